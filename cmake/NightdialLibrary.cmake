@@ -1,0 +1,24 @@
+# nightdial_library(<name> FOLDER <dir> [EXCLUDE <subdir>...] [DEPS <target>...])
+#
+# One shared library per source folder. Sources are picked up from the folder
+# so that adding a file needs no edit here; headers are included from the
+# repository root ("platform/prefs_store.h").
+function(nightdial_library name)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.c)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${ARG_FOLDER}/${sub}/")
+  endforeach()
+  if(NOT sources)
+    # A ring with no code yet still builds, so that its dependants link.
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
+    INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} LIBRARY DESTINATION ${NIGHTDIAL_INSTALL_DIR}/lib)
+endfunction()

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace nightdial {
+
+/// Held by a screen (or any owner of a callback). Results delivered through
+/// the async bridge after the owner is gone are dropped.
+class Lifetime {
+ public:
+  Lifetime() : _alive(std::make_shared<char>(0)) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+
+  std::weak_ptr<void> token() const { return _alive; }
+  /// Ends the lifetime early: pending results are dropped from now on.
+  void end() { _alive.reset(); }
+
+ private:
+  std::shared_ptr<void> _alive;
+};
+
+namespace detail {
+/// Runs `work` on the worker pool.
+void runOnWorker(std::function<void()> work);
+}  // namespace detail
+
+/// Runs `fn` on the main loop (the default GLib main context) soon, from any
+/// thread, unless `alive` has expired by then.
+void postToMain(std::function<void()> fn, std::weak_ptr<void> alive = {});
+
+/// Runs `work` off the UI thread and delivers its result (or its exception)
+/// back on the main loop, but only while `alive` has not expired.
+template <class Result>
+void runAsync(std::function<Result()> work, std::function<void(Result)> onDone,
+              std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive) {
+  detail::runOnWorker([work = std::move(work), onDone = std::move(onDone), onError = std::move(onError),
+                       alive = std::move(alive)]() mutable {
+    try {
+      auto result = std::make_shared<Result>(work());
+      postToMain([onDone = std::move(onDone), result] { onDone(std::move(*result)); }, alive);
+    } catch (...) {
+      auto error = std::current_exception();
+      if (onError) postToMain([onError = std::move(onError), error] { onError(error); }, alive);
+    }
+  });
+}
+
+/// The same for work that produces nothing.
+void runAsync(std::function<void()> work, std::function<void()> onDone,
+              std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive);
+
+}  // namespace nightdial

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nightdial {
+
+enum class LogLevel { fine = 0, info = 1, warning = 2, severe = 3 };
+
+/// A named logger ("gatekeep.SolidAuthManager"). Logging is off unless the
+/// environment variable NIGHTDIAL_LOG names a level (fine, info, warning,
+/// severe, or all); lines then go to standard error, or to the file named by
+/// NIGHTDIAL_LOG_FILE. Never log tokens, keys or passwords.
+class Logger {
+ public:
+  explicit Logger(std::string name);
+
+  void fine(std::string_view message) const { log(LogLevel::fine, message); }
+  void info(std::string_view message) const { log(LogLevel::info, message); }
+  void warning(std::string_view message) const { log(LogLevel::warning, message); }
+  void severe(std::string_view message) const { log(LogLevel::severe, message); }
+  void log(LogLevel level, std::string_view message) const;
+
+  const std::string& name() const { return _name; }
+  static bool enabled(LogLevel level);
+
+ private:
+  std::string _name;
+};
+
+/// The frame's plain debug line: "ClassName => message".
+void debugLog(std::string_view owner, std::string_view message);
+
+}  // namespace nightdial
