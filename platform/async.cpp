@@ -1,0 +1,100 @@
+#include "platform/async.h"
+
+#include <glib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nightdial {
+namespace {
+
+/// A small fixed pool of worker threads for blocking work. Threads are
+/// detached: work still queued when the program exits is abandoned.
+class WorkerPool {
+ public:
+  WorkerPool() {
+    const unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    for (unsigned i = 0; i < n; ++i) std::thread([this] { loop(); }).detach();
+  }
+
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(_mutex);
+      _jobs.push_back(std::move(job));
+    }
+    _ready.notify_one();
+  }
+
+ private:
+  void loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(_mutex);
+        _ready.wait(lock, [this] { return !_jobs.empty(); });
+        job = std::move(_jobs.front());
+        _jobs.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _ready;
+  std::deque<std::function<void()>> _jobs;
+};
+
+WorkerPool& pool() {
+  // Never destroyed: detached workers may still be waiting on it at exit.
+  static WorkerPool* instance = new WorkerPool();
+  return *instance;
+}
+
+struct MainCall {
+  std::function<void()> fn;
+  std::weak_ptr<void> alive;
+  bool guarded;
+};
+
+gboolean runMainCall(gpointer data) {
+  auto* call = static_cast<MainCall*>(data);
+  if (!call->guarded || !call->alive.expired()) call->fn();
+  return G_SOURCE_REMOVE;
+}
+
+void freeMainCall(gpointer data) { delete static_cast<MainCall*>(data); }
+
+}  // namespace
+
+namespace detail {
+void runOnWorker(std::function<void()> work) { pool().submit(std::move(work)); }
+}  // namespace detail
+
+void postToMain(std::function<void()> fn, std::weak_ptr<void> alive) {
+  // A default-constructed weak_ptr means "no owner to outlive"; one that
+  // was taken from an owner (even an owner already gone) guards the call.
+  const std::weak_ptr<void> none;
+  const bool guarded = alive.owner_before(none) || none.owner_before(alive);
+  auto* call = new MainCall{std::move(fn), std::move(alive), guarded};
+  // Always queued, never run inline, even when called on the main thread.
+  g_idle_add_full(G_PRIORITY_DEFAULT, runMainCall, call, freeMainCall);
+}
+
+void runAsync(std::function<void()> work, std::function<void()> onDone,
+              std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive) {
+  detail::runOnWorker([work = std::move(work), onDone = std::move(onDone), onError = std::move(onError),
+                       alive = std::move(alive)]() mutable {
+    try {
+      work();
+      if (onDone) postToMain(std::move(onDone), alive);
+    } catch (...) {
+      auto error = std::current_exception();
+      if (onError) postToMain([onError = std::move(onError), error] { onError(error); }, alive);
+    }
+  });
+}
+
+}  // namespace nightdial
