@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nightdial {
+
+/// The widget behind appViewNew. It is an overlay so that messages can float
+/// above the pages later.
+class AppViewWidget : public Gtk::Overlay {
+ public:
+  explicit AppViewWidget(std::vector<std::string> entryArguments);
+
+  const std::vector<std::string>& entryArguments() const { return _entryArguments; }
+  void setBackgroundColour(const Gdk::RGBA& colour);
+  void connectFirstFrame(std::function<void()> callback) { _firstFrame = std::move(callback); }
+
+  /// Puts the app's root in place (called by the entry point).
+  void setRoot(Gtk::Widget* root);
+
+ protected:
+  void on_realize() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  void _run();
+
+  std::vector<std::string> _entryArguments;
+  Gdk::RGBA _background;
+  std::function<void()> _firstFrame;
+  bool _started = false;
+  Gtk::Widget* _root = nullptr;
+};
+
+}  // namespace nightdial
