@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Side-by-side desktop measurements of Nightdial and its peers.
+
+Runs inside a private desktop (scripts/with-desktop): for every subject it
+starts the program at a given window size, measures the time until its window
+is mapped, then the CPU time of the program and of the X server over a fixed
+period, and its resident memory after start-up. Nightdial's tick alignment is
+read from the draw times it logs with NIGHTDIAL_DEBUG_TIMING.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def xserver_pid():
+    display = os.environ["DISPLAY"].lstrip(":").split(".")[0]
+    out = subprocess.run(["pgrep", "-f", f"Xvfb :{display}( |$)"], capture_output=True, text=True).stdout.split()
+    return int(out[0])
+
+
+def visible_window(pid, timeout=20.0):
+    """Polls until a visible window of the process is mapped; answers (window id, seconds)."""
+    start = time.monotonic()
+    while time.monotonic() - start < timeout:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True).stdout.split()
+        if out:
+            return out[-1], time.monotonic()
+        time.sleep(0.002)
+    raise RuntimeError(f"no window for pid {pid}")
+
+
+def run_subject(name, argv, size, seconds, env=None, resize=False):
+    env = dict(os.environ, **(env or {}))
+    log = tempfile.NamedTemporaryFile(prefix="bench-", suffix=".log", delete=False)
+    t0 = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    try:
+        win, t_mapped = visible_window(proc.pid)
+        first_frame_ms = (t_mapped - t0) * 1000
+        if resize:
+            subprocess.run(["xdotool", "windowsize", win, str(size[0]), str(size[1])], check=False)
+        time.sleep(3)  # let start-up work settle
+        rss = rss_mb(proc.pid)
+        xpid = xserver_pid()
+        app0, x0 = cpu_seconds(proc.pid), cpu_seconds(xpid)
+        time.sleep(seconds)
+        app1, x1 = cpu_seconds(proc.pid), cpu_seconds(xpid)
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", win], capture_output=True, text=True).stdout
+        m = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+        shown = f"{m.group(1)} x {m.group(2)}" if m else "?"
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        log.close()
+    return {"name": name, "window": shown, "app_cpu": app1 - app0, "x_cpu": x1 - x0,
+            "first_frame_ms": first_frame_ms, "rss_mb": rss, "log": log.name}
+
+
+def tick_alignment(nightdial, seconds):
+    env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1")
+    with tempfile.NamedTemporaryFile(prefix="ticks-", suffix=".log", delete=False) as log:
+        proc = subprocess.Popen([nightdial], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        try:
+            visible_window(proc.pid)
+            time.sleep(seconds)
+        finally:
+            proc.terminate()
+            proc.wait(5)
+    lags = []
+    with open(log.name) as f:
+        for line in f:
+            m = re.search(r"nightdial-tick \S+ lag_ms=(-?[\d.]+)", line)
+            if m:
+                lags.append(float(m.group(1)))
+    return lags
+
+
+def median_of(runs, key):
+    return statistics.median(r[key] for r in runs)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--nightdial", required=True)
+    ap.add_argument("--runs", type=int, default=1)
+    ap.add_argument("--seconds", type=float, default=60)
+    ap.add_argument("--align-seconds", type=float, default=120)
+    args = ap.parse_args()
+
+    subjects = [
+        ("xclock -update 1", ["xclock", "-update", "1", "-geometry", "164x164"], (164, 164), False, None),
+        ("xclock -update 1", ["xclock", "-update", "1", "-geometry", "1920x1080+0+0"], (1920, 1080), False, None),
+        ("nightdial", [args.nightdial], (900, 600), False, None),
+        ("nightdial", [args.nightdial], (1920, 1080), True, None),
+    ]
+    if shutil.which("gnome-clocks"):
+        subjects.append(("gnome-clocks (no seconds shown)", ["gnome-clocks"], (870, 690), False, None))
+
+    rows = []
+    for name, argv, size, resize, env in subjects:
+        if not shutil.which(argv[0]) and not os.path.exists(argv[0]):
+            print(f"skipping {name}: not installed", file=sys.stderr)
+            continue
+        runs = [run_subject(name, argv, size, args.seconds, env, resize) for _ in range(args.runs)]
+        row = {"name": name, "window": runs[-1]["window"]}
+        for key in ("app_cpu", "x_cpu", "first_frame_ms", "rss_mb"):
+            row[key] = median_of(runs, key)
+        rows.append(row)
+        print(f"measured {name} at {row['window']}", file=sys.stderr)
+
+    print(f"\nMedians of {args.runs} run(s), {args.seconds:.0f} s each\n")
+    print("| subject | window | app CPU | X server CPU | app + X | first frame | RSS |")
+    print("|---|---|---|---|---|---|---|")
+    for r in rows:
+        print(f"| {r['name']} | {r['window']} | {r['app_cpu']:.3f} s | {r['x_cpu']:.3f} s | "
+              f"{r['app_cpu'] + r['x_cpu']:.3f} s | {r['first_frame_ms']:.0f} ms | {r['rss_mb']:.1f} MB |")
+
+    by = {(r["name"], r["window"]): r for r in rows}
+    nd = [r for r in rows if r["name"] == "nightdial"]
+    xc = [r for r in rows if r["name"].startswith("xclock")]
+    if nd and xc:
+        print("\nRatios (Nightdial / xclock, app + X server CPU):")
+        for n in nd:
+            for x in xc:
+                tn, tx = n["app_cpu"] + n["x_cpu"], x["app_cpu"] + x["x_cpu"]
+                if tx > 0:
+                    print(f"  nightdial {n['window']} / xclock {x['window']}: {tn / tx:.2f}")
+
+    lags = tick_alignment(args.nightdial, args.align_seconds)
+    if lags:
+        within = sum(1 for l in lags if 0 <= l <= 20) / len(lags)
+        lags.sort()
+        p99 = lags[min(len(lags) - 1, int(0.99 * len(lags)))]
+        print(f"\nTick alignment over {args.align_seconds:.0f} s: {len(lags)} draws, "
+              f"median lag {statistics.median(lags):.1f} ms, p99 {p99:.1f} ms, "
+              f"{within * 100:.1f} % within 20 ms")
+    else:
+        print("\nTick alignment: no draw times logged")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
