@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program under the real window manager: a plain title under
+# openbox, a header bar under a window manager that calls itself
+# "GNOME Shell", and two starts running side by side as two instances.
+set -euo pipefail
+build=$1
+source "$(dirname "$0")/../support/x11.sh"
+nightdial="$build/nightdial"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+# Under openbox: plain title "nightdial", no header bar.
+fresh_data_dir
+log=$(mktemp)
+NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
+pids+=($!)
+wait_for 20 windows_of "${pids[0]}" || fail "no window under openbox"
+grep -q "MyApplication => title bar: plain title" "$log" || fail "expected a plain title under openbox: $(cat "$log")"
+win=$(windows_of "${pids[0]}" | tail -n1)
+[ "$(xdotool getwindowname "$win")" = "nightdial" ] || fail "window title is '$(xdotool getwindowname "$win")'"
+# The window manager decorates it (openbox sets its frame extents).
+wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the window"
+
+# A second start is its own instance: both windows stay.
+"$nightdial" &
+pids+=($!)
+wait_for 20 windows_of "${pids[1]}" || fail "the second start opened no window"
+sleep 0.5
+kill -0 "${pids[0]}" && kill -0 "${pids[1]}" || fail "an instance ended when the other started"
+[ "$(xdotool search --onlyvisible --name '^nightdial$' | wc -l)" -ge 2 ] || fail "expected two windows"
+cleanup; pids=()
+
+# A window manager named "GNOME Shell" (announced the EWMH way on a display
+# of its own) gets the header bar.
+start_private_xvfb
+pids+=($XVFB_PID)
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK "$root"
+xprop -root -f _NET_WM_NAME 8u -set _NET_WM_NAME "GNOME Shell"
+fresh_data_dir
+log=$(mktemp)
+NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
+pids+=($!)
+wait_for 20 windows_of "${pids[1]}" || fail "no window under 'GNOME Shell'"
+grep -q "MyApplication => title bar: header bar" "$log" || fail "expected a header bar: $(cat "$log")"
+echo ok
