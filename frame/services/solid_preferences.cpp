@@ -1,0 +1,132 @@
+#include "frame/services/solid_preferences.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "frame/services/solid_preferences_serialization.h"
+#include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/services.h"
+
+namespace nightdial {
+namespace {
+
+PrefsStore& store() {
+  auto* s = services().prefs.get();
+  if (!s) throw std::runtime_error("no preferences store");
+  return *s;
+}
+
+void logFailure(const char* what, const std::exception& e) {
+  debugLog("SolidPreferencesNotifier", std::string(what) + e.what());
+}
+
+}  // namespace
+
+SolidPreferencesNotifier& solidPreferencesNotifier() {
+  static SolidPreferencesNotifier* notifier = new SolidPreferencesNotifier();
+  return *notifier;
+}
+
+void SolidPreferencesNotifier::initialize() {
+  if (_initialized) return;
+  try {
+    auto& s = store();
+    SolidThemeModeConfig modes;
+    modes.lightModeEnabled = s.getBool(lightKey).value_or(true);
+    modes.darkModeEnabled = s.getBool(darkKey).value_or(true);
+    modes.systemModeEnabled = s.getBool(systemKey).value_or(true);
+    modes.smartToggle = s.getBool(smartKey).value_or(true);
+
+    std::vector<SolidAppBarActionItem> actions;
+    if (auto stored = s.getString(actionsKey)) {
+      if (!_defaultActions.empty())
+        actions = SolidPreferencesSerialization::parseActionsJson(*stored, _defaultActions);
+      else
+        _pendingStored = *stored;
+    }
+    if (actions.empty() && !_defaultActions.empty()) actions = _defaultActions;
+
+    std::optional<bool> menu;
+    if (s.contains(menuKey)) menu = s.getBool(menuKey);
+
+    _config = SolidPreferencesConfig{modes, std::move(actions), menu};
+    _initialized = true;
+    notifyListeners();
+  } catch (const std::exception& e) {
+    logFailure("Error initializing preferences: ", e);
+    _initialized = true;
+  }
+}
+
+void SolidPreferencesNotifier::setAppBarActions(std::vector<SolidAppBarActionItem> list) {
+  for (const auto& item : list) {
+    const bool known = std::any_of(_defaultActions.begin(), _defaultActions.end(),
+                                   [&](const SolidAppBarActionItem& d) { return d.id == item.id; });
+    if (!known) _defaultActions.push_back(item);
+  }
+  if (_pendingStored && !_defaultActions.empty()) {
+    auto parsed = SolidPreferencesSerialization::parseActionsJson(*_pendingStored, _defaultActions);
+    _pendingStored.reset();
+    if (!parsed.empty()) list = SolidPreferencesSerialization::mergeRestoredActions(parsed, list);
+  }
+  _config.appBarActions = std::move(list);
+  _storeActions();
+  notifyListeners();
+}
+
+void SolidPreferencesNotifier::setConfig(const SolidPreferencesConfig& config) {
+  if (&config == &_config) return;
+  _config = config;
+  _storeThemeModes();
+  _storeActions();
+  _storeMenu();
+  notifyListeners();
+}
+
+void SolidPreferencesNotifier::setMenuInBottomBar(std::optional<bool> value) {
+  if (value == _config.menuInBottomBar) return;
+  _config.menuInBottomBar = value;
+  _storeMenu();
+  notifyListeners();
+}
+
+void SolidPreferencesNotifier::_storeThemeModes() {
+  try {
+    auto& s = store();
+    const auto& m = _config.themeModeConfig;
+    s.setBool(lightKey, m.lightModeEnabled);
+    s.setBool(darkKey, m.darkModeEnabled);
+    s.setBool(systemKey, m.systemModeEnabled);
+    s.setBool(smartKey, m.smartToggle);
+  } catch (const std::exception& e) {
+    logFailure("Error saving theme mode config: ", e);
+  }
+}
+
+void SolidPreferencesNotifier::_storeActions() {
+  try {
+    auto& s = store();
+    if (_config.appBarActions.empty())
+      s.remove(actionsKey);
+    else
+      s.setString(actionsKey, SolidPreferencesSerialization::actionsToJson(_config.appBarActions));
+  } catch (const std::exception& e) {
+    logFailure("Error saving AppBar actions: ", e);
+  }
+}
+
+void SolidPreferencesNotifier::_storeMenu() {
+  try {
+    auto& s = store();
+    if (_config.menuInBottomBar)
+      s.setBool(menuKey, *_config.menuInBottomBar);
+    else
+      s.remove(menuKey);
+  } catch (const std::exception& e) {
+    logFailure("Error saving menu layout preference: ", e);
+  }
+}
+
+}  // namespace nightdial
