@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -85,15 +86,28 @@ void postToMain(std::function<void()> fn, std::weak_ptr<void> alive) {
 
 void runAsync(std::function<void()> work, std::function<void()> onDone,
               std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive) {
-  detail::runOnWorker([work = std::move(work), onDone = std::move(onDone), onError = std::move(onError),
-                       alive = std::move(alive)]() mutable {
+  struct Callbacks {
+    std::function<void()> onDone;
+    std::function<void(std::exception_ptr)> onError;
+  };
+  auto callbacks = std::make_shared<Callbacks>(Callbacks{std::move(onDone), std::move(onError)});
+  detail::runOnWorker([work = std::move(work), callbacks = std::move(callbacks), alive = std::move(alive)]() mutable {
+    std::exception_ptr error;
     try {
       work();
-      if (onDone) postToMain(std::move(onDone), alive);
     } catch (...) {
-      auto error = std::current_exception();
-      if (onError) postToMain([onError = std::move(onError), error] { onError(error); }, alive);
+      error = std::current_exception();
     }
+    // The worker gives up its reference here, so the callbacks die on the main loop.
+    postToMain(
+        [callbacks = std::move(callbacks), error] {
+          if (error) {
+            if (callbacks->onError) callbacks->onError(error);
+          } else if (callbacks->onDone) {
+            callbacks->onDone();
+          }
+        },
+        alive);
   });
 }
 

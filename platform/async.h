@@ -32,19 +32,35 @@ void runOnWorker(std::function<void()> work);
 void postToMain(std::function<void()> fn, std::weak_ptr<void> alive = {});
 
 /// Runs `work` off the UI thread and delivers its result (or its exception)
-/// back on the main loop, but only while `alive` has not expired.
+/// back on the main loop, but only while `alive` has not expired. The
+/// callbacks (and whatever they capture) are called and destroyed on the main
+/// loop only, even the one that is not needed.
 template <class Result>
 void runAsync(std::function<Result()> work, std::function<void(Result)> onDone,
               std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive) {
-  detail::runOnWorker([work = std::move(work), onDone = std::move(onDone), onError = std::move(onError),
-                       alive = std::move(alive)]() mutable {
+  struct Callbacks {
+    std::function<void(Result)> onDone;
+    std::function<void(std::exception_ptr)> onError;
+  };
+  auto callbacks = std::make_shared<Callbacks>(Callbacks{std::move(onDone), std::move(onError)});
+  detail::runOnWorker([work = std::move(work), callbacks = std::move(callbacks), alive = std::move(alive)]() mutable {
+    std::shared_ptr<Result> result;
+    std::exception_ptr error;
     try {
-      auto result = std::make_shared<Result>(work());
-      postToMain([onDone = std::move(onDone), result] { onDone(std::move(*result)); }, alive);
+      result = std::make_shared<Result>(work());
     } catch (...) {
-      auto error = std::current_exception();
-      if (onError) postToMain([onError = std::move(onError), error] { onError(error); }, alive);
+      error = std::current_exception();
     }
+    // The worker gives up its reference here, so the callbacks die on the main loop.
+    postToMain(
+        [callbacks = std::move(callbacks), result = std::move(result), error] {
+          if (error) {
+            if (callbacks->onError) callbacks->onError(error);
+          } else if (callbacks->onDone) {
+            callbacks->onDone(std::move(*result));
+          }
+        },
+        alive);
   });
 }
 

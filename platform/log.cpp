@@ -1,9 +1,7 @@
 #include "platform/log.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -22,6 +20,9 @@ const LogConfig& config() {
     const char* level = std::getenv("NIGHTDIAL_LOG");
     if (!level || !*level) return c;
     const std::string l = level;
+    // "0" and the like must keep logging off: a switch set to 0 that turned
+    // on the most verbose level would surprise anyone.
+    if (l == "0" || l == "off" || l == "none" || l == "false") return c;
     c.on = true;
     if (l == "fine" || l == "all" || l == "1" || l == "debug")
       c.threshold = LogLevel::fine;

@@ -9,8 +9,10 @@ enum class LogLevel { fine = 0, info = 1, warning = 2, severe = 3 };
 
 /// A named logger ("gatekeep.SolidAuthManager"). Logging is off unless the
 /// environment variable NIGHTDIAL_LOG names a level (fine, info, warning,
-/// severe, or all); lines then go to standard error, or to the file named by
-/// NIGHTDIAL_LOG_FILE. Never log tokens, keys or passwords.
+/// severe, or all; any other value but "0", "off", "none" and "false" means
+/// all); lines then go to standard error, or to the file named by
+/// NIGHTDIAL_LOG_FILE. Both are read once, at the first line logged.
+/// Never log tokens, keys or passwords.
 class Logger {
  public:
   explicit Logger(std::string name);

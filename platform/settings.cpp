@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 
 #include "platform/build_info.h"
@@ -14,9 +16,15 @@ std::string value(std::string_view envName, std::string_view fallback) {
 
 std::filesystem::path dataDir() {
   if (const char* dir = std::getenv("NIGHTDIAL_DATA_DIR"); dir && *dir) return dir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / build::appId;
+  // The XDG base directory rules ask to ignore a relative XDG_DATA_HOME; it
+  // would put the preferences wherever the program happened to be started.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return std::filesystem::path(xdg) / build::appId;
+  // Without HOME, GLib finds the home folder in the password database; the
+  // shared /tmp is no place for one user's files.
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / build::appId;
+  const std::filesystem::path homeDir = home && *home ? home : g_get_home_dir();
+  return homeDir / ".local" / "share" / build::appId;
 }
 
 bool debugTiming() {

@@ -13,8 +13,8 @@ namespace nightdial::settings {
 std::string value(std::string_view envName, std::string_view fallback);
 
 /// Where the app keeps its files on this device: NIGHTDIAL_DATA_DIR, else
-/// $XDG_DATA_HOME/com.fenwright.nightdial, else
-/// ~/.local/share/com.fenwright.nightdial.
+/// $XDG_DATA_HOME/com.fenwright.nightdial (when that is an absolute path),
+/// else ~/.local/share/com.fenwright.nightdial. Read anew at every call.
 std::filesystem::path dataDir();
 
 /// NIGHTDIAL_DEBUG_TIMING set: the clock logs when each second was drawn.

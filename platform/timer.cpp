@@ -51,7 +51,10 @@ void freeGlibTimer(gpointer data) { delete static_cast<GlibTimer*>(data); }
 TimerHandle GlibTimerSource::oneShot(std::chrono::milliseconds delay, std::function<void()> callback) {
   auto state = std::make_shared<TimerState>();
   state->callback = std::move(callback);
-  const auto ms = delay.count() < 0 ? 0 : static_cast<guint>(delay.count());
+  // Clamped rather than cast: a delay past the range of guint would wrap
+  // round and fire far too early.
+  const auto count = delay.count();
+  const guint ms = count < 0 ? 0u : count > G_MAXUINT ? G_MAXUINT : static_cast<guint>(count);
   const guint id = g_timeout_add_full(G_PRIORITY_DEFAULT, ms, fireGlibTimer, new GlibTimer{state}, freeGlibTimer);
   state->cancel = [id] { g_source_remove(id); };
   return TimerHandle(state);

@@ -1,0 +1,367 @@
+#include "platform/json_prefs_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace nightdial {
+namespace {
+
+using nlohmann::json;
+
+const Logger& logger() {
+  static const Logger instance("nightdial.JsonPrefsStore");
+  return instance;
+}
+
+std::string errorText(int error) { return std::strerror(error); }
+
+/// The five kinds a preference can have. Anything else in the file is kept
+/// but not offered to the app.
+bool isKnownKind(const json& value) {
+  if (value.is_boolean() || value.is_number() || value.is_string()) return true;
+  if (!value.is_array()) return false;
+  for (const auto& item : value) {
+    if (!item.is_string()) return false;
+  }
+  return true;
+}
+
+/// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : _fd(fd) {}
+  ~FileDescriptor() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return _fd; }
+  /// Closes now and answers the error close reported, or 0.
+  int close() {
+    const int fd = _fd;
+    _fd = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int _fd;
+};
+
+/// Reads the whole file; answers 0 or the error that stopped the read.
+/// ENOENT means there is no file yet.
+int readWholeFile(const std::filesystem::path& path, std::string& text) {
+  // O_NONBLOCK so that a FIFO put in the file's place cannot hang the start.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+/// Creates `folder` and any missing parent with mode 0700, as the XDG base
+/// directory rules ask; folders that already exist keep their mode.
+/// Answers 0 or the error.
+int makeFolder(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) == 0) continue;
+    if (errno != EEXIST) return errno;
+    struct stat info {};
+    if (::stat(partial.c_str(), &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  }
+  return 0;
+}
+
+int writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+/// Renames `from` to `to` unless `to` exists; answers 0, EEXIST or the error.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot refuse to replace by itself; check by hand. Only
+  // this app writes these names, so the gap between check and rename is harmless.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string serialize(const json& values) {
+  try {
+    return values.dump(2) + "\n";
+  } catch (const json::type_error&) {
+    // A key or value is not valid UTF-8, which JSON cannot carry. Writing
+    // the rest with replacement characters beats losing every change.
+    logger().warning("a key or value is not valid UTF-8; invalid bytes are stored as U+FFFD");
+    return values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  }
+}
+
+/// Same kind and same value: a write would change nothing. (json's own ==
+/// treats 1 and 1.0 as equal, which would keep an integer where a real was set.)
+bool sameValue(const json& a, const json& b) { return a.type() == b.type() && a == b; }
+
+}  // namespace
+
+JsonPrefsStore::JsonPrefsStore() : JsonPrefsStore(settings::dataDir()) {}
+
+JsonPrefsStore::JsonPrefsStore(std::filesystem::path folder) : _folder(std::move(folder)) {
+  _writer = std::thread([this] { writerLoop(); });
+}
+
+JsonPrefsStore::~JsonPrefsStore() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _changed.notify_all();
+  _writer.join();
+}
+
+void JsonPrefsStore::load() {
+  std::lock_guard lock(_mutex);
+  loadLocked();
+}
+
+void JsonPrefsStore::loadLocked() const {
+  if (_loaded) return;
+  _loaded = true;
+  const auto path = filePath();
+  std::string text;
+  std::string problem;
+  if (const int error = readWholeFile(path, text); error == ENOENT || error == ENOTDIR) {
+    return;  // Nothing stored yet: every preference has its default.
+  } else if (error != 0) {
+    problem = "cannot be read: " + errorText(error);
+  } else {
+    json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded())
+      problem = "is not valid JSON";
+    else if (!parsed.is_object())
+      problem = "does not hold a JSON object";
+    else
+      _values = std::move(parsed);
+  }
+  if (problem.empty()) return;
+  logger().warning(path.string() + " " + problem + "; starting with default preferences");
+  _asidePending = !moveAside();
+}
+
+bool JsonPrefsStore::moveAside() const {
+  const auto path = filePath();
+  const std::string base = std::string(fileName) + ".corrupt-" + utcStamp();
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const auto target = _folder / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+    const int error = renameNoReplace(path, target);
+    if (error == EEXIST) continue;
+    if (error == 0) {
+      logger().warning("the unusable preferences file was kept as " + target.string());
+      return true;
+    }
+    logger().warning("cannot move " + path.string() + " aside: " + errorText(error) +
+                     "; it is left in place and not overwritten");
+    return false;
+  }
+  logger().warning("cannot move " + path.string() + " aside: too many kept copies; it is left in place");
+  return false;
+}
+
+const nlohmann::json* JsonPrefsStore::findLocked(const std::string& key) const {
+  loadLocked();
+  const auto it = _values.find(key);
+  if (it == _values.end() || !isKnownKind(*it)) return nullptr;
+  return &*it;
+}
+
+std::optional<bool> JsonPrefsStore::getBool(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  const json* value = findLocked(key);
+  if (!value || !value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
+std::optional<long long> JsonPrefsStore::getInt(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  const json* value = findLocked(key);
+  if (!value) return std::nullopt;
+  if (value->is_number_unsigned()) {
+    // The parser reads every non-negative integer as unsigned.
+    const auto u = value->get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(LLONG_MAX)) return std::nullopt;
+    return static_cast<long long>(u);
+  }
+  if (value->is_number_integer()) return value->get<long long>();
+  return std::nullopt;
+}
+
+std::optional<double> JsonPrefsStore::getDouble(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  const json* value = findLocked(key);
+  if (!value || !value->is_number()) return std::nullopt;
+  return value->get<double>();
+}
+
+std::optional<std::string> JsonPrefsStore::getString(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  const json* value = findLocked(key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> JsonPrefsStore::getStringList(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  const json* value = findLocked(key);
+  if (!value || !value->is_array()) return std::nullopt;
+  return value->get<std::vector<std::string>>();
+}
+
+bool JsonPrefsStore::contains(const std::string& key) const {
+  std::lock_guard lock(_mutex);
+  return findLocked(key) != nullptr;
+}
+
+void JsonPrefsStore::setBool(const std::string& key, bool value) { put(key, json(value)); }
+void JsonPrefsStore::setInt(const std::string& key, long long value) { put(key, json(value)); }
+
+void JsonPrefsStore::setDouble(const std::string& key, double value) {
+  if (!std::isfinite(value)) {
+    // JSON has no NaN or infinity; the library would write null, which would
+    // silently turn the preference into a missing one at the next start.
+    logger().warning("refused to store a value that is not a finite number under " + key);
+    return;
+  }
+  put(key, json(value));
+}
+
+void JsonPrefsStore::setString(const std::string& key, const std::string& value) { put(key, json(value)); }
+void JsonPrefsStore::setStringList(const std::string& key, const std::vector<std::string>& value) {
+  put(key, json(value));
+}
+
+void JsonPrefsStore::remove(const std::string& key) {
+  {
+    std::lock_guard lock(_mutex);
+    loadLocked();
+    if (_values.erase(key) == 0) return;
+    ++_version;
+  }
+  _changed.notify_one();
+}
+
+void JsonPrefsStore::put(const std::string& key, nlohmann::json value) {
+  {
+    std::lock_guard lock(_mutex);
+    // Loading first keeps a change made before any read from replacing the
+    // whole file with just that change.
+    loadLocked();
+    auto& slot = _values[key];
+    if (sameValue(slot, value)) return;
+    slot = std::move(value);
+    ++_version;
+  }
+  _changed.notify_one();
+}
+
+void JsonPrefsStore::flush() {
+  std::unique_lock lock(_mutex);
+  const auto target = _version;
+  _written.wait(lock, [&] { return _writtenVersion >= target; });
+}
+
+void JsonPrefsStore::writerLoop() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    _changed.wait(lock, [&] { return _stopping || _version != _writtenVersion; });
+    if (_version == _writtenVersion) return;  // stopping, and everything is written
+    // Always the newest state: changes made while the last write ran are
+    // folded into this one.
+    const auto version = _version;
+    const std::string text = serialize(_values);
+    bool asidePending = _asidePending;
+    lock.unlock();
+
+    if (asidePending) asidePending = !moveAside();
+    if (!asidePending) writeFile(text);
+
+    lock.lock();
+    _asidePending = asidePending;
+    _writtenVersion = version;
+    _written.notify_all();
+  }
+}
+
+bool JsonPrefsStore::writeFile(const std::string& text) {
+  const auto path = filePath();
+  const auto fail = [&](const std::string& step, int error) {
+    logger().warning("cannot write " + path.string() + " (" + step + "): " + errorText(error) +
+                     "; the change is kept in memory");
+    return false;
+  };
+
+  if (const int error = makeFolder(_folder)) return fail("create folder", error);
+
+  // mkstemp creates the file with mode 0600: preferences are the user's own.
+  std::string temp = (_folder / (std::string(fileName) + ".tmp-XXXXXX")).string();
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return fail("create temporary file", errno);
+  const auto discard = [&](const std::string& step, int error) {
+    ::unlink(temp.c_str());
+    return fail(step, error);
+  };
+  if (const int error = writeAll(fd.get(), text)) return discard("write", error);
+  if (::fsync(fd.get()) != 0) return discard("fsync", errno);
+  if (const int error = fd.close()) return discard("close", error);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename", errno);
+
+  // The rename itself lasts only once the folder's entry is on disk.
+  FileDescriptor dir(::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+    logger().warning("cannot fsync the folder " + _folder.string() + ": " + errorText(errno));
+  }
+  return true;
+}
+
+}  // namespace nightdial
