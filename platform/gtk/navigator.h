@@ -8,7 +8,9 @@
 
 namespace nightdial {
 
-/// One page of a Navigator. The page owns its widget.
+/// One page of a Navigator. The page owns its widget, which should be a
+/// container (or another widget that can hold the keyboard focus) so that
+/// the page receives the keys while it is on top.
 class Page {
  public:
   virtual ~Page() = default;
