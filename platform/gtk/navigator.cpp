@@ -1,0 +1,109 @@
+#include "platform/gtk/navigator.h"
+
+namespace nightdial {
+
+namespace {
+
+// The navigator is found from any widget inside it through this key on the
+// stack widget, so that a page can pop itself without being handed the
+// navigator.
+const char* const navigatorKey = "nightdial-navigator";
+
+}  // namespace
+
+Navigator::Navigator() {
+  _stack.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
+  _stack.set_hhomogeneous(false);
+  _stack.set_vhomogeneous(false);
+  g_object_set_data(G_OBJECT(_stack.gobj()), navigatorKey, this);
+  _stack.show();
+}
+
+Navigator::~Navigator() {
+  g_object_set_data(G_OBJECT(_stack.gobj()), navigatorKey, nullptr);
+  _closing = true;
+  while (!_pages.empty()) {
+    Entry entry = std::move(_pages.back());
+    _pages.pop_back();
+    remove(entry);
+  }
+}
+
+Navigator* Navigator::of(Gtk::Widget& widget) {
+  for (GtkWidget* w = widget.gobj(); w; w = gtk_widget_get_parent(w)) {
+    if (auto* navigator = static_cast<Navigator*>(g_object_get_data(G_OBJECT(w), navigatorKey))) return navigator;
+  }
+  return nullptr;
+}
+
+void Navigator::push(std::unique_ptr<Page> page, OnPopped onPopped) {
+  if (!page || _closing) return;
+  add({std::move(page), std::move(onPopped)});
+}
+
+bool Navigator::pop() {
+  if (!canPop() || _closing) return false;
+  Entry entry = std::move(_pages.back());
+  _pages.pop_back();
+  // Show the page below before the popped one goes, so that the stack never
+  // switches to an arbitrary child in between.
+  _stack.set_visible_child(_pages.back().page->widget());
+  remove(entry);
+  showTop();
+  if (entry.onPopped) entry.onPopped();
+  return true;
+}
+
+void Navigator::pushReplacement(std::unique_ptr<Page> page, OnPopped onPopped) {
+  if (!page || _closing) return;
+  if (_pages.empty()) {
+    add({std::move(page), std::move(onPopped)});
+    return;
+  }
+  Entry old = std::move(_pages.back());
+  _pages.pop_back();
+  Entry entry{std::move(page), std::move(onPopped)};
+  Gtk::Widget& widget = entry.page->widget();
+  widget.show();
+  _stack.add(widget);
+  _stack.set_visible_child(widget);
+  _pages.push_back(std::move(entry));
+  remove(old);
+  showTop();
+}
+
+void Navigator::add(Entry entry) {
+  Gtk::Widget& widget = entry.page->widget();
+  widget.show();
+  _stack.add(widget);
+  _stack.set_visible_child(widget);
+  _pages.push_back(std::move(entry));
+  showTop();
+}
+
+void Navigator::showTop() {
+  if (_pages.empty()) return;
+  Page* page = _pages.back().page.get();
+  Gtk::Widget& widget = page->widget();
+  _stack.set_visible_child(widget);
+  // Keys go to the focused widget: without the focus inside the top page a
+  // key such as Escape would never reach it. A page without any focusable
+  // control takes the focus itself.
+  if (widget.get_can_focus()) {
+    widget.grab_focus();
+  } else if (!widget.child_focus(Gtk::DIR_TAB_FORWARD)) {
+    widget.set_can_focus(true);
+    widget.grab_focus();
+  }
+  page->onShown();
+}
+
+void Navigator::remove(Entry& entry) {
+  // The page is told while its widget is still in place, then its widget
+  // leaves the stack and the page is destroyed.
+  entry.page->onRemoved();
+  _stack.remove(entry.page->widget());
+  entry.page.reset();
+}
+
+}  // namespace nightdial

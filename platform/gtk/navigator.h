@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtkmm/stack.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nightdial {
+
+/// One page of a Navigator. The page owns its widget, which should be a
+/// container (or another widget that can hold the keyboard focus) so that
+/// the page receives the keys while it is on top.
+class Page {
+ public:
+  virtual ~Page() = default;
+  virtual Gtk::Widget& widget() = 0;
+  /// The page became the top page: when pushed, and again when the page
+  /// above it was popped.
+  virtual void onShown() {}
+  /// The page left the navigator, whatever the reason (pop, replacement, the
+  /// navigator destroyed). It is destroyed right after.
+  virtual void onRemoved() {}
+};
+
+/// The window's stack of pages in a Gtk::Stack; only the top page shows, and
+/// pages switch at once, without a transition.
+class Navigator {
+ public:
+  /// Run when the page it was pushed with is popped.
+  using OnPopped = std::function<void()>;
+
+  Navigator();
+  /// Removes every page, the top one first.
+  ~Navigator();
+  Navigator(const Navigator&) = delete;
+  Navigator& operator=(const Navigator&) = delete;
+
+  /// The widget to put into the window.
+  Gtk::Stack& widget() { return _stack; }
+
+  /// Shows `page` above the others and gives it the keyboard focus. While
+  /// the navigator is being destroyed, pushes and pops do nothing.
+  void push(std::unique_ptr<Page> page, OnPopped onPopped = {});
+  /// Removes the top page and shows the one below it. The last page is
+  /// never popped (the window would be left empty); answers whether a page
+  /// was popped.
+  bool pop();
+  /// More than one page.
+  bool canPop() const { return _pages.size() > 1; }
+  /// Removes the top page (without running its popped callback) and shows
+  /// `page` in its place.
+  void pushReplacement(std::unique_ptr<Page> page, OnPopped onPopped = {});
+
+  /// The top page, or none.
+  Page* top() const { return _pages.empty() ? nullptr : _pages.back().page.get(); }
+  std::size_t depth() const { return _pages.size(); }
+
+  /// The navigator that holds `widget` (a page's widget or anything inside
+  /// it), or none.
+  static Navigator* of(Gtk::Widget& widget);
+
+ private:
+  struct Entry {
+    std::unique_ptr<Page> page;
+    OnPopped onPopped;
+  };
+
+  void add(Entry entry);
+  void showTop();
+  void remove(Entry& entry);
+
+  Gtk::Stack _stack;
+  std::vector<Entry> _pages;
+  bool _closing = false;
+};
+
+}  // namespace nightdial
