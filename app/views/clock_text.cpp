@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 #include <pangomm/attrlist.h>
 #include <pangomm/context.h>
+#include <pangomm/init.h>
 
 #include <algorithm>
 
@@ -14,6 +15,9 @@ namespace {
 // scaled at drawing time, so it must not follow the target's transform.
 // Without hinting the glyph positions scale exactly with the drawing.
 Glib::RefPtr<Pango::Context> unscaledContext() {
+  // Registers pangomm's wrappers; needed where gtkmm was not set up first
+  // (tests, benchmarks). Calling it again does nothing.
+  Pango::init();
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
