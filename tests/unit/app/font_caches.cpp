@@ -1,25 +1,6 @@
-// Pango keeps the fonts it has looked up for the life of the process, and
-// fontconfig its patterns with them. This program checks for leaks, so at
-// the end of the run it lets go of both; what remains is then ours.
-#include <cairo.h>
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <pango/pangocairo.h>
-
-namespace {
-
-class ReleaseFontCaches : public ::testing::Environment {
- public:
-  void TearDown() override {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    // fontconfig is loaded through Pango, not linked here, so its clean-up
-    // is looked up in the running process.
-    using Fini = void (*)();
-    if (auto fini = reinterpret_cast<Fini>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
-  }
-};
-
-[[maybe_unused]] const auto* const registered = ::testing::AddGlobalTestEnvironment(new ReleaseFontCaches);
-
-}  // namespace
+// fontconfig keeps the patterns of the fonts Pango has looked up until the
+// process ends, in blocks that LeakSanitizer cannot see a pointer to. This
+// program checks for leaks and draws text, so those blocks are let through;
+// every other allocation is still checked. (Tearing fontconfig down at exit
+// instead races with the thread in which Pango initialises it.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
