@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cairomm/context.h>
+
+#include "app/views/rgba.h"
+#include "platform/geometry.h"
+#include "platform/wall_clock.h"
+
+namespace nightdial {
+
+/// Draws the analog clock for one moment: sixty ticks, the hour and minute
+/// hands, an optional second hand with a short tail, and a centre dot. Every
+/// length and width is a fraction of the radius, so the clock looks the same
+/// at any size. Immutable; one is made for every frame.
+class AnalogClockPainter {
+ public:
+  AnalogClockPainter(const WallTime& time, bool showSeconds, const Rgba& faceColor, const Rgba& accentColor);
+
+  /// Draws into the rectangle (0, 0, size) of `cr`'s user space.
+  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const;
+
+  /// Whether a frame drawn by `old` differs from one drawn by this painter.
+  bool shouldRepaint(const AnalogClockPainter& old) const;
+
+  const WallTime& time() const { return _time; }
+  bool showSeconds() const { return _showSeconds; }
+
+  // Fractions of the radius.
+  static constexpr double majorTickWidth = 0.03;
+  static constexpr double majorTickFrom = 0.84;
+  static constexpr double minorTickWidth = 0.012;
+  static constexpr double minorTickFrom = 0.91;
+  static constexpr double tickTo = 0.97;
+  static constexpr double hourHandLength = 0.5;
+  static constexpr double hourHandWidth = 0.05;
+  static constexpr double minuteHandLength = 0.78;
+  static constexpr double minuteHandWidth = 0.035;
+  static constexpr double secondHandLength = 0.88;
+  static constexpr double secondHandWidth = 0.012;
+  static constexpr double secondHandTail = 0.15;
+  static constexpr double centreDotRadius = 0.04;
+
+ private:
+  struct Point {
+    double x;
+    double y;
+  };
+
+  static void _hand(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, const Rgba& colour, double angle,
+                    double length, double width, double tail = 0);
+  /// The unit vector of `angle` in drawing coordinates (y downwards).
+  static Point _direction(double angle);
+
+  WallTime _time;
+  bool _showSeconds;
+  Rgba _faceColor;
+  Rgba _accentColor;
+};
+
+}  // namespace nightdial

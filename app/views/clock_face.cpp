@@ -1,0 +1,160 @@
+#include "app/views/clock_face.h"
+
+#include <algorithm>
+
+#include "app/services/clock_prefs.h"
+#include "app/utils/time_format.h"
+#include "app/views/analog_clock_painter.h"
+
+namespace nightdial {
+
+ClockFaceContent ClockFaceContent::of(const ClockPrefs& prefs) {
+  return {prefs[ClockOption::analog], prefs[ClockOption::digital], prefs[ClockOption::date],
+          prefs[ClockOption::seconds], prefs[ClockOption::hour24]};
+}
+
+namespace {
+
+// The largest square that fits in `space`, centred in it.
+Rect centredSquare(const Rect& space) {
+  const double side = std::max(0.0, std::min(space.width, space.height));
+  return {space.left + (space.width - side) / 2, space.top + (space.height - side) / 2, side, side};
+}
+
+bool intersects(const Rect& a, const Rect& b) {
+  return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+}  // namespace
+
+ClockFaceLayout layoutClockFace(const Size& space, const ClockFaceContent& content) {
+  ClockFaceLayout layout;
+  const Rect all{0, 0, std::max(0.0, space.width), std::max(0.0, space.height)};
+  const bool texts = content.digital || content.date;
+
+  Rect column = all;
+  if (content.analog && !texts) {
+    layout.analog = centredSquare(all);
+    return layout;
+  }
+  if (content.analog) {
+    if (all.width > all.height) {
+      const double half = std::max(0.0, all.width - clockFaceGap) / 2;
+      layout.analog = centredSquare({0, 0, half, all.height});
+      column = {half + clockFaceGap, 0, half, all.height};
+    } else {
+      const double half = std::max(0.0, all.height - clockFaceGap) / 2;
+      layout.analog = centredSquare({0, 0, all.width, half});
+      column = {0, half + clockFaceGap, all.width, half};
+    }
+  }
+  if (!texts) return layout;
+
+  layout.textColumn = column;
+  const double flex = (content.digital ? 3 : 0) + (content.date ? 1 : 0);
+  double top = column.top;
+  if (content.digital) {
+    layout.timeSlot = Rect{column.left, top, column.width, column.height * 3 / flex};
+    top += layout.timeSlot->height;
+  }
+  if (content.date) layout.dateSlot = Rect{column.left, top, column.width, column.height * 1 / flex};
+  return layout;
+}
+
+std::vector<Rect> placeTextLines(const Rect& column, const std::vector<Rect>& slots,
+                                 const std::vector<Size>& naturalSizes) {
+  std::vector<Rect> lines;
+  double total = 0;
+  for (std::size_t i = 0; i < slots.size() && i < naturalSizes.size(); ++i) {
+    const double scale = ClockText::fitScale(naturalSizes[i], slots[i].size());
+    const Size fitted{naturalSizes[i].width * scale, naturalSizes[i].height * scale};
+    lines.push_back({column.left + (column.width - fitted.width) / 2, 0, fitted.width, fitted.height});
+    total += fitted.height;
+  }
+  double top = column.top + (column.height - total) / 2;
+  for (Rect& line : lines) {
+    line.top = top;
+    top += line.height;
+  }
+  return lines;
+}
+
+ClockFace::ClockFace() = default;
+
+void ClockFace::setFont(const std::string& family, int weight) {
+  _time.setFont(family, weight);
+  _date.setFont(family, weight);
+}
+
+const ClockFace::Frame& ClockFace::update(const WallTime& time, const ClockFaceContent& content, const Size& size) {
+  Frame frame;
+  frame.time = time;
+  frame.content = content;
+  frame.size = size;
+  const ClockFaceLayout layout = layoutClockFace(size, content);
+  frame.analog = layout.analog;
+
+  std::vector<Rect> slots;
+  std::vector<Size> naturals;
+  if (layout.timeSlot) {
+    frame.timeText = formatTime(time, content.seconds, content.hour24);
+    _time.setText(frame.timeText);
+    slots.push_back(*layout.timeSlot);
+    naturals.push_back(_time.naturalSize());
+  }
+  if (layout.dateSlot) {
+    // The date line changes once a day; it is formatted only then.
+    const bool sameDay = _dateOf && _dateOf->year == time.year && _dateOf->month == time.month &&
+                         _dateOf->day == time.day;
+    if (!sameDay) {
+      _date.setText(formatDate(time));
+      _dateOf = time;
+    }
+    frame.dateText = _date.text();
+    slots.push_back(*layout.dateSlot);
+    naturals.push_back(_date.naturalSize());
+  }
+  if (layout.textColumn) {
+    const std::vector<Rect> lines = placeTextLines(*layout.textColumn, slots, naturals);
+    std::size_t next = 0;
+    if (layout.timeSlot) frame.timeLine = lines.at(next++);
+    if (layout.dateSlot) frame.dateLine = lines.at(next++);
+  }
+  _frame = std::move(frame);
+  return _frame;
+}
+
+void ClockFace::paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceColours& colours) const {
+  double x1 = 0;
+  double y1 = 0;
+  double x2 = 0;
+  double y2 = 0;
+  cr->get_clip_extents(x1, y1, x2, y2);
+  const Rect clip{x1, y1, x2 - x1, y2 - y1};
+
+  if (_frame.analog && intersects(*_frame.analog, clip)) {
+    const AnalogClockPainter painter(_frame.time, _frame.content.seconds, colours.face, colours.accent);
+    cr->save();
+    cr->translate(_frame.analog->left, _frame.analog->top);
+    painter.paint(cr, _frame.analog->size());
+    cr->restore();
+  }
+  if (_frame.timeLine && intersects(*_frame.timeLine, clip)) _time.paint(cr, *_frame.timeLine, colours.face);
+  if (_frame.dateLine && intersects(*_frame.dateLine, clip)) _date.paint(cr, *_frame.dateLine, colours.face);
+}
+
+std::vector<Rect> changedAreas(const ClockFace::Frame& before, const ClockFace::Frame& after) {
+  std::vector<Rect> areas;
+  auto part = [&areas](const std::optional<Rect>& old, const std::optional<Rect>& now, bool contentChanged) {
+    if (!contentChanged && old == now) return;
+    if (old) areas.push_back(*old);
+    if (now && now != old) areas.push_back(*now);
+  };
+  const bool handsMoved = before.time != after.time || before.content.seconds != after.content.seconds;
+  part(before.analog, after.analog, handsMoved);
+  part(before.timeLine, after.timeLine, before.timeText != after.timeText);
+  part(before.dateLine, after.dateLine, before.dateText != after.dateText);
+  return areas;
+}
+
+}  // namespace nightdial

@@ -1,0 +1,132 @@
+#include "app/views/clock_face_view.h"
+
+#include <atkmm/object.h>
+#include <gdkmm/rgba.h>
+#include <pangomm/context.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "app/services/clock_prefs.h"
+#include "platform/settings.h"
+
+namespace nightdial {
+
+namespace {
+
+Rgba toRgba(const Gdk::RGBA& c) { return {c.get_red(), c.get_green(), c.get_blue(), c.get_alpha()}; }
+
+// Redrawn areas are widened a little: anti-aliased edges and glyph ink may
+// reach just beyond the geometric rectangles.
+constexpr int redrawPadding = 4;
+
+long long secondOfDay(const WallTime& t) { return (t.hour * 60LL + t.minute) * 60 + t.second; }
+
+}  // namespace
+
+ClockFaceView::ClockFaceView(double margin) : _margin(margin), _ticker([this] { _refresh(false); }) {
+  set_hexpand(true);
+  set_vexpand(true);
+  get_accessible()->set_name("Clock");
+  get_accessible()->set_role(Atk::ROLE_IMAGE);
+  _prefs = clockPrefs().listen([this] { _refresh(true); });
+  _readStyle();
+}
+
+ClockFaceView::~ClockFaceView() = default;
+
+void ClockFaceView::setOffset(double dx, double dy) {
+  if (dx == _dx && dy == _dy) return;
+  _dx = dx;
+  _dy = dy;
+  queue_draw();
+}
+
+Size ClockFaceView::_faceSize() const {
+  return {std::max(0.0, get_allocated_width() - 2 * _margin), std::max(0.0, get_allocated_height() - 2 * _margin)};
+}
+
+void ClockFaceView::_refresh(bool full) {
+  const ClockFace::Frame before = _face.frame();
+  const ClockFace::Frame& after = _face.update(_ticker.now(), ClockFaceContent::of(clockPrefs()), _faceSize());
+  if (full || before.size != after.size || before.content != after.content) {
+    queue_draw();
+    return;
+  }
+  for (const Rect& area : changedAreas(before, after)) {
+    const int left = static_cast<int>(std::floor(area.left + faceLeft())) - redrawPadding;
+    const int top = static_cast<int>(std::floor(area.top + faceTop())) - redrawPadding;
+    const int right = static_cast<int>(std::ceil(area.right() + faceLeft())) + redrawPadding;
+    const int bottom = static_cast<int>(std::ceil(area.bottom() + faceTop())) + redrawPadding;
+    queue_draw_area(left, top, right - left, bottom - top);
+  }
+}
+
+void ClockFaceView::_readStyle() {
+  auto style = get_style_context();
+  const ClockFaceColours before = _colours;
+  _colours.face = toRgba(style->get_color(get_state_flags()));
+  Gdk::RGBA accent;
+  _colours.accent = style->lookup_color("theme_primary", accent) ? toRgba(accent) : fallbackAccent;
+  const std::string family = get_pango_context()->get_font_description().get_family();
+  _face.setFont(family.empty() ? "Sans" : family);
+  if (before != _colours) queue_draw();
+}
+
+void ClockFaceView::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  _readStyle();
+  _refresh(true);
+}
+
+void ClockFaceView::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  _refresh(true);
+}
+
+void ClockFaceView::on_map() {
+  Gtk::DrawingArea::on_map();
+  _ticker.start();
+  _refresh(true);
+}
+
+void ClockFaceView::on_unmap() {
+  _ticker.stop();
+  Gtk::DrawingArea::on_unmap();
+}
+
+bool ClockFaceView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  get_style_context()->render_background(cr, 0, 0, get_allocated_width(), get_allocated_height());
+  cr->save();
+  cr->translate(faceLeft(), faceTop());
+  _face.paint(cr, _colours);
+  cr->restore();
+  if (settings::debugTiming()) _logTiming(_face.frame().time);
+  return true;
+}
+
+void ClockFaceView::_logTiming(const WallTime& shown) {
+  const long long second = secondOfDay(shown);
+  if (_loggedSecond == second) return;
+  _loggedSecond = second;
+  // The system clock itself, not the injectable one: the line tells how long
+  // after the real second this frame was drawn.
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  const std::time_t secs = static_cast<std::time_t>(us / 1000000);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const long long nowMs =
+      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + (us % 1000000) / 1000;
+  long long lag = nowMs - second * 1000;
+  // Across midnight the shown second belongs to the day before.
+  constexpr long long day = 86400000;
+  if (lag < -day / 2) lag += day;
+  if (lag > day / 2) lag -= day;
+  std::fprintf(stderr, "nightdial-tick %02d:%02d:%02d lag_ms=%lld\n", shown.hour, shown.minute, shown.second, lag);
+}
+
+}  // namespace nightdial

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+
+#include <optional>
+
+#include "app/views/clock_face.h"
+#include "app/views/clock_ticker.h"
+#include "platform/notifier.h"
+
+namespace nightdial {
+
+/// The clock face as a widget: it owns the page's ticker, follows the shared
+/// clock choices, and redraws once a second, just after the wall clock's
+/// second changes, and nothing in between. Only the parts that changed are
+/// redrawn (the analog square and the text lines whose text changed).
+///
+/// Colours come from the widget's style: the foreground colour for the face,
+/// the named colour "theme_primary" for the accent.
+class ClockFaceView : public Gtk::DrawingArea {
+ public:
+  /// `margin` is kept free on every side of the face.
+  explicit ClockFaceView(double margin);
+  ~ClockFaceView() override;
+
+  /// Moves the drawing (not the layout) by (dx, dy): the burn-in shift.
+  void setOffset(double dx, double dy);
+  double margin() const { return _margin; }
+
+  /// The frame drawn last (or about to be drawn), in face coordinates.
+  const ClockFace::Frame& frame() const { return _face.frame(); }
+  const ClockFaceColours& colours() const { return _colours; }
+  /// Where the face's origin lies in the widget: the margin plus the offset.
+  double faceLeft() const { return _margin + _dx; }
+  double faceTop() const { return _margin + _dy; }
+
+  /// Used when the style has no "theme_primary" colour.
+  static constexpr Rgba fallbackAccent{0x3A / 255.0, 0x5F / 255.0, 0x94 / 255.0, 1};
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_map() override;
+  void on_unmap() override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+
+ private:
+  Size _faceSize() const;
+  /// Lays the face out for the ticker's time; redraws all of it when `full`,
+  /// else only what changed since the last frame.
+  void _refresh(bool full);
+  void _readStyle();
+  void _logTiming(const WallTime& shown);
+
+  double _margin;
+  double _dx = 0;
+  double _dy = 0;
+  ClockFace _face;
+  ClockFaceColours _colours;
+  ClockTicker _ticker;
+  std::optional<long long> _loggedSecond;
+  Subscription _prefs;
+};
+
+}  // namespace nightdial

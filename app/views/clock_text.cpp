@@ -1,0 +1,97 @@
+#include "app/views/clock_text.h"
+
+#include <pango/pangocairo.h>
+#include <pangomm/attrlist.h>
+#include <pangomm/context.h>
+#include <pangomm/init.h>
+
+#include <algorithm>
+
+namespace nightdial {
+
+namespace {
+
+// A context of its own, not the widget's: the text is measured unscaled and
+// scaled at drawing time, so it must not follow the target's transform.
+// Without hinting the glyph positions scale exactly with the drawing.
+Glib::RefPtr<Pango::Context> unscaledContext() {
+  // Registers pangomm's wrappers; needed where gtkmm was not set up first
+  // (tests, benchmarks). Calling it again does nothing.
+  Pango::init();
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  return Glib::wrap(context);
+}
+
+}  // namespace
+
+ClockText::ClockText(int weight, std::string family) : _family(std::move(family)), _weight(weight) { _build(); }
+
+void ClockText::setText(std::string_view text) {
+  if (text == _text) return;
+  _text = text;
+  _layout->set_text(_text);
+  _measure();
+}
+
+void ClockText::setFont(const std::string& family, int weight) {
+  if (family == _family && weight == _weight) return;
+  _family = family;
+  _weight = weight;
+  _build();
+}
+
+void ClockText::_build() {
+  _layout = Pango::Layout::create(unscaledContext());
+  Pango::FontDescription font;
+  font.set_family(_family);
+  font.set_weight(static_cast<Pango::Weight>(_weight));
+  font.set_absolute_size(fontSize * PANGO_SCALE);
+  _layout->set_font_description(font);
+  Pango::AttrList attributes;
+  auto tabular = Pango::Attribute::create_attr_font_features("tnum=1");
+  attributes.insert(tabular);
+  _layout->set_attributes(attributes);
+  _layout->set_text(_text);
+  _measure();
+}
+
+void ClockText::_measure() {
+  Pango::Rectangle ink;
+  Pango::Rectangle logical;
+  _layout->get_extents(ink, logical);
+  _natural = {static_cast<double>(logical.get_width()) / PANGO_SCALE,
+              static_cast<double>(logical.get_height()) / PANGO_SCALE};
+  _originX = static_cast<double>(logical.get_x()) / PANGO_SCALE;
+  _originY = static_cast<double>(logical.get_y()) / PANGO_SCALE;
+}
+
+double ClockText::fitScale(const Size& natural, const Size& space) {
+  if (natural.width <= 0 || natural.height <= 0) return 1;
+  const double scale = std::min({1.0, space.width / natural.width, space.height / natural.height});
+  return std::max(scale, 0.0);
+}
+
+Size ClockText::fittedSize(const Size& space) const {
+  const double scale = fitScale(_natural, space);
+  return {_natural.width * scale, _natural.height * scale};
+}
+
+void ClockText::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour) const {
+  if (_text.empty() || _natural.width <= 0 || line.width <= 0 || line.height <= 0) return;
+  const double scale = line.width / _natural.width;
+  cr->save();
+  cr->translate(line.left, line.top);
+  cr->scale(scale, scale);
+  cr->translate(-_originX, -_originY);
+  cr->set_source_rgba(colour.red, colour.green, colour.blue, colour.alpha);
+  pango_cairo_show_layout(cr->cobj(), _layout->gobj());
+  cr->restore();
+}
+
+}  // namespace nightdial

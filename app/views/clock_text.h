@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <pangomm/layout.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/views/rgba.h"
+#include "platform/geometry.h"
+
+namespace nightdial {
+
+/// One line of the clock's text, as large as its space allows: laid out once
+/// at font size 120 with tabular figures (so the line does not jitter as the
+/// digits change) and scaled down as a whole to fit, never up.
+///
+/// The layout is kept between frames: a new text only reshapes it, and a new
+/// font family or weight rebuilds it.
+class ClockText {
+ public:
+  static constexpr double fontSize = 120;
+  /// The light weight every clock text uses.
+  static constexpr int lightWeight = 300;
+
+  explicit ClockText(int weight = lightWeight, std::string family = "Sans");
+
+  /// Sets the text; the same text again costs nothing.
+  void setText(std::string_view text);
+  const std::string& text() const { return _text; }
+  void setFont(const std::string& family, int weight);
+  const std::string& family() const { return _family; }
+  int weight() const { return _weight; }
+
+  /// The line's size at font size 120, unscaled (Pango's logical extents).
+  Size naturalSize() const { return _natural; }
+  /// The scale that fits `natural` into `space`, keeping its aspect: at most 1.
+  static double fitScale(const Size& natural, const Size& space);
+  /// The size the line is drawn at in `space`.
+  Size fittedSize(const Size& space) const;
+
+  /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`).
+  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour) const;
+
+ private:
+  void _build();
+  void _measure();
+
+  std::string _text;
+  std::string _family;
+  int _weight;
+  Glib::RefPtr<Pango::Layout> _layout;
+  Size _natural;
+  double _originX = 0;
+  double _originY = 0;
+};
+
+}  // namespace nightdial

@@ -1,0 +1,258 @@
+#include "app/views/clock_face_view.h"
+
+#include <atkmm/object.h>
+#include <gtest/gtest.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/main.h>
+#include <gtkmm/window.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/services/clock_prefs.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/memory_prefs_store.h"
+#include "platform/services.h"
+#include "tests/support/main_loop.h"
+#include "tests/support/temp_dir.h"
+
+namespace nightdial {
+namespace {
+
+using namespace std::chrono_literals;
+
+WallTime at(int hour, int minute, int second, int millisecond) {
+  return WallTime{2026, 1, 5, hour, minute, second, millisecond, 0};
+}
+
+// A window of 900 × 600 holding only the view (margin 24), on fake time.
+class ClockFaceViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Gtk::Main::init_gtkmm_internals();
+    previousPrefs = services().prefs;
+    services().prefs = store;
+    for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
+    setWallClock(clock);
+    setTimers(fakeTimers);
+    clock->current = at(12, 0, 0, 400);
+  }
+  void TearDown() override {
+    window.reset();
+    setWallClock(nullptr);
+    setTimers(nullptr);
+    services().prefs = previousPrefs;
+  }
+
+  ClockFaceView& show() {
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(900, 600);
+    view = Gtk::make_managed<ClockFaceView>(24);
+    window->add(*view);
+    window->show_all();
+    EXPECT_TRUE(test::pumpUntil([&] { return view->get_mapped() && view->get_allocated_width() == 900; }));
+    test::pumpFor(200ms);  // the first frame is drawn
+    return *view;
+  }
+
+  // The picture the view draws, as an image.
+  Cairo::RefPtr<Cairo::ImageSurface> snapshot() {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, view->get_allocated_width(),
+                                               view->get_allocated_height());
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(view->gobj()), cr->cobj());
+    surface->flush();
+    return surface;
+  }
+
+  // The area waiting to be redrawn (taken from the window), or none.
+  std::shared_ptr<cairo_region_t> takeDirty() {
+    cairo_region_t* region = gdk_window_get_update_area(view->get_window()->gobj());
+    if (!region) return nullptr;
+    return std::shared_ptr<cairo_region_t>(region, cairo_region_destroy);
+  }
+  static bool contains(const std::shared_ptr<cairo_region_t>& region, int x, int y) {
+    return region && cairo_region_contains_point(region.get(), x, y);
+  }
+
+  static Rgba pixel(const Cairo::RefPtr<Cairo::ImageSurface>& s, int x, int y) {
+    const auto* row = s->get_data() + static_cast<std::ptrdiff_t>(y) * s->get_stride();
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    const double a = (p >> 24) / 255.0;
+    if (a == 0) return {0, 0, 0, 0};
+    return {((p >> 16) & 0xff) / 255.0 / a, ((p >> 8) & 0xff) / 255.0 / a, (p & 0xff) / 255.0 / a, a};
+  }
+  static bool near(const Rgba& a, const Rgba& b) {
+    return std::abs(a.red - b.red) < 0.05 && std::abs(a.green - b.green) < 0.05 && std::abs(a.blue - b.blue) < 0.05 &&
+           a.alpha > 0.9;
+  }
+
+  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
+  std::shared_ptr<PrefsStore> previousPrefs;
+  std::shared_ptr<FakeWallClock> clock = std::make_shared<FakeWallClock>();
+  std::shared_ptr<FakeTimerSource> fakeTimers = std::make_shared<FakeTimerSource>();
+  std::unique_ptr<Gtk::Window> window;
+  ClockFaceView* view = nullptr;
+};
+
+TEST_F(ClockFaceViewTest, IsAnAccessibleImageNamedClock) {
+  ClockFaceView& v = show();
+  EXPECT_EQ(v.get_accessible()->get_name(), "Clock");
+  EXPECT_EQ(v.get_accessible()->get_role(), Atk::ROLE_IMAGE);
+}
+
+TEST_F(ClockFaceViewTest, FaceFillsTheAllocationLessTheMargin) {
+  ClockFaceView& v = show();
+  EXPECT_EQ(v.frame().size, (Size{852, 552}));
+  EXPECT_EQ(v.frame().time, at(12, 0, 0, 400));
+  ASSERT_TRUE(v.frame().analog && v.frame().timeLine && v.frame().dateLine);
+  EXPECT_EQ(v.frame().timeText, "12:00:00");
+}
+
+TEST_F(ClockFaceViewTest, ColoursComeFromTheStyle) {
+  ClockFaceView& v = show();
+  EXPECT_EQ(v.colours().accent, ClockFaceView::fallbackAccent);
+  Gdk::RGBA fg = v.get_style_context()->get_color(v.get_state_flags());
+  EXPECT_EQ(v.colours().face, (Rgba{fg.get_red(), fg.get_green(), fg.get_blue(), fg.get_alpha()}));
+
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data("@define-color theme_primary #ff0000; * { color: #00ff00; }");
+  v.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  ASSERT_TRUE(test::pumpUntil([&] { return v.colours().accent == Rgba{1, 0, 0, 1}; }));
+  EXPECT_EQ(v.colours().face, (Rgba{0, 1, 0, 1}));
+
+  // The drawing uses them: the centre dot in the accent colour.
+  const Rect a = *v.frame().analog;
+  const auto image = snapshot();
+  EXPECT_TRUE(near(pixel(image, static_cast<int>(v.faceLeft() + a.left + a.width / 2),
+                         static_cast<int>(v.faceTop() + a.top + a.height / 2)),
+                   Rgba{1, 0, 0, 1}));
+}
+
+TEST_F(ClockFaceViewTest, TickRedrawsOnlyTheChangedParts) {
+  ClockFaceView& v = show();
+  ASSERT_EQ(fakeTimers->pending().size(), 1u);
+  EXPECT_EQ(fakeTimers->pending().front().delay, 600ms);
+  test::pumpFor(100ms);
+  takeDirty();  // drop anything still pending
+
+  clock->current = at(12, 0, 1, 3);
+  ASSERT_TRUE(fakeTimers->fireNext());
+  EXPECT_EQ(v.frame().time, at(12, 0, 1, 3));
+  EXPECT_EQ(v.frame().timeText, "12:00:01");
+  EXPECT_EQ(fakeTimers->pending().size(), 1u);
+  EXPECT_EQ(fakeTimers->pending().front().delay, 997ms);
+
+  const auto dirty = takeDirty();
+  ASSERT_TRUE(dirty);
+  auto centreOf = [&v](const Rect& r) {
+    return std::pair<int, int>(static_cast<int>(v.faceLeft() + r.left + r.width / 2),
+                               static_cast<int>(v.faceTop() + r.top + r.height / 2));
+  };
+  const auto [ax, ay] = centreOf(*v.frame().analog);
+  const auto [tx, ty] = centreOf(*v.frame().timeLine);
+  const auto [dx, dy] = centreOf(*v.frame().dateLine);
+  EXPECT_TRUE(contains(dirty, ax, ay));
+  EXPECT_TRUE(contains(dirty, tx, ty));
+  EXPECT_FALSE(contains(dirty, dx, dy));
+  EXPECT_FALSE(contains(dirty, 5, 5));  // the margin
+}
+
+TEST_F(ClockFaceViewTest, PrefsChangeRelaysTheFaceOutAndRedrawsAll) {
+  ClockFaceView& v = show();
+  test::pumpFor(100ms);
+  takeDirty();
+  clockPrefs().set(ClockOption::analog, false);
+  EXPECT_FALSE(v.frame().analog);
+  const auto dirty = takeDirty();
+  ASSERT_TRUE(dirty);
+  EXPECT_TRUE(contains(dirty, 5, 5));
+  EXPECT_TRUE(contains(dirty, 895, 595));
+
+  clockPrefs().set(ClockOption::hour24, false);
+  EXPECT_EQ(v.frame().timeText, "12:00:00 PM");
+  // Still one timer: a rebuild does not restart the ticker.
+  EXPECT_EQ(fakeTimers->pending().size(), 1u);
+}
+
+TEST_F(ClockFaceViewTest, HidingStopsTheTickerAndShowingRestartsIt) {
+  ClockFaceView& v = show();
+  ASSERT_EQ(fakeTimers->pending().size(), 1u);
+  window->hide();
+  EXPECT_TRUE(fakeTimers->pending().empty());
+  clock->current = at(12, 30, 0, 900);
+  window->show();
+  ASSERT_TRUE(test::pumpUntil([&] { return v.get_mapped(); }));
+  ASSERT_EQ(fakeTimers->pending().size(), 1u);
+  EXPECT_EQ(fakeTimers->pending().front().delay, 100ms);
+  EXPECT_EQ(v.frame().time, at(12, 30, 0, 900));
+}
+
+TEST_F(ClockFaceViewTest, OffsetMovesTheDrawingNotTheLayout) {
+  ClockFaceView& v = show();
+  const Rect a = *v.frame().analog;
+  const int cx = static_cast<int>(24 + a.left + a.width / 2);
+  const int cy = static_cast<int>(24 + a.top + a.height / 2);
+  auto before = snapshot();
+  EXPECT_TRUE(near(pixel(before, cx, cy), ClockFaceView::fallbackAccent));
+
+  v.setOffset(12, -7);
+  EXPECT_EQ(*v.frame().analog, a);
+  auto after = snapshot();
+  EXPECT_TRUE(near(pixel(after, cx + 12, cy - 7), ClockFaceView::fallbackAccent));
+  EXPECT_FALSE(near(pixel(after, cx - 8, cy), ClockFaceView::fallbackAccent));
+}
+
+TEST_F(ClockFaceViewTest, DebugTimingLogsOneLinePerDrawnSecond) {
+  test::ScopedEnv timing("NIGHTDIAL_DEBUG_TIMING", "1");
+  show();
+  testing::internal::CaptureStderr();
+  snapshot();
+  snapshot();
+  clock->current = at(12, 0, 1, 2);
+  fakeTimers->fireNext();
+  snapshot();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("nightdial-tick 12:00:00 lag_ms="), std::string::npos) << log;  // logged before the capture
+  const auto first = log.find("nightdial-tick 12:00:01 lag_ms=");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("nightdial-tick", first + 1), std::string::npos) << log;
+}
+
+// On the real clock and GLib timers: the face follows the wall clock's
+// seconds and is drawn about once a second, not continuously.
+TEST(ClockFaceViewRealTime, DrawsOnceASecondJustAfterTheSecond) {
+  Gtk::Main::init_gtkmm_internals();
+  setWallClock(nullptr);
+  setTimers(nullptr);
+  Gtk::Window window;
+  window.set_default_size(400, 300);
+  auto* view = Gtk::make_managed<ClockFaceView>(16);
+  int draws = 0;
+  int late = 0;
+  std::optional<WallTime> lastShown;
+  int secondsShown = 0;
+  view->signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        ++draws;
+        const WallTime shown = view->frame().time;
+        if (!lastShown || lastShown->second != shown.second) {
+          ++secondsShown;
+          if (lastShown && shown.millisecond > 500) ++late;
+        }
+        lastShown = shown;
+        return false;
+      },
+      false);
+  window.add(*view);
+  window.show_all();
+  test::pumpFor(3200ms);
+  EXPECT_GE(secondsShown, 3);
+  EXPECT_LE(secondsShown, 5);
+  EXPECT_LE(draws, 2 * secondsShown + 2);
+  EXPECT_EQ(late, 0);
+}
+
+}  // namespace
+}  // namespace nightdial
