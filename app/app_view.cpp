@@ -36,12 +36,12 @@ void AppViewWidget::on_realize() {
 }
 
 void AppViewWidget::_run() {
-  const bool ready = runEntryPoint(*this);
-  if (ready && _firstFrame) {
-    auto firstFrame = std::move(_firstFrame);
-    _firstFrame = nullptr;
-    firstFrame();
-  }
+  runEntryPoint(*this, [this] {
+    if (auto firstFrame = std::move(_firstFrame)) {
+      _firstFrame = nullptr;
+      firstFrame();
+    }
+  });
 }
 
 bool AppViewWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -5,13 +5,15 @@
 #include "app/app.h"
 #include "app/app_services.h"
 #include "app/app_view_widget.h"
+#include "app/constants/app_constants.h"
+#include "frame/services/solid_window_size.h"
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
 #include "platform/services.h"
 
 namespace nightdial {
 
-bool runEntryPoint(AppViewWidget& view) {
+void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   auto* toplevel = dynamic_cast<Gtk::Window*>(view.get_toplevel());
   GtkWindow* window = toplevel ? toplevel->gobj() : nullptr;
   GtkApplication* application = window ? gtk_window_get_application(window) : nullptr;
@@ -23,19 +25,20 @@ bool runEntryPoint(AppViewWidget& view) {
   //    when stored ones exist.
   if (!services().prefs) {
     debugLog("main", "no preferences store; start stopped");
-    return false;
+    return;
   }
   clockPrefs().load();
   // 4. The window manager was created by the shell.
   if (!services().windowManager) {
     debugLog("main", "no window manager; start stopped");
-    return false;
+    return;
   }
-  // 5. The window keeps the shell's title and default size until the
-  //    window-size memory joins.
-  // 6. The root.
-  view.setRoot(App::build());
-  return true;
+  // 5. The window at its remembered size, titled with the app's title;
+  // 6. then the root, before the window's first paint.
+  SolidWindowSize::show(appTitle, [&view, onFirstFrame = std::move(onFirstFrame)] {
+    view.setRoot(App::build());
+    if (onFirstFrame) onFirstFrame();
+  });
 }
 
 }  // namespace nightdial

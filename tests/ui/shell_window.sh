@@ -10,7 +10,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Under openbox: plain title "nightdial", no header bar.
+# Under openbox: a plain title, no header bar.
 fresh_data_dir
 log=$(mktemp)
 NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
@@ -18,7 +18,9 @@ pids+=($!)
 wait_for 20 windows_of "${pids[0]}" || fail "no window under openbox"
 grep -q "MyApplication => title bar: plain title" "$log" || fail "expected a plain title under openbox: $(cat "$log")"
 win=$(windows_of "${pids[0]}" | tail -n1)
-[ "$(xdotool getwindowname "$win")" = "nightdial" ] || fail "window title is '$(xdotool getwindowname "$win")'"
+# The shell's plain title gives way to the app's title once the app starts.
+title="Nightdial - Privacy-First Fullscreen Clock"
+[ "$(xdotool getwindowname "$win")" = "$title" ] || fail "window title is '$(xdotool getwindowname "$win")'"
 # The window manager decorates it (openbox sets its frame extents).
 wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the window"
 
@@ -28,20 +30,20 @@ pids+=($!)
 wait_for 20 windows_of "${pids[1]}" || fail "the second start opened no window"
 sleep 0.5
 kill -0 "${pids[0]}" && kill -0 "${pids[1]}" || fail "an instance ended when the other started"
-[ "$(xdotool search --onlyvisible --name '^nightdial$' | wc -l)" -ge 2 ] || fail "expected two windows"
+[ "$(xdotool search --onlyvisible --name "^$title\$" | wc -l)" -ge 2 ] || fail "expected two windows"
 cleanup; pids=()
 
 # A window manager named "GNOME Shell" (announced the EWMH way on a display
 # of its own) gets the header bar.
 start_private_xvfb
 pids+=($XVFB_PID)
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK "$root"
-xprop -root -f _NET_WM_NAME 8u -set _NET_WM_NAME "GNOME Shell"
+"$build/tests/fake-wm-name" "GNOME Shell" >/dev/null &
+pids+=($!)
+wait_for 5 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no window manager announced"
 fresh_data_dir
 log=$(mktemp)
 NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
 pids+=($!)
-wait_for 20 windows_of "${pids[1]}" || fail "no window under 'GNOME Shell'"
+wait_for 20 sh -c "xdotool search --onlyvisible --name '^$title\$'" || fail "no window under 'GNOME Shell'"
 grep -q "MyApplication => title bar: header bar" "$log" || fail "expected a header bar: $(cat "$log")"
 echo ok
