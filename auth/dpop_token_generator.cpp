@@ -66,8 +66,12 @@ std::string DpopTokenGenerator::htu(const std::string& url) {
   if (scheme.empty() || host.empty()) throw DpopProofException("Not a URL a DPoP proof can name: " + url);
   const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
   std::string path = urlPart(parsed.get(), CURLUPART_PATH, 0);
-  if (path.empty()) path = "/";
-  return scheme + "://" + host + (port.empty() ? "" : ":" + port) + path;
+  if (path.empty()) path.push_back('/');  // not = "/": GCC 12 -O3 warns falsely (-Wrestrict)
+  std::string out = scheme;
+  out.append("://").append(host);
+  if (!port.empty()) out.append(":").append(port);
+  out.append(path);
+  return out;
 }
 
 std::string DpopTokenGenerator::ath(std::string_view accessToken) {
