@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/crypto/aes.h"
+#include "platform/crypto/base64.h"
 #include "pod/perm_log_ttl.h"
+#include "pod/platform_cipher.h"
 #include "pod/turtle_parser.h"
 #include "pod/turtle_reader.h"
 #include "pod/vocabulary.h"
@@ -92,6 +95,23 @@ TEST(EncryptedDocument, BadInputIsRefused) {
   EXPECT_THROW(getEncTTLStr("x", docUrl, shortIv, key, recorder.cipher()), std::invalid_argument);
   EXPECT_THROW(getEncTTLStrWithRandomIV("x", docUrl, key, ContentCipher{}), std::invalid_argument);
   EXPECT_TRUE(recorder.seenText.empty()) << "nothing was encrypted";
+}
+
+TEST(EncryptedDocument, RealCipherRoundTrip) {
+  const std::vector<std::uint8_t> key(32, 0x42);
+  const std::string content = "@prefix x: <http://localhost/> . x:a x:b \"12:30 # ok\" .";
+  const auto& st = vocab::solidTerms();
+  std::vector<std::string> ivs;
+  for (int i = 0; i < 2; ++i) {
+    const auto map = turtleToTripleMap(getEncTTLStrWithRandomIV(content, docUrl, key, platformContentCipher()));
+    const auto& doc = map.at(docUrl);
+    const std::string iv = doc.at(st("iv")).at(0);
+    ivs.push_back(iv);
+    const auto ivBytes = base64Decode(iv);
+    ASSERT_EQ(ivBytes.size(), 16u);
+    EXPECT_EQ(decryptData(doc.at(st("encData")).at(0), key, ivBytes), content);
+  }
+  EXPECT_NE(ivs[0], ivs[1]) << "every document gets a fresh IV";
 }
 
 TEST(PermissionsLog, Layout) {
