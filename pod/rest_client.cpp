@@ -4,10 +4,10 @@
 
 #include "platform/log.h"
 #include "platform/pod_http_client.h"
+#include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_container_listing.h"
 #include "pod/rest_headers.h"
-#include "pod/pod_paths.h"
 
 namespace nightdial {
 namespace {

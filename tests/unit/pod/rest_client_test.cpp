@@ -55,9 +55,12 @@ class PodServer {
       res.status = status;
       if (!body.empty()) res.set_content(body, "text/turtle");
     };
-    for (auto* route : {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Post, &httplib::Server::Patch,
-                        &httplib::Server::Delete})
-      (_server.server().*route)(".*", handler);
+    auto& routes = _server.server();
+    routes.Get(".*", handler);
+    routes.Put(".*", handler);
+    routes.Post(".*", handler);
+    routes.Patch(".*", handler);
+    routes.Delete(".*", handler);
   }
   std::string url(const std::string& path) const { return _server.url(path); }
   void answer(const std::string& method, int status, std::string body = "") {
@@ -95,13 +98,14 @@ TEST_F(PodRestClientTest, StatusCheckMapsEveryAnswer) {
 }
 
 TEST_F(PodRestClientTest, StatusCheckWithHeadFallsBackToGetOnlyForOtherAnswers) {
-  server.answer("GET", 200);  // cpp-httplib answers HEAD from the GET route
+  server.answer("HEAD", 200);
   EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), true, true), ResourceStatus::exist);
   ASSERT_EQ(server.seen.size(), 1u);
   EXPECT_EQ(server.seen[0].method, "HEAD");
 
   server.seen.clear();
   tokens->made.clear();
+  server.answer("HEAD", 401);
   server.answer("GET", 401);
   EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), true, true), ResourceStatus::unknown)
       << "401 is not an error";
@@ -177,7 +181,7 @@ TEST_F(PodRestClientTest, PutAcceptsEverySuccessStatusIncluding204) {
   EXPECT_EQ(put.method, "PUT");
   EXPECT_EQ(put.path, "/alice/nightdial/data/a.ttl");
   EXPECT_EQ(put.header("Content-Type"), "text/turtle");
-  EXPECT_EQ(put.header("Content-Length"), "14") << "the UTF-8 byte count";
+  EXPECT_EQ(put.header("Content-Length"), "13") << "the UTF-8 byte count";
   EXPECT_EQ(put.body, "<a> <b> \"ü\".");
   EXPECT_EQ(tokens->made.back(), "PUT " + url);
 
