@@ -95,6 +95,57 @@ std::string normalisePath(const std::string& iri) {
          iri.substr(pathEnd);
 }
 
+// serd reads nested blank nodes and collections recursively, so a document
+// nested deeply enough (tens of thousands of "[" or "(") overflows the stack.
+// This scan skips strings, IRIs and comments the way the grammar does and
+// reports the deepest nesting; a malformed document may be miscounted, but
+// serd then refuses it anyway.
+std::size_t nestingDepth(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t i = 0;
+  auto skipString = [&](char quote) {
+    const bool longForm = text.substr(i, 3) == std::string(3, quote);
+    i += longForm ? 3 : 1;
+    while (i < text.size()) {
+      if (text[i] == '\\') {
+        i += 2;
+      } else if (longForm ? text.substr(i, 3) == std::string(3, quote) : text[i] == quote) {
+        i += longForm ? 3 : 1;
+        return;
+      } else if (!longForm && (text[i] == '\n' || text[i] == '\r')) {
+        return;
+      } else {
+        ++i;
+      }
+    }
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      skipString(c);
+    } else if (c == '<') {
+      const auto close = text.find_first_of(">\n", i + 1);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (c == '#') {
+      const auto eol = text.find_first_of("\r\n", i);
+      i = eol == std::string_view::npos ? text.size() : eol;
+    } else if (c == '\\') {
+      i += 2;
+    } else {
+      if (c == '[' || c == '(') {
+        deepest = std::max(deepest, ++depth);
+      } else if ((c == ']' || c == ')') && depth > 0) {
+        --depth;
+      }
+      ++i;
+    }
+  }
+  return deepest;
+}
+
+constexpr std::size_t maxNestingDepth = 1000;
+
 class Reader {
  public:
   Reader(std::string_view baseUri, std::string_view text) : _base(baseUri) {
@@ -277,6 +328,10 @@ std::vector<RdfTriple> parseRdf(std::string_view text, std::string_view baseUri,
   // serd reads past the end of an empty string; an empty document simply
   // holds no triples.
   if (text.empty()) return {};
+  if (nestingDepth(text) > maxNestingDepth) {
+    throw TurtleParseError("Invalid Turtle: blank nodes or collections nested deeper than " +
+                           std::to_string(maxNestingDepth) + " levels");
+  }
   const std::string input = withoutRawNul(text);
 
   Reader state(baseUri, text);

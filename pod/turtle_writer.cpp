@@ -2,6 +2,7 @@
 
 #include <serd/serd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -58,6 +59,26 @@ void checkNoDuplicates(const std::string& subject, const std::string& predicate,
   }
 }
 
+// serd writes an xsd:integer or xsd:boolean literal in its short form
+// without checking its lexical form, so "abc"^^xsd:integer would come out
+// as the bare word abc and "1"^^xsd:boolean as an integer. Only forms that
+// the short syntax reads back unchanged are accepted.
+void checkShortForm(const Literal& literal) {
+  const auto& xsd = vocab::xsd();
+  if (literal.datatype == xsd("integer")) {
+    std::string_view digits = literal.lexical;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+    const bool valid = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+      return c >= '0' && c <= '9';
+    });
+    if (!valid) throw TripleMapError("Invalid xsd:integer literal in triple map: " + literal.lexical);
+  } else if (literal.datatype == xsd("boolean")) {
+    if (literal.lexical != "true" && literal.lexical != "false") {
+      throw TripleMapError("Invalid xsd:boolean literal in triple map (only true and false): " + literal.lexical);
+    }
+  }
+}
+
 void checkObject(const TripleObject& object) {
   if (const auto* text = std::get_if<std::string>(&object)) {
     checkText(*text);
@@ -67,6 +88,7 @@ void checkObject(const TripleObject& object) {
     const auto& literal = std::get<Literal>(object);
     checkText(literal.lexical);
     if (!literal.datatype.empty()) checkIri(literal.datatype);
+    if (literal.language.empty()) checkShortForm(literal);
     for (unsigned char c : literal.language) {
       if (!std::isalnum(c) && c != '-') throw TripleMapError("Invalid language tag in triple map: " + literal.language);
     }
