@@ -25,6 +25,9 @@ class LoopbackServer {
     // cpp-httplib closes a connection after 5 requests by default, which
     // would hide whether the client keeps its connections.
     _server.set_keep_alive_max_count(100000);
+    // Without it the answer's header and body segments wait on the
+    // client's delayed acknowledgement, 40 ms per kept-alive request.
+    _server.set_tcp_nodelay(true);
     _server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
       std::lock_guard lock(_mutex);
       _clientPorts.insert(request.remote_port);

@@ -1,40 +1,26 @@
 #include "tests/e2e/common/test_dpop.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/crypto/base64.h"
-#include "platform/crypto/digest.h"
-#include "platform/crypto/random.h"
+#include "auth/dpop_token_generator.h"
+#include "platform/crypto/rsa.h"
 
 namespace nightdial::e2e {
-namespace {
 
-std::string encodeJson(const nlohmann::ordered_json& json) { return base64UrlEncode(asBytes(json.dump())); }
-
-}  // namespace
-
-TestDpopKey::TestDpopKey() : _pair(generateRsaKeyPair()), _key(RsaPrivateKey::fromPem(_pair.privatePem.text())) {
-  nlohmann::ordered_json jwk = rsaPemToJwk(_pair.publicPem);
+TestDpopKey::TestDpopKey() {
+  RsaKeyPair pair = generateRsaKeyPair();
+  recordSecret(pair.privatePem.text());
+  nlohmann::ordered_json jwk = rsaPemToJwk(pair.publicPem);
   jwk["alg"] = "RS256";
-  _headerPart = encodeJson({{"alg", "RS256"}, {"typ", "dpop+jwt"}, {"jwk", jwk}});
-  recordSecret(_pair.privatePem.text());
+  _keys = std::make_shared<const DpopKeyManager>(DpopKeyPair{pair.publicPem, std::move(pair.privatePem)},
+                                                 std::move(jwk));
 }
 
 std::string TestDpopKey::proof(const std::string& method, const std::string& url,
                                const std::string& accessToken) const {
-  nlohmann::ordered_json claims;
-  claims["htu"] = url.substr(0, url.find_first_of("?#"));
-  claims["htm"] = method;
-  claims["jti"] = randomUuidV4();
-  claims["iat"] =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  if (!accessToken.empty()) claims["ath"] = base64UrlEncode(sha256(asBytes(accessToken)));
-  const std::string signingInput = _headerPart + "." + encodeJson(claims);
-  return signingInput + "." + base64UrlEncode(_key.signRs256(asBytes(signingInput)));
+  if (accessToken.empty() && method == "POST") return DpopTokenGenerator::generateForTokenEndpoint(*_keys, url);
+  return DpopTokenGenerator::generateForRequest(accessToken, url, method, *_keys);
 }
 
 void recordSecret(std::string_view secret) {

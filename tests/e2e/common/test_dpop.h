@@ -1,27 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
-#include "platform/crypto/rsa.h"
+#include "auth/dpop_key_manager.h"
 
 namespace nightdial::e2e {
 
-/// An RSA-2048 DPoP key for the end-to-end tests and the proofs made with it
-/// (RFC 9449): header "alg" RS256, "typ" dpop+jwt and the public JWK with
-/// "alg"; claims "htu" (the URL without query and fragment), "htm", "jti",
-/// "iat" and, with an access token, "ath".
+/// A DPoP key of its own for one test user, with the app's proof generator
+/// behind it. The tests need several keys at once (two users, a wrong key),
+/// so they do not use the process-wide key manager.
 class TestDpopKey {
  public:
   TestDpopKey();
 
+  /// A proof for a request; with an access token it carries "ath". For the
+  /// token endpoint pass no token.
   std::string proof(const std::string& method, const std::string& url, const std::string& accessToken = "") const;
-  /// The private key's PEM, for the check that no log line holds it.
-  const SecureBuffer& privatePem() const { return _pair.privatePem; }
 
  private:
-  RsaKeyPair _pair;
-  RsaPrivateKey _key;
-  std::string _headerPart;
+  std::shared_ptr<const DpopKeyManager> _keys;
 };
 
 /// Appends `secret` to the file named by NIGHTDIAL_E2E_SECRETS_FILE (one

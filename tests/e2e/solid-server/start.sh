@@ -12,14 +12,18 @@ solid_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 solid_work=$1
 mkdir -p "$solid_work"
 
-# npm ci only when the installed packages are missing or older than the lockfile.
-if [ ! -f "$solid_dir/node_modules/.package-lock.json" ] ||
-   [ "$solid_dir/package-lock.json" -nt "$solid_dir/node_modules/.package-lock.json" ]; then
-  (cd "$solid_dir" && npm ci --no-audit --no-fund --loglevel=error >"$solid_work/npm-ci.log" 2>&1) || {
-    cat "$solid_work/npm-ci.log" >&2
-    exit 1
-  }
-fi
+# npm ci only when the installed packages are missing or older than the
+# lockfile; the lock keeps two test scripts from installing at once.
+(
+  flock 9
+  if [ ! -f "$solid_dir/node_modules/.package-lock.json" ] ||
+     [ "$solid_dir/package-lock.json" -nt "$solid_dir/node_modules/.package-lock.json" ]; then
+    (cd "$solid_dir" && npm ci --no-audit --no-fund --loglevel=error >"$solid_work/npm-ci.log" 2>&1) || {
+      cat "$solid_work/npm-ci.log" >&2
+      exit 1
+    }
+  fi
+) 9>"$solid_dir/.install.lock"
 
 solid_port=$(node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})")
 # The server answers only under the exact host of its base URL.
