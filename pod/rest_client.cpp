@@ -1,0 +1,236 @@
+#include "pod/rest_client.h"
+
+#include <stdexcept>
+
+#include "platform/log.h"
+#include "platform/pod_http_client.h"
+#include "pod/paths.h"
+#include "pod/pod_exceptions.h"
+#include "pod/rest_container_listing.h"
+#include "pod/rest_headers.h"
+
+namespace nightdial {
+namespace {
+
+constexpr const char* kLogOwner = "PodRestClient";
+
+/// Every answer that RFC 9110 counts as a success of a write: a server may
+/// confirm a PUT, DELETE or PATCH with 204 No Content as well as with 200,
+/// 201 or 205.
+bool writeSucceeded(int status) { return status == 200 || status == 201 || status == 204 || status == 205; }
+
+ResourceStatus statusOf(int code) {
+  switch (code) {
+    case 200:
+    case 204: return ResourceStatus::exist;
+    case 403: return ResourceStatus::forbidden;
+    case 404: return ResourceStatus::notExist;
+    default: return ResourceStatus::unknown;
+  }
+}
+
+std::string contentLength(const HttpBody& body) { return std::to_string(body.size()); }
+
+}  // namespace
+
+PodRestClient::PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http)
+    : _tokens(std::move(tokens)), _http(std::move(http)) {}
+
+HttpResponse PodRestClient::send(const std::string& method, const std::string& url, HttpHeaders headers,
+                                 HttpBody body) {
+  HttpRequest request;
+  request.method = method;
+  request.url = url;
+  request.headers = std::move(headers);
+  request.body = std::move(body);
+  HttpResponse response = _http->send(request);
+  debugLog(kLogOwner, method + " " + url + " -> " + std::to_string(response.status));
+  return response;
+}
+
+ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool isFile, bool useHead) {
+  auto headersFor = [&](const std::string& method) {
+    HttpHeaders headers;
+    headers.set("Content-Type", isFile ? "*/*" : "application/octet-stream");
+    headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
+    addNoCache(headers);
+    addAuthorization(headers, _tokens->tokensFor(url, method));
+    return headers;
+  };
+  if (useHead) {
+    const HttpResponse head = send("HEAD", url, headersFor("HEAD"));
+    const ResourceStatus status = statusOf(head.status);
+    if (status != ResourceStatus::unknown) return status;
+    debugLog(kLogOwner, "HEAD " + url + " returned " + std::to_string(head.status) + ", retrying with GET.");
+  }
+  const HttpResponse get = send("GET", url, headersFor("GET"));
+  const ResourceStatus status = statusOf(get.status);
+  if (status == ResourceStatus::unknown)
+    debugLog(kLogOwner, "Failed to check resource status.\nURL: " + url + "\nERR: " + get.text());
+  return status;
+}
+
+HttpBody PodRestClient::getResource(const std::string& url) {
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "GET"));
+  addNoCache(headers);
+  HttpResponse response = send("GET", url, std::move(headers));
+  switch (response.status) {
+    case 200: return std::move(response.body);
+    case 403: throw AccessForbiddenException("Access to " + url + " is not allowed");
+    case 404: throw ResourceNotExistException(url + " does not exist");
+    default:
+      throw std::runtime_error("Failed to get resource " + url + " (HTTP " + std::to_string(response.status) + ")");
+  }
+}
+
+void PodRestClient::createResource(const std::string& url, const std::string& content,
+                                   ResourceContentType contentType, bool isFile, bool replaceIfExist) {
+  create(url, bodyFromText(content), contentType, isFile, replaceIfExist);
+}
+
+void PodRestClient::createResource(const std::string& url, const HttpBody& content, ResourceContentType contentType,
+                                   bool isFile, bool replaceIfExist) {
+  create(url, content, contentType, isFile, replaceIfExist);
+}
+
+void PodRestClient::create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+                           bool replaceIfExist) {
+  const bool put = isFile && replaceIfExist;
+  std::string target = url;
+  std::string slug;
+  if (!put) {
+    // POST to the parent folder, naming the new resource by its Slug. A
+    // folder's own name is its last segment whether or not the URL ends
+    // with "/".
+    std::string path = url;
+    if (!isFile && path.ends_with('/')) path.pop_back();
+    const auto cut = path.rfind('/');
+    if (cut == std::string::npos || cut + 1 >= path.size())
+      throw std::invalid_argument("Cannot create a resource at " + url + ": no name to give it");
+    slug = path.substr(cut + 1);
+    target = path.substr(0, cut + 1);
+  }
+  const std::string method = put ? "PUT" : "POST";
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(target, method));
+  headers.set("Content-Type", contentTypeValue(contentType, url));
+  if (put) {
+    headers.set("Content-Length", contentLength(body));
+  } else {
+    headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
+    headers.set("Slug", slug);
+  }
+  const HttpResponse response = send(method, target, std::move(headers), body);
+  if (writeSucceeded(response.status)) return;
+  if (response.status == 403)
+    throw AccessForbiddenException("Permission denied (HTTP 403) creating resource \"" + url +
+                                   "\". You do not have write access to this location on the POD.\nERROR: " +
+                                   response.text());
+  throw std::runtime_error("Failed to create resource!\nURL: " + url + "\nERROR: " + response.text());
+}
+
+void PodRestClient::deleteResource(const std::string& url, ResourceContentType contentType) {
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "DELETE"));
+  headers.set("Content-Type", contentTypeValue(contentType, url));
+  const HttpResponse response = send("DELETE", url, std::move(headers));
+  if (writeSucceeded(response.status)) return;
+  if (response.status == 403)
+    throw AccessForbiddenException("Permission denied (HTTP 403) deleting resource \"" + url +
+                                   "\". You do not have delete access to this resource on the POD.\nERROR: " +
+                                   response.text());
+  throw std::runtime_error("Failed to delete resource!\nURL: " + url + "\nERROR: " + response.text());
+}
+
+void PodRestClient::updateFileByQuery(const std::string& url, const std::string& query) {
+  HttpBody body = bodyFromText(query);
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "PATCH"));
+  headers.set("Content-Type", "application/sparql-update");
+  headers.set("Content-Length", contentLength(body));
+  const HttpResponse response = send("PATCH", url, std::move(headers), std::move(body));
+  if (!writeSucceeded(response.status)) {
+    debugLog(kLogOwner, "PATCH " + url + " failed: " + response.text());
+    throw std::runtime_error("Failed to write profile data! Try again in a while.");
+  }
+}
+
+std::string PodRestClient::updateAclFileContent(const std::string& resourceUrl, const std::string& turtle) {
+  const std::string aclUrl = getResAclFile(resourceUrl);
+  HttpBody body = bodyFromText(turtle);
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(aclUrl, "PUT"));
+  headers.set("Content-Type", "text/turtle");
+  headers.set("Content-Length", contentLength(body));
+  const HttpResponse response = send("PUT", aclUrl, std::move(headers), std::move(body));
+  if (!writeSucceeded(response.status)) {
+    debugLog(kLogOwner, "PUT " + aclUrl + " failed: " + response.text());
+    throw std::runtime_error("Failed to write profile data! Try again in a while.");
+  }
+  return "ok";
+}
+
+ContainerListing PodRestClient::getResourcesInContainer(const std::string& url) {
+  const std::string folder = url.ends_with('/') ? url : url + "/";
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(folder, "GET"));
+  // The listing is read as Turtle, which every Solid server offers for a
+  // container.
+  headers.set("Accept", "text/turtle");
+  addNoCache(headers);
+  const HttpResponse response = send("GET", folder, std::move(headers));
+  if (response.status == 200) return parseContainerListing(response.text(), folder);
+  if (response.status == 403) throw AccessForbiddenException("Access to resource denied!");
+  throw AccessFailedException("Access to resource failed!");
+}
+
+bool PodRestClient::checkPodInitialised(const std::string& webId) {
+  try {
+    std::string url = webId;
+    const std::string card = "profile/card#me";
+    const auto at = url.find(card);
+    if (at == std::string::npos) throw std::invalid_argument("WebID " + webId + " has no profile/card#me");
+    url.replace(at, card.size(), getSharedDirPath() + "/");
+    return checkResourceStatus(url, false) == ResourceStatus::exist;
+  } catch (const std::exception& error) {
+    debugLog(kLogOwner, std::string("checkPodInitialised() failed: ") + error.what());
+    return false;
+  }
+}
+
+void PodRestClient::createDir(const std::string& url) {
+  createResource(url, std::string(), ResourceContentType::directory, false, false);
+}
+
+namespace {
+PodRestClient processClient() { return PodRestClient(podTokenSource(), podHttpClient()); }
+}  // namespace
+
+ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool useHead) {
+  return processClient().checkResourceStatus(url, isFile, useHead);
+}
+HttpBody getResource(const std::string& url) { return processClient().getResource(url); }
+void createResource(const std::string& url, const std::string& content, ResourceContentType contentType, bool isFile,
+                    bool replaceIfExist) {
+  processClient().createResource(url, content, contentType, isFile, replaceIfExist);
+}
+void createResource(const std::string& url, const HttpBody& content, ResourceContentType contentType, bool isFile,
+                    bool replaceIfExist) {
+  processClient().createResource(url, content, contentType, isFile, replaceIfExist);
+}
+void deleteResource(const std::string& url, ResourceContentType contentType) {
+  processClient().deleteResource(url, contentType);
+}
+void updateFileByQuery(const std::string& url, const std::string& query) {
+  processClient().updateFileByQuery(url, query);
+}
+std::string updateAclFileContent(const std::string& resourceUrl, const std::string& turtle) {
+  return processClient().updateAclFileContent(resourceUrl, turtle);
+}
+ContainerListing getResourcesInContainer(const std::string& url) { return processClient().getResourcesInContainer(url); }
+bool checkPodInitialised(const std::string& webId) {
+  try {
+    return processClient().checkPodInitialised(webId);
+  } catch (const std::exception& error) {
+    debugLog(kLogOwner, std::string("checkPodInitialised() failed: ") + error.what());
+    return false;
+  }
+}
+void createDir(const std::string& url) { processClient().createDir(url); }
+
+}  // namespace nightdial

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http_client.h"
+#include "pod/resource_status.h"
+#include "pod/rest_token_source.h"
+
+namespace nightdial {
+
+/// The names directly inside a Pod folder, relative to it as the server
+/// wrote them; folders without their trailing "/".
+struct ContainerListing {
+  std::vector<std::string> files;
+  std::vector<std::string> subDirs;
+};
+
+/// The REST operations on Pod resources. Every request carries the access
+/// token and a DPoP proof made for it alone. HTTP answers are mapped onto a
+/// `ResourceStatus` or the Pod exception types; failures of the request
+/// itself (no login, no connection) propagate. Thread-safe: operations may
+/// run concurrently.
+class PodRestClient {
+ public:
+  PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http);
+
+  /// Whether the resource exists: HEAD first when `useHead` (falling back to
+  /// GET on an answer other than 200, 204, 403 or 404), else GET.
+  ResourceStatus checkResourceStatus(const std::string& url, bool isFile = true, bool useHead = false);
+
+  /// The body of a successful GET. Throws AccessForbiddenException (403),
+  /// ResourceNotExistException (404) or std::runtime_error.
+  HttpBody getResource(const std::string& url);
+
+  /// Creates or replaces a file (PUT), or creates a folder or a file that
+  /// must not replace one (POST to the parent folder with a Slug).
+  void createResource(const std::string& url, const std::string& content = "",
+                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                      bool replaceIfExist = true);
+  void createResource(const std::string& url, const HttpBody& content,
+                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                      bool replaceIfExist = true);
+
+  void deleteResource(const std::string& url, ResourceContentType contentType);
+
+  /// Applies a SPARQL Update to a Turtle resource.
+  void updateFileByQuery(const std::string& url, const std::string& query);
+
+  /// Replaces the access control list of the resource at `resourceUrl` with
+  /// `turtle`; returns "ok".
+  std::string updateAclFileContent(const std::string& resourceUrl, const std::string& turtle);
+
+  /// The files and sub-folders directly inside the folder at `url`.
+  ContainerListing getResourcesInContainer(const std::string& url);
+
+  /// Whether the Pod of `webId` has this app's shared folder. Never throws:
+  /// failures are logged and answer false.
+  bool checkPodInitialised(const std::string& webId);
+
+  /// Creates the folder at `url` (POST, never replacing).
+  void createDir(const std::string& url);
+
+ private:
+  HttpResponse send(const std::string& method, const std::string& url, HttpHeaders headers, HttpBody body = {});
+  void create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+              bool replaceIfExist);
+
+  std::shared_ptr<PodTokenSource> _tokens;
+  std::shared_ptr<HttpClient> _http;
+};
+
+/// The same operations on the process-wide token source and `podHttpClient`.
+ResourceStatus checkResourceStatus(const std::string& url, bool isFile = true, bool useHead = false);
+HttpBody getResource(const std::string& url);
+void createResource(const std::string& url, const std::string& content = "",
+                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                    bool replaceIfExist = true);
+void createResource(const std::string& url, const HttpBody& content,
+                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                    bool replaceIfExist = true);
+void deleteResource(const std::string& url, ResourceContentType contentType);
+void updateFileByQuery(const std::string& url, const std::string& query);
+std::string updateAclFileContent(const std::string& resourceUrl, const std::string& turtle);
+ContainerListing getResourcesInContainer(const std::string& url);
+bool checkPodInitialised(const std::string& webId);
+void createDir(const std::string& url);
+
+}  // namespace nightdial

@@ -1,0 +1,143 @@
+// The secure store against a real gnome-keyring in a private D-Bus session.
+// tests/e2e/keyring.sh starts the keyring and runs this program once per
+// phase (NIGHTDIAL_KEYRING_PHASE): "unlocked", then "locked" after it has
+// locked the login collection, then "noservice" without a Secret Service.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/libsecret_secure_store.h"
+
+namespace nightdial {
+namespace {
+
+std::string phase() {
+  const char* p = std::getenv("NIGHTDIAL_KEYRING_PHASE");
+  return p ? p : "";
+}
+
+#define REQUIRE_PHASE(name)                                                     \
+  if (phase() != name) GTEST_SKIP() << "runs in the " name " phase of keyring.sh"
+
+// The values stored here are secrets as far as the log check is concerned:
+// they are written to the file it greps for.
+const std::string kSessionValue = "sess-7f3c9a1e-secret-value";
+const std::string kMultilineValue = "{\"web_id\": \"http://localhost/alice/profile/card#me\",\n \"ü\": \"ß\"}";
+
+void recordSecret(const std::string& value) {
+  if (const char* file = std::getenv("NIGHTDIAL_E2E_SECRETS_FILE"); file && *file) {
+    std::ofstream out(file, std::ios::app);
+    out << value << '\n';
+  }
+}
+
+TEST(SecureStoreUnlocked, StoresReadsReplacesAndRemovesEntries) {
+  REQUIRE_PHASE("unlocked");
+  recordSecret(kSessionValue);
+  LibsecretSecureStore store;
+  const std::string key = "_nightdial_test_entry";
+  store.remove(key);
+  EXPECT_FALSE(store.containsKey(key));
+  EXPECT_EQ(store.read(key), std::nullopt);
+
+  store.write(key, "first");
+  EXPECT_TRUE(store.containsKey(key));
+  EXPECT_EQ(store.read(key), "first");
+
+  store.write(key, kSessionValue);
+  EXPECT_EQ(store.read(key), kSessionValue) << "a second write replaces the entry";
+
+  store.remove(key);
+  EXPECT_FALSE(store.containsKey(key));
+  EXPECT_EQ(store.read(key), std::nullopt);
+  EXPECT_NO_THROW(store.remove(key)) << "removing a missing entry is not an error";
+}
+
+TEST(SecureStoreUnlocked, KeepsEntriesApartByNameAndKeepsTextExactly) {
+  REQUIRE_PHASE("unlocked");
+  LibsecretSecureStore store;
+  store.write("_gatekeep_data", kMultilineValue);
+  store.write("_gatekeep_data2", "other");
+  store.write("", "empty name");
+  store.write("_empty_value", "");
+  EXPECT_EQ(store.read("_gatekeep_data"), kMultilineValue);
+  EXPECT_EQ(store.read("_gatekeep_data2"), "other");
+  EXPECT_EQ(store.read(""), "empty name");
+  EXPECT_EQ(store.read("_empty_value"), "");
+  EXPECT_TRUE(store.containsKey("_empty_value"));
+  store.remove("_gatekeep_data2");
+  EXPECT_EQ(store.read("_gatekeep_data"), kMultilineValue) << "removing one name leaves the other";
+  store.remove("");
+  store.remove("_empty_value");
+}
+
+TEST(SecureStoreUnlocked, LeavesAnEntryForTheLockedPhase) {
+  REQUIRE_PHASE("unlocked");
+  // keyring.sh checks this entry with secret-tool under the app's schema and
+  // reads it back after locking, through the app's store.
+  LibsecretSecureStore store;
+  store.write("_nightdial_probe", "probe-value");
+  EXPECT_EQ(store.read("_nightdial_probe"), "probe-value");
+}
+
+TEST(SecureStoreUnlocked, WorksFromSeveralThreadsAtOnce) {
+  REQUIRE_PHASE("unlocked");
+  LibsecretSecureStore store;
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(6);
+  for (int i = 0; i < 6; ++i) {
+    threads.emplace_back([&store, &results, i] {
+      const std::string key = "_thread_" + std::to_string(i);
+      for (int round = 0; round < 5; ++round) store.write(key, "value " + std::to_string(i) + "/" + std::to_string(round));
+      results[i] = store.read(key).value_or("missing");
+      store.remove(key);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(results[i], "value " + std::to_string(i) + "/4");
+}
+
+void expectLocked(const std::function<void()>& call, const std::string& operation) {
+  try {
+    call();
+    ADD_FAILURE() << operation << " on a locked keyring succeeded";
+  } catch (const SecureStoreError& error) {
+    EXPECT_TRUE(error.isLocked()) << error.what();
+    const std::string text = error.what();
+    EXPECT_TRUE(text.starts_with("KeyringLocked: ")) << text;
+    EXPECT_NE(text.find(operation), std::string::npos) << text;
+    EXPECT_NE(text.find("locked", 15), std::string::npos) << "the keyring's reason follows: " << text;
+  }
+}
+
+TEST(SecureStoreLocked, EveryOperationFailsAsLocked) {
+  REQUIRE_PHASE("locked");
+  LibsecretSecureStore store;
+  expectLocked([&] { store.write("_nightdial_new", "x"); }, "write");
+  expectLocked([&] { (void)store.read("_nightdial_probe"); }, "read");
+  expectLocked([&] { (void)store.containsKey("_nightdial_probe"); }, "read");
+  expectLocked([&] { store.remove("_nightdial_probe"); }, "delete");
+}
+
+TEST(SecureStoreNoService, FailsWithTheBusReasonAndNotAsLocked) {
+  REQUIRE_PHASE("noservice");
+  LibsecretSecureStore store;
+  try {
+    (void)store.read("_gatekeep_data");
+    FAIL() << "read without a Secret Service succeeded";
+  } catch (const SecureStoreError& error) {
+    EXPECT_FALSE(error.isLocked()) << error.what();
+    const std::string text = error.what();
+    EXPECT_NE(text.find("read of \"_gatekeep_data\" failed: "), std::string::npos) << text;
+    EXPECT_GT(text.size(), std::string("secure store read of \"_gatekeep_data\" failed: ").size()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace nightdial

@@ -1,0 +1,218 @@
+// Every Pod REST operation against a real Community Solid Server on
+// loopback, with DPoP-bound tokens. tests/e2e/pod_rest.sh starts the server
+// and seeds the users alice and bob.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/curl_http_client.h"
+#include "platform/pod_http_client.h"
+#include "pod/paths.h"
+#include "pod/pod_exceptions.h"
+#include "pod/rest_client.h"
+#include "tests/e2e/common/solid_test_server.h"
+
+namespace nightdial {
+namespace {
+
+using e2e::SolidTestServer;
+using e2e::TestDpopKey;
+using e2e::TestTokenSource;
+
+std::string text(const HttpBody& body) { return std::string(body.begin(), body.end()); }
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PodRestE2e : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new SolidTestServer(SolidTestServer::fromEnvironment());
+    CurlHttpClient http;
+    aliceKey = std::make_shared<TestDpopKey>();
+    aliceToken = new std::string(e2e::fetchAccessToken(http, *server, server->alice, *aliceKey));
+    auto bobKey = std::make_shared<TestDpopKey>();
+    bob = std::make_shared<TestTokenSource>(e2e::fetchAccessToken(http, *server, server->bob, *bobKey), bobKey);
+    setAppDirName("nightdial");
+  }
+  static void TearDownTestSuite() {
+    setPodTokenSource(nullptr);
+    closePodHttpClient();
+    delete server;
+    delete aliceToken;
+    aliceKey.reset();
+    bob.reset();
+  }
+  void SetUp() override {
+    // The operations of the process go through the installed token source
+    // and the shared client, as they do in the app after a login.
+    setPodTokenSource(std::make_shared<TestTokenSource>(*aliceToken, aliceKey));
+  }
+
+  /// A fresh folder URL in alice's pod for one test.
+  std::string folder(const std::string& name) const { return server->alice.podUrl + "e2e-" + name + "/"; }
+
+  static SolidTestServer* server;
+  static std::string* aliceToken;
+  static std::shared_ptr<TestDpopKey> aliceKey;
+  static std::shared_ptr<TestTokenSource> bob;
+};
+
+SolidTestServer* PodRestE2e::server = nullptr;
+std::string* PodRestE2e::aliceToken = nullptr;
+std::shared_ptr<TestDpopKey> PodRestE2e::aliceKey;
+std::shared_ptr<TestTokenSource> PodRestE2e::bob;
+
+TEST_F(PodRestE2e, CreatesReplacesReadsAndDeletesAFile) {
+  const std::string url = folder("crud") + "a.ttl";
+  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
+  EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::notExist);
+  EXPECT_THROW(getResource(url), ResourceNotExistException);
+
+  createResource(url, "<#a> <http://example.org/p> \"first\".");  // 201, parents created
+  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"first\".");
+  createResource(url, "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");  // 205
+  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");
+  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::exist);
+  EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::exist);
+
+  const std::string blob = folder("crud") + "chunk.bin";
+  const HttpBody bytes = {0, 1, 2, 255, 254, 0, 10, 13};
+  createResource(blob, bytes, ResourceContentType::binary);
+  EXPECT_EQ(getResource(blob), bytes);
+
+  deleteResource(url, ResourceContentType::turtleText);  // 205
+  deleteResource(blob, ResourceContentType::binary);
+  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
+  EXPECT_THROW(deleteResource(url, ResourceContentType::any), std::runtime_error) << "404 on a second delete";
+
+  deleteResource(folder("crud"), ResourceContentType::directory);  // an empty folder
+  EXPECT_EQ(checkResourceStatus(folder("crud"), false), ResourceStatus::notExist);
+}
+
+TEST_F(PodRestE2e, CreatesFoldersAndNonReplacingFilesByPost) {
+  const std::string parent = folder("post");
+  createResource(parent + "keep.ttl", "<#k> <http://example.org/p> \"k\".");
+  createDir(parent + "data/");
+  createDir(parent + "logs");  // without the trailing slash
+  EXPECT_EQ(checkResourceStatus(parent + "data/", false), ResourceStatus::exist);
+  EXPECT_EQ(checkResourceStatus(parent + "logs/", false, true), ResourceStatus::exist);
+
+  createResource(parent + "posted.ttl", "<#p> <http://example.org/p> \"p\".", ResourceContentType::turtleText, true,
+                 false);
+  EXPECT_EQ(text(getResource(parent + "posted.ttl")), "<#p> <http://example.org/p> \"p\".");
+
+  const ContainerListing listing = getResourcesInContainer(parent);
+  EXPECT_EQ(sorted(listing.files), (std::vector<std::string>{"keep.ttl", "posted.ttl"}));
+  EXPECT_EQ(sorted(listing.subDirs), (std::vector<std::string>{"data", "logs"}));
+}
+
+TEST_F(PodRestE2e, ListsFilesAndSubFoldersWithNamesAsTheServerWroteThem) {
+  const std::string dir = folder("list");
+  createResource(dir + "a.ttl", "<#a> <http://example.org/p> \"a\".");
+  createResource(dir + "notes.txt", bodyFromText("notes"), ResourceContentType::autoDetect);
+  createResource(dir + "my file.txt", bodyFromText("x"), ResourceContentType::autoDetect, true, false);
+  createDir(dir + "sub/");
+  createResource(dir + "sub/inner.ttl", "<#i> <http://example.org/p> \"i\".");
+
+  const ContainerListing listing = getResourcesInContainer(dir.substr(0, dir.size() - 1));
+  EXPECT_EQ(sorted(listing.files), (std::vector<std::string>{"a.ttl", "my%20file.txt", "notes.txt"}));
+  EXPECT_EQ(listing.subDirs, (std::vector<std::string>{"sub"}));
+  const ContainerListing inner = getResourcesInContainer(dir + "sub/");
+  EXPECT_EQ(inner.files, (std::vector<std::string>{"inner.ttl"}));
+  EXPECT_TRUE(inner.subDirs.empty());
+  EXPECT_THROW(getResourcesInContainer(dir + "missing/"), AccessFailedException);
+}
+
+TEST_F(PodRestE2e, AppliesSparqlUpdates) {
+  const std::string url = folder("sparql") + "profile.ttl";
+  createResource(url, "@prefix ex: <http://example.org/>.\n<#me> ex:name \"Alice\".");
+  updateFileByQuery(url, "INSERT DATA { <#me> <http://example.org/city> \"Graz\" . }");
+  updateFileByQuery(url, "DELETE DATA { <#me> <http://example.org/name> \"Alice\" . }");
+  const std::string body = text(getResource(url));
+  EXPECT_NE(body.find("Graz"), std::string::npos) << body;
+  EXPECT_EQ(body.find("Alice"), std::string::npos) << body;
+  EXPECT_THROW(updateFileByQuery(url, "THIS IS NOT SPARQL"), std::runtime_error);
+}
+
+TEST_F(PodRestE2e, StatusOfAnotherUsersResourceIsForbidden) {
+  const std::string url = folder("private") + "secret.ttl";
+  createResource(url, "<#s> <http://example.org/p> \"s\".");
+  PodRestClient asBob(bob, podHttpClient());
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
+  EXPECT_EQ(asBob.checkResourceStatus(url, true, true), ResourceStatus::forbidden);
+  EXPECT_EQ(asBob.checkResourceStatus(folder("private") + "missing.ttl"), ResourceStatus::forbidden);
+  EXPECT_THROW(asBob.getResource(url), AccessForbiddenException);
+  EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException);
+  EXPECT_THROW(asBob.deleteResource(url, ResourceContentType::any), AccessForbiddenException);
+  EXPECT_THROW(asBob.getResourcesInContainer(folder("private")), AccessForbiddenException);
+  EXPECT_EQ(text(getResource(url)), "<#s> <http://example.org/p> \"s\".") << "nothing changed";
+}
+
+TEST_F(PodRestE2e, AnUnauthenticatedStatusIsUnknownAndAWrongKeyIsRefused) {
+  const std::string url = folder("auth") + "a.ttl";
+  createResource(url, "<#a> <http://example.org/p> \"a\".");
+
+  // The token is alice's, the proofs come from a key it is not bound to.
+  auto wrongKey = std::make_shared<TestDpopKey>();
+  PodRestClient withWrongKey(std::make_shared<TestTokenSource>(*aliceToken, wrongKey), podHttpClient());
+  EXPECT_EQ(withWrongKey.checkResourceStatus(url), ResourceStatus::unknown) << "401";
+  EXPECT_EQ(withWrongKey.checkResourceStatus(url, true, true), ResourceStatus::unknown) << "401 after HEAD and GET";
+  EXPECT_THROW(
+      {
+        try {
+          withWrongKey.getResource(url);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), ("Failed to get resource " + url + " (HTTP 401)").c_str());
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_THROW(withWrongKey.createResource(url, "<#x> <http://example.org/p> \"x\"."), std::runtime_error);
+
+  PodRestClient anonymous(std::make_shared<TestTokenSource>("not-a-token", wrongKey), podHttpClient());
+  EXPECT_EQ(anonymous.checkResourceStatus(url), ResourceStatus::unknown);
+  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"a\".");
+}
+
+TEST_F(PodRestE2e, ReplacesAccessControlLists) {
+  const std::string url = folder("acl") + "shared.ttl";
+  createResource(url, "<#s> <http://example.org/p> \"shared\".");
+  const std::string owner = server->alice.webId;
+  const std::string publicRead =
+      "@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
+      "<#owner> a acl:Authorization; acl:agent <" + owner + ">; acl:accessTo <shared.ttl>;\n"
+      "    acl:mode acl:Read, acl:Write, acl:Control.\n"
+      "<#public> a acl:Authorization; acl:agentClass foaf:Agent; acl:accessTo <shared.ttl>; acl:mode acl:Read.\n";
+  const std::string ownerOnly =
+      "@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n"
+      "<#owner> a acl:Authorization; acl:agent <" + owner + ">; acl:accessTo <shared.ttl>;\n"
+      "    acl:mode acl:Read, acl:Write, acl:Control.\n";
+
+  PodRestClient asBob(bob, podHttpClient());
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
+  EXPECT_EQ(updateAclFileContent(url, publicRead), "ok");  // 201
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::exist);
+  EXPECT_EQ(text(asBob.getResource(url)), "<#s> <http://example.org/p> \"shared\".");
+  EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException)
+      << "read, not write";
+  EXPECT_EQ(updateAclFileContent(url, ownerOnly), "ok");  // 205
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
+  EXPECT_EQ(text(getResource(url + ".acl")).find("foaf:Agent"), std::string::npos);
+  EXPECT_THROW(updateAclFileContent(url, "this is not turtle"), std::runtime_error);
+}
+
+TEST_F(PodRestE2e, TellsWhetherAPodHoldsTheAppsSharedFolder) {
+  EXPECT_FALSE(checkPodInitialised(server->bob.webId));
+  EXPECT_FALSE(checkPodInitialised(server->alice.webId));
+  // Folders are created parents first, as the Pod set-up does.
+  createDir(getDirUrl(appDirName(), server->alice.webId));
+  createDir(getDirUrl(getSharedDirPath(), server->alice.webId));
+  EXPECT_TRUE(checkPodInitialised(server->alice.webId));
+}
+
+}  // namespace
+}  // namespace nightdial
