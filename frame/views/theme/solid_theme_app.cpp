@@ -16,7 +16,12 @@ SolidThemeApp::SolidThemeApp(std::string title, Theme theme, HomeBuilder home, S
       _homeBuilder(std::move(home)),
       _notifier(notifier),
       _brightness(brightness) {
-  Glib::set_application_name(_title);
+  // GLib takes the application name once per process.
+  static bool named = false;
+  if (!named) {
+    Glib::set_application_name(_title);
+    named = true;
+  }
   ensureMaterialIconsFont();
   get_style_context()->add_class("nightdial-theme-app");
 
@@ -84,20 +89,28 @@ void SolidThemeApp::startFade() {
   // GTK 3 cannot animate a change of style sheet, so the old look is kept as
   // a picture over the new one and faded out.
   Gtk::Settings* settings = Gtk::Settings::get_default().get();
-  bool animations = true;
-  if (settings) animations = settings->property_gtk_enable_animations().get_value();
+  const bool animations = !settings || settings->property_gtk_enable_animations().get_value();
   const int width = get_allocated_width(), height = get_allocated_height();
   if (!animations || !get_mapped() || width <= 1 || height <= 1) return;
+  if (_snapshot) {
+    // A change while fading: the picture of the look before the first
+    // change fades out again from the start.
+    _fadeStart = 0;
+    _fadeOpacity = 1;
+    return;
+  }
+  // The picture is taken from the window as last shown, which needs no
+  // fresh layout (a style change may have one pending).
+  Gtk::Widget* top = get_toplevel();
+  int x = 0, y = 0;
+  if (!top || !top->get_window() || !translate_coordinates(*top, 0, 0, x, y)) return;
   const int scale = get_scale_factor();
   auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width * scale, height * scale);
   cairo_surface_set_device_scale(picture->cobj(), scale, scale);
   {
     auto cr = Cairo::Context::create(picture);
-    _fade.hide();
-    // The window's own background, since the root may not paint one.
-    auto context = get_toplevel()->get_style_context();
-    context->render_background(cr, 0, 0, width, height);
-    gtk_widget_draw(GTK_WIDGET(_pages.gobj()), cr->cobj());
+    gdk_cairo_set_source_window(cr->cobj(), top->get_window()->gobj(), -x, -y);
+    cr->paint();
   }
   _snapshot = picture;
   _fadeOpacity = 1;
