@@ -52,7 +52,7 @@ const hex = (argb) => "0x" + (argb >>> 0).toString(16).toUpperCase().padStart(8,
 const colours = new MaterialDynamicColors();
 
 function table({ name, seed, dark }) {
-  // Tonal spot at contrast 0 with the library's default colour spec is what
+  // Tonal spot at contrast 0 with the library's default (2021) colour rules is what
   // "a scheme generated from a seed" gives by default.
   const scheme = new SchemeTonalSpot(Hct.fromInt(seed), dark, 0.0);
   const lines = roles.map((role) => {
