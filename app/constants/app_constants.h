@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gtk/brightness.h"
+
 namespace nightdial {
 
 /// The app's title: the window title, the themed root's title and, split at
@@ -12,8 +14,6 @@ inline constexpr const char* appTitle = "Nightdial - Privacy-First Fullscreen Cl
 /// appTitle with every " - " replaced by a line break.
 std::string appTitleLines();
 
-/// What a theme is generated from.
-enum class Brightness { light, dark };
 
 struct SnackBarStyle {
   std::uint32_t background = 0;

@@ -2,6 +2,7 @@
 // the tests needs no display), then GTK on the display the runner started.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm.h>
 
 #include <clocale>
 #include <cstdio>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ui tests need a display (run them through scripts/test)\n");
       return 1;
     }
+    // The widgets are gtkmm objects; their wrappers must exist first, as the
+    // app view sets them up in the program.
+    Gtk::Main::init_gtkmm_internals();
   }
   return RUN_ALL_TESTS();
 }

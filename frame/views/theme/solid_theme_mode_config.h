@@ -2,15 +2,18 @@
 
 #include <vector>
 
+#include "frame/views/theme/theme_mode.h"
+
 namespace nightdial {
 
-enum class ThemeMode { system, light, dark };
-
-/// Which theme modes the theme toggle cycles through.
+/// Which theme modes the toggle cycles through (kept by the frame's
+/// preferences).
 struct SolidThemeModeConfig {
   bool lightModeEnabled = true;
   bool darkModeEnabled = true;
   bool systemModeEnabled = true;
+  /// From `system`, with all three modes enabled, go to the opposite of the
+  /// desktop's brightness.
   bool smartToggle = true;
 
   /// The enabled modes in the fixed order system, light, dark.
