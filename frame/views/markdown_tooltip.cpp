@@ -53,15 +53,15 @@ class TooltipLabel final : public Gtk::Label {
   }
 };
 
-MarkdownTooltip::MarkdownTooltip(Gtk::Widget& child, std::string message) : _child(child) {
+MarkdownTooltip::MarkdownTooltip(Gtk::Widget& child, std::string message) {
   set_name("markdown-tooltip");
   // A window of its own, so that crossing into the child's windows is seen
   // as a move inside the tooltip's area rather than as leaving it.
   set_visible_window(true);
   set_above_child(false);
   add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK);
-  add(_child);
-  _child.show();
+  add(child);
+  child.show();
 
   signal_enter_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onEnter), false);
   signal_leave_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onLeave), false);
@@ -95,12 +95,14 @@ bool MarkdownTooltip::tooltipShown() const { return _popup && _popup->get_visibl
 Gtk::Label* MarkdownTooltip::popupLabel() const { return _label; }
 
 void MarkdownTooltip::updateAccessibleText() {
+  auto* child = get_child();
+  if (child == nullptr) return;
   const auto plain = markdownToMarkup(shownMarkdown(), "#000000").plainText;
   // The text goes to the accessible description, and to GTK's tooltip text
   // with GTK's own tooltip switched off, so that it is not shown twice.
-  _child.set_tooltip_text(plain);
-  _child.set_has_tooltip(false);
-  _child.get_accessible()->set_description(plain);
+  child->set_tooltip_text(plain);
+  child->set_has_tooltip(false);
+  child->get_accessible()->set_description(plain);
 }
 
 bool MarkdownTooltip::onEnter(GdkEventCrossing* event) {
@@ -150,7 +152,8 @@ void MarkdownTooltip::armRestTimer() {
 
 void MarkdownTooltip::showTooltip() {
   _restTimer.cancel();
-  if (!get_mapped() || !_child.get_mapped()) return;
+  auto* child = get_child();
+  if (!get_mapped() || child == nullptr || !child->get_mapped()) return;
   if (shownTooltip && shownTooltip != this) shownTooltip->hideTooltip();
   buildPopup();
   refreshPopup();
@@ -217,8 +220,10 @@ void MarkdownTooltip::buildPopup() {
 
 void MarkdownTooltip::refreshPopup() {
   // Colours follow the theme each time the popup shows.
-  const bool dark = isDarkTheme(_child);
-  const auto primary = themePrimaryColour(_child);
+  auto* child = get_child();
+  Gtk::Widget& styled = child ? *child : static_cast<Gtk::Widget&>(*this);
+  const bool dark = isDarkTheme(styled);
+  const auto primary = themePrimaryColour(styled);
   const auto rendered = markdownToMarkup(shownMarkdown(), markupColour(primary));
   _links = rendered.links;
   _label->set_markup(rendered.markup);

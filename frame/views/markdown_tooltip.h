@@ -44,7 +44,8 @@ class MarkdownTooltip final : public Gtk::EventBox {
   /// The text shown for an empty message.
   static constexpr const char* comingSoon = "Tooltip Coming Soon.";
 
-  Gtk::Widget& child() { return _child; }
+  /// The wrapped widget (null once it has been taken out).
+  Gtk::Widget* child() { return get_child(); }
   const std::string& message() const { return _message; }
   /// Changes the text; a shown popup shows the new one.
   void setMessage(std::string message);
@@ -81,7 +82,6 @@ class MarkdownTooltip final : public Gtk::EventBox {
   void placePopup();
   void updateAccessibleText();
 
-  Gtk::Widget& _child;
   std::string _message;
   bool _holdsLink = false;
   bool _hovering = false;

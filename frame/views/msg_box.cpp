@@ -23,6 +23,9 @@ class MsgBox final : public Gtk::Box {
     _label.set_xalign(0);
     _label.set_halign(Gtk::ALIGN_FILL);
     _label.set_justify(Gtk::JUSTIFY_LEFT);
+    // A wrapping label's smallest width would otherwise be one character,
+    // and its height at that width becomes the window's smallest height.
+    _label.set_width_chars(16);
     setWidgetCss(_label, "color: #FFFFFF; font-size: 15pt;");
     pack_start(_label, Gtk::PACK_SHRINK);
     _label.show();

@@ -132,6 +132,11 @@ TEST_F(MessagesTest, MsgBoxHasOnePercentMarginsAndWhiteWrappingText) {
   test::settle();
   EXPECT_EQ(box->get_margin_start(), 10);
   EXPECT_EQ(box->get_margin_end(), 10);
+  // The wrapping text does not force the window to grow when the window is
+  // laid out again (here for a snack bar).
+  showSnackBar(*_button, "Saved.", argb(0xFF323232));
+  test::settle();
+  EXPECT_EQ(_window->get_allocated_height(), 600);
   auto* label = dynamic_cast<Gtk::Label*>(static_cast<Gtk::Box*>(box)->get_children().front());
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->get_text(), "Nothing is stored in your Pod yet.");
