@@ -1,0 +1,307 @@
+#include "frame/views/markdown_tooltip.h"
+
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+
+#include "frame/views/markdown_markup.h"
+#include "frame/views/widget_style.h"
+#include "frame/views/word_wrap.h"
+#include "platform/gtk/url_launcher.h"
+#include "platform/log.h"
+#include "platform/services.h"
+
+namespace nightdial {
+
+namespace {
+
+constexpr int maxPanelWidth = 350;
+constexpr int innerSpace = 10;
+constexpr int cornerRadius = 25;
+// Room around the panel for its shadow (2 below, blur 4).
+constexpr int shadowSpace = 6;
+constexpr int gapToChild = 2;
+
+// The tooltip shown now; showing another hides it, as only one explanation
+// makes sense at a time.
+MarkdownTooltip* shownTooltip = nullptr;
+
+}  // namespace
+
+/// A wrapping label that never asks for more than the panel's text width,
+/// so that short texts keep their own width and long ones wrap at 350.
+class TooltipLabel final : public Gtk::Label {
+ public:
+  TooltipLabel() {
+    set_line_wrap(true);
+    set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    set_xalign(0);
+    set_yalign(0);
+    set_max_width_chars(1000);
+  }
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    Gtk::Label::get_preferred_width_vfunc(minimum, natural);
+    constexpr int limit = maxPanelWidth - 2 * innerSpace;
+    minimum = std::min(minimum, limit);
+    natural = std::min(natural, limit);
+  }
+};
+
+MarkdownTooltip::MarkdownTooltip(Gtk::Widget& child, std::string message) {
+  set_name("markdown-tooltip");
+  // A window of its own, so that crossing into the child's windows is seen
+  // as a move inside the tooltip's area rather than as leaving it.
+  set_visible_window(true);
+  set_above_child(false);
+  add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK);
+  add(child);
+  child.show();
+
+  signal_enter_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onEnter), false);
+  signal_leave_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onLeave), false);
+  signal_motion_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onMotion), false);
+  signal_button_press_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onChildPress), false);
+  signal_unmap().connect([this] { hideTooltip(); });
+
+  setMessage(std::move(message));
+}
+
+MarkdownTooltip::~MarkdownTooltip() {
+  if (shownTooltip == this) shownTooltip = nullptr;
+  _restTimer.cancel();
+  _hideTimer.cancel();
+}
+
+void MarkdownTooltip::setMessage(std::string message) {
+  _message = std::move(message);
+  _holdsLink = hasMarkdownLink(_message);
+  updateAccessibleText();
+  if (tooltipShown()) {
+    refreshPopup();
+    placePopup();
+  }
+}
+
+std::string MarkdownTooltip::shownMarkdown() const { return wordWrap(_message.empty() ? comingSoon : _message); }
+
+bool MarkdownTooltip::tooltipShown() const { return _popup && _popup->get_visible(); }
+
+Gtk::Label* MarkdownTooltip::popupLabel() const { return _label; }
+
+void MarkdownTooltip::updateAccessibleText() {
+  auto* child = get_child();
+  if (child == nullptr) return;
+  const auto plain = markdownToMarkup(shownMarkdown(), "#000000").plainText;
+  // The text goes to the accessible description, and to GTK's tooltip text
+  // with GTK's own tooltip switched off, so that it is not shown twice.
+  child->set_tooltip_text(plain);
+  child->set_has_tooltip(false);
+  child->get_accessible()->set_description(plain);
+}
+
+bool MarkdownTooltip::onEnter(GdkEventCrossing* event) {
+  // Coming back from one of the child's own windows is not a new visit.
+  if (event->detail == GDK_NOTIFY_INFERIOR && _hovering) return false;
+  _hovering = true;
+  _waitingForRest = !tooltipShown();
+  if (_waitingForRest) armRestTimer();
+  return false;
+}
+
+bool MarkdownTooltip::onLeave(GdkEventCrossing* event) {
+  // Moving onto one of the child's own windows stays inside.
+  if (event->detail == GDK_NOTIFY_INFERIOR) return false;
+  _hovering = false;
+  _waitingForRest = false;
+  _restTimer.cancel();
+  return false;
+}
+
+bool MarkdownTooltip::onMotion(GdkEventMotion*) {
+  if (!_hovering) {
+    // The enter was missed (the pointer was already here when the widget
+    // appeared): this is the first sign of the pointer.
+    _hovering = true;
+    _waitingForRest = !tooltipShown();
+  }
+  // The pointer has to rest, so every move starts the wait again.
+  if (_waitingForRest) armRestTimer();
+  return false;
+}
+
+bool MarkdownTooltip::onChildPress(GdkEventButton*) {
+  // Pressing the child means the user knows what it does.
+  _waitingForRest = false;
+  _restTimer.cancel();
+  hideTooltip();
+  return false;
+}
+
+void MarkdownTooltip::armRestTimer() {
+  _restTimer = timers().oneShot(waitDuration, [this] {
+    _waitingForRest = false;
+    showTooltip();
+  });
+}
+
+void MarkdownTooltip::showTooltip() {
+  _restTimer.cancel();
+  auto* child = get_child();
+  if (!get_mapped() || child == nullptr || !child->get_mapped()) return;
+  if (shownTooltip && shownTooltip != this) shownTooltip->hideTooltip();
+  buildPopup();
+  refreshPopup();
+  placePopup();
+  _popup->show();
+  shownTooltip = this;
+  _hideTimer = timers().oneShot(showDuration, [this] { hideTooltip(); });
+}
+
+void MarkdownTooltip::hideTooltip() {
+  _restTimer.cancel();
+  _hideTimer.cancel();
+  if (_popup) _popup->hide();
+  if (shownTooltip == this) shownTooltip = nullptr;
+}
+
+void MarkdownTooltip::buildPopup() {
+  if (_popup) return;
+  _popup = std::make_unique<Gtk::Window>(Gtk::WINDOW_POPUP);
+  auto& popup = *_popup;
+  popup.set_name("markdown-tooltip-popup");
+  popup.set_type_hint(Gdk::WINDOW_TYPE_HINT_TOOLTIP);
+  popup.set_resizable(false);
+  popup.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK |
+                   Gdk::LEAVE_NOTIFY_MASK);
+
+  auto screen = popup.get_screen();
+  const bool composited = screen->is_composited() && screen->get_rgba_visual();
+  if (composited) {
+    // Transparent around the rounded panel, with room for its shadow.
+    gtk_widget_set_visual(GTK_WIDGET(popup.gobj()), screen->get_rgba_visual()->gobj());
+    popup.set_app_paintable(true);
+    setWidgetCss(popup, "background-color: transparent;");
+  }
+
+  auto* panel = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  panel->set_name("markdown-tooltip-panel");
+  _panel = panel;
+  _label = Gtk::make_managed<TooltipLabel>();
+  _label->set_name("markdown-tooltip-text");
+  panel->pack_start(*_label, Gtk::PACK_SHRINK);
+  popup.add(*panel);
+  panel->show_all();
+
+  _label->signal_activate_link().connect(sigc::mem_fun(*this, &MarkdownTooltip::onLinkActivated), false);
+  popup.signal_button_release_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onPopupRelease), false);
+  // While the pointer is on the popup (reading, or on the way to a link) it
+  // stays; it goes its usual time after the pointer has left it.
+  popup.signal_enter_notify_event().connect(
+      [this](GdkEventCrossing*) {
+        _hideTimer.cancel();
+        return false;
+      },
+      false);
+  popup.signal_leave_notify_event().connect(
+      [this](GdkEventCrossing* event) {
+        if (event->detail != GDK_NOTIFY_INFERIOR && tooltipShown()) {
+          _hideTimer = timers().oneShot(showDuration, [this] { hideTooltip(); });
+        }
+        return false;
+      },
+      false);
+}
+
+void MarkdownTooltip::refreshPopup() {
+  // Colours follow the theme each time the popup shows.
+  auto* child = get_child();
+  Gtk::Widget& styled = child ? *child : static_cast<Gtk::Widget&>(*this);
+  const bool dark = isDarkTheme(styled);
+  const auto primary = themePrimaryColour(styled);
+  const auto rendered = markdownToMarkup(shownMarkdown(), markupColour(primary));
+  _links = rendered.links;
+  _label->set_markup(rendered.markup);
+  setWidgetCss(*_label, std::string("font-size: 14pt; color: ") + (dark ? "#FFFFFF" : "rgba(0,0,0,0.87)") + ";");
+
+  const bool composited = _popup->get_screen()->is_composited() && _popup->get_visual() &&
+                          _popup->get_visual() == _popup->get_screen()->get_rgba_visual();
+  const std::string background = dark ? "#424242" : "#F5F5F5";
+  if (composited) {
+    setWidgetCss(*_panel, "background-color: " + background + "; border-radius: " + std::to_string(cornerRadius) +
+                              "px; box-shadow: 0 2px 4px rgba(0,0,0,0.1); padding: " + std::to_string(innerSpace) +
+                              "px; margin: " + std::to_string(shadowSpace) + "px;");
+  } else {
+    // Without a compositor the window cannot be see-through: a square panel.
+    setWidgetCss(*_panel, "background-color: " + background + "; padding: " + std::to_string(innerSpace) + "px;");
+    setWidgetCss(*_popup, "background-color: " + background + ";");
+  }
+  _popup->resize(1, 1);  // shrink to the new text
+}
+
+void MarkdownTooltip::placePopup() {
+  auto* top = get_toplevel();
+  auto topWindow = top ? top->get_window() : Glib::RefPtr<Gdk::Window>();
+  if (!topWindow) return;
+  if (auto* window = dynamic_cast<Gtk::Window*>(top)) _popup->set_transient_for(*window);
+
+  int originX = 0;
+  int originY = 0;
+  topWindow->get_origin(originX, originY);
+  int childX = 0;
+  int childY = 0;
+  translate_coordinates(*top, 0, 0, childX, childY);
+  childX += originX;
+  childY += originY;
+  const int childWidth = get_allocated_width();
+  const int childHeight = get_allocated_height();
+
+  Gtk::Requisition minimum;
+  Gtk::Requisition natural;
+  _popup->get_preferred_size(minimum, natural);
+  const int width = natural.width;
+  const int height = natural.height;
+
+  Gdk::Rectangle area;
+  auto monitor = get_display()->get_monitor_at_window(topWindow);
+  if (monitor) {
+    monitor->get_workarea(area);
+  } else {
+    area = Gdk::Rectangle(0, 0, get_screen()->get_width(), get_screen()->get_height());
+  }
+
+  int x = childX + childWidth / 2 - width / 2;
+  x = std::clamp(x, area.get_x(), std::max(area.get_x(), area.get_x() + area.get_width() - width));
+  int y = childY + childHeight + gapToChild;
+  if (y + height > area.get_y() + area.get_height()) {
+    y = childY - height - gapToChild;  // no room below: above the child
+  }
+  y = std::clamp(y, area.get_y(), std::max(area.get_y(), area.get_y() + area.get_height() - height));
+  _popup->move(x, y);
+}
+
+bool MarkdownTooltip::onPopupRelease(GdkEventButton* event) {
+  if (event->button != 1) return false;
+  // With a link in the text, taps belong to the link; the popup stays.
+  if (_holdsLink) return false;
+  hideTooltip();
+  return true;
+}
+
+bool MarkdownTooltip::onLinkActivated(const Glib::ustring& uri) {
+  auto launcher = services().urlLauncher;
+  if (!launcher) {
+    debugLog("MarkdownTooltip", "no URL launcher to open a link");
+    return true;
+  }
+  if (!launcher->launch(uri.raw())) debugLog("MarkdownTooltip", "could not open " + uri.raw());
+  // Handled here: GTK's own handler would open the address a second way.
+  return true;
+}
+
+}  // namespace nightdial

@@ -1,0 +1,107 @@
+#include "frame/views/snack_bar.h"
+
+#include <atk/atk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/revealer.h>
+
+#include <cmath>
+
+#include "frame/views/widget_style.h"
+#include "platform/log.h"
+#include "platform/timer.h"
+
+namespace nightdial {
+namespace {
+
+// The message area: one per overlay, created on first use and kept, so that
+// a new message simply replaces the text and restarts the timer.
+class SnackBarArea final : public Gtk::Revealer {
+ public:
+  SnackBarArea() {
+    set_name("snack-bar");
+    set_valign(Gtk::ALIGN_END);
+    set_halign(Gtk::ALIGN_FILL);
+    set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
+    set_transition_duration(150);
+    set_reveal_child(false);
+
+    _panel.set_margin_start(16);
+    _panel.set_margin_end(16);
+    _panel.set_margin_bottom(12);
+    _label.set_line_wrap(true);
+    _label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    _label.set_xalign(0);
+    _label.set_hexpand(true);
+    _label.set_selectable(false);
+    _label.set_use_markup(false);
+    _panel.pack_start(_label, Gtk::PACK_EXPAND_WIDGET);
+    add(_panel);
+    _panel.show_all();
+    // Screen readers announce the area as a notification.
+    atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(_panel.gobj())), ATK_ROLE_NOTIFICATION);
+  }
+
+  void showMessage(const std::string& message, const Gdk::RGBA& background, std::chrono::milliseconds duration) {
+    _label.set_text(message);
+    _panel.get_accessible()->set_name(message);
+    setWidgetCss(_panel, "background-color: " + cssColour(background) + "; border-radius: 4px; padding: 14px 16px;");
+    // Text in white on a dark background and near-black on a light one.
+    const bool darkBackground = (0.299 * background.get_red() + 0.587 * background.get_green() +
+                                 0.114 * background.get_blue()) < 0.6;
+    setWidgetCss(_label, std::string("font-size: 14pt; color: ") +
+                             (darkBackground ? "rgba(255,255,255,0.95)" : "rgba(0,0,0,0.87)") + ";");
+    show();
+    set_reveal_child(true);
+    _hide = timers().oneShot(duration, [this] { set_reveal_child(false); });
+  }
+
+  std::string text() const { return get_reveal_child() ? _label.get_text().raw() : std::string(); }
+
+ private:
+  Gtk::Box _panel;
+  Gtk::Label _label;
+  TimerHandle _hide;
+};
+
+Gtk::Overlay* nearestOverlay(Gtk::Widget& widget) {
+  for (Gtk::Widget* w = &widget; w != nullptr; w = w->get_parent()) {
+    if (auto* overlay = dynamic_cast<Gtk::Overlay*>(w)) return overlay;
+  }
+  return nullptr;
+}
+
+SnackBarArea* findArea(Gtk::Overlay& overlay) {
+  for (auto* child : overlay.get_children()) {
+    if (auto* area = dynamic_cast<SnackBarArea*>(child)) return area;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void showSnackBar(const WidgetContext& context, const std::string& message, const Gdk::RGBA& background,
+                  std::chrono::milliseconds duration) {
+  if (!context.shown()) return;
+  auto* overlay = nearestOverlay(*context.widget());
+  if (overlay == nullptr) {
+    debugLog("showSnackBar", "no message area around the screen");
+    return;
+  }
+  auto* area = findArea(*overlay);
+  if (area == nullptr) {
+    area = Gtk::make_managed<SnackBarArea>();
+    overlay->add_overlay(*area);
+  }
+  area->showMessage(message, background, duration);
+}
+
+Gtk::Revealer* snackBarArea(Gtk::Overlay& overlay) { return findArea(overlay); }
+
+std::string shownSnackBarText(Gtk::Overlay& overlay) {
+  auto* area = findArea(overlay);
+  return area ? area->text() : std::string();
+}
+
+}  // namespace nightdial

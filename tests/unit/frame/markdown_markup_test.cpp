@@ -1,0 +1,135 @@
+#include "frame/views/markdown_markup.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include <string>
+
+namespace nightdial {
+namespace {
+
+const std::string link = "#37618E";
+
+// Pango must accept the markup as it stands (the label would show nothing
+// otherwise). GTK's label takes <a href> out before Pango sees it; do the
+// same here by renaming the element to a span.
+void expectValidMarkup(const std::string& markup) {
+  std::string forPango = markup;
+  for (std::string::size_type at = 0; (at = forPango.find("<a href=", at)) != std::string::npos;) {
+    forPango.replace(at, 8, "<span font_features=");
+  }
+  for (std::string::size_type at = 0; (at = forPango.find("</a>", at)) != std::string::npos;) {
+    forPango.replace(at, 4, "</span>");
+  }
+  GError* error = nullptr;
+  const bool ok = pango_parse_markup(forPango.c_str(), -1, 0, nullptr, nullptr, nullptr, &error);
+  EXPECT_TRUE(ok) << markup << ": " << (error ? error->message : "");
+  if (error) g_error_free(error);
+}
+
+TEST(MarkdownMarkup, InlineStylesTable) {
+  struct Case {
+    std::string markdown;
+    std::string markup;
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text", "plain text"},
+      {"**bold** and *italic*", "<b>bold</b> and <i>italic</i>", "bold and italic"},
+      {"__bold__ _it_", "<b>bold</b> <i>it</i>", "bold it"},
+      {"use `a < b` here", "use <tt>a &lt; b</tt> here", "use a < b here"},
+      {"***both***", "<i><b>both</b></i>", "both"},
+      {"~~gone~~", "<s>gone</s>", "gone"},
+      {"one\n\ntwo", "one\n\ntwo", "one\n\ntwo"},
+      {"one\n\n\ntwo", "one\n\ntwo", "one\n\ntwo"},
+      {"soft\nbreak", "soft break", "soft break"},
+      {"# Heading\ntext", "<b>Heading</b>\n\ntext", "Heading\n\ntext"},
+      {"- a\n- b", "\u2022 a\n\u2022 b", "\u2022 a\n\u2022 b"},
+      {"AT&amp;T &copy; &#65;&#x42; &bogus;", "AT&amp;T \u00A9 AB &amp;bogus;", "AT&T \u00A9 AB &bogus;"},
+      {"![a cat](cat.png)", "a cat", "a cat"},
+  };
+  for (const auto& c : cases) {
+    const auto out = markdownToMarkup(c.markdown, link);
+    EXPECT_EQ(out.markup, c.markup) << c.markdown;
+    EXPECT_EQ(out.plainText, c.plain) << c.markdown;
+    EXPECT_TRUE(out.links.empty()) << c.markdown;
+    expectValidMarkup(out.markup);
+  }
+}
+
+TEST(MarkdownMarkup, OutsideTextCannotInjectMarkup) {
+  const std::string hostile[] = {
+      "<b>not bold</b>",
+      "<span foreground=\"red\">x</span>",
+      "a & b < c > d \" e ' f",
+      "<a href=\"http://evil/\">click</a>",
+      "**<i>**",
+      "`</tt><b>`",
+      "<!-- comment -->",
+      "&lt;b&gt;",
+  };
+  for (const auto& text : hostile) {
+    const auto out = markdownToMarkup(text, link);
+    expectValidMarkup(out.markup);
+    // Whatever the source says, the only elements are the converter's own.
+    for (std::string::size_type at = 0; (at = out.markup.find('<', at)) != std::string::npos; ++at) {
+      const auto rest = out.markup.substr(at);
+      EXPECT_TRUE(rest.starts_with("<b>") || rest.starts_with("</b>") || rest.starts_with("<i>") ||
+                  rest.starts_with("</i>") || rest.starts_with("<tt>") || rest.starts_with("</tt>"))
+          << text << " gave " << out.markup;
+    }
+    EXPECT_TRUE(out.links.empty()) << text;
+  }
+  EXPECT_EQ(markdownToMarkup("<b>x</b>", link).markup, "&lt;b&gt;x&lt;/b&gt;");
+  EXPECT_EQ(markdownToMarkup("<b>x</b>", link).plainText, "<b>x</b>");
+}
+
+TEST(MarkdownMarkup, LinksAreColouredUnderlinedAndCollected) {
+  const auto out = markdownToMarkup("See [the page](https://example.org/a?b=1&c=2) or [**docs**](docs.html).", link);
+  EXPECT_EQ(out.markup,
+            "See <a href=\"https://example.org/a?b=1&amp;c=2\"><span foreground=\"#37618E\" "
+            "underline=\"single\">the page</span></a> or <a href=\"docs.html\"><span foreground=\"#37618E\" "
+            "underline=\"single\"><b>docs</b></span></a>.");
+  EXPECT_EQ(out.plainText, "See the page or docs.");
+  EXPECT_EQ(out.links, (std::vector<std::string>{"https://example.org/a?b=1&c=2", "docs.html"}));
+  expectValidMarkup(out.markup);
+
+  // An address with quotes or markup cannot leave its attribute.
+  const auto quoted = markdownToMarkup("[x](<a\"onclick=\"b>)", link);
+  ASSERT_EQ(quoted.links.size(), 1u);
+  EXPECT_EQ(quoted.links[0], "a\"onclick=\"b");
+  EXPECT_NE(quoted.markup.find("href=\"a&quot;onclick=&quot;b\""), std::string::npos) << quoted.markup;
+  expectValidMarkup(quoted.markup);
+
+  // Entities in the address are decoded once; a link may have no address.
+  EXPECT_EQ(markdownToMarkup("[x](a&amp;b)", link).links, (std::vector<std::string>{"a&b"}));
+  EXPECT_EQ(markdownToMarkup("[x]()", link).links, (std::vector<std::string>{""}));
+  EXPECT_EQ(markdownToMarkup("<https://example.org>", link).links, (std::vector<std::string>{"https://example.org"}));
+}
+
+TEST(MarkdownMarkup, HasMarkdownLinkFollowsThePattern) {
+  struct Case {
+    std::string text;
+    bool link;
+  };
+  const Case cases[] = {
+      {"[the page](https://example.org)", true},
+      {"before [a](b) after", true},
+      {"[](x)", true},
+      {"[multi\nline](x)", true},
+      {"[a]()", false},
+      {"[a] (b)", false},
+      {"[a](b", false},
+      {"no link", false},
+      {"[a [b](c)", true},
+      {"[a]] (b) [c](d)", true},
+      {"[a](b)c)", true},
+      {"", false},
+      {"[", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hasMarkdownLink(c.text), c.link) << c.text;
+}
+
+}  // namespace
+}  // namespace nightdial
