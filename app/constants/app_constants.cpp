@@ -9,12 +9,16 @@ constexpr std::uint32_t seed = 0xFF2E5A88;
 }
 
 std::string appTitleLines() {
-  std::string title = appTitle;
-  const std::string from = " - ";
-  for (std::size_t at = title.find(from); at != std::string::npos; at = title.find(from, at + 1)) {
-    title.replace(at, from.size(), "\n");
+  const std::string_view title = appTitle;
+  const std::string_view from = " - ";
+  std::string lines;
+  std::size_t start = 0;
+  for (std::size_t at = title.find(from); at != std::string_view::npos; at = title.find(from, start)) {
+    lines.append(title.substr(start, at - start)).push_back('\n');
+    start = at + from.size();
   }
-  return title;
+  lines.append(title.substr(start));
+  return lines;
 }
 
 const Theme& appLightTheme() {
