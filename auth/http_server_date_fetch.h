@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "auth/server_clock.h"
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace nightdial {
 

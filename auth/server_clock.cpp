@@ -1,7 +1,7 @@
 #include "auth/server_clock.h"
 
 #include "auth/http_server_date_fetch.h"
-#include "platform/curl_http_client.h"
+#include "platform/net/curl_http_client.h"
 
 #include <curl/curl.h>
 

@@ -15,6 +15,9 @@ gboolean quit_on_signal(gpointer application) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything is drawn with Cairo; without this GDK probes OpenGL at start
+  // and the GL driver alone (Mesa with LLVM) adds some 50 MB to the process.
+  g_setenv("GDK_GL", "disable", FALSE);
   MyApplication* app = my_application_new();
   g_unix_signal_add(SIGTERM, quit_on_signal, app);
   g_unix_signal_add(SIGINT, quit_on_signal, app);

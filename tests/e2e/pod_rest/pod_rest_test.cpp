@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "platform/curl_http_client.h"
-#include "platform/pod_http_client.h"
+#include "platform/net/curl_http_client.h"
+#include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"

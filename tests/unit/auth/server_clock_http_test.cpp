@@ -8,7 +8,7 @@
 
 #include "auth/http_server_date_fetch.h"
 #include "auth/server_clock.h"
-#include "platform/curl_http_client.h"
+#include "platform/net/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {

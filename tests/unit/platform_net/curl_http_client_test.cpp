@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/curl_http_client.h"
+#include "platform/net/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/libsecret_secure_store.h"
+#include "platform/keyring/libsecret_secure_store.h"
 
 #include <libsecret/secret.h>
 

@@ -1,8 +1,8 @@
-#include "platform/pod_http_client.h"
+#include "platform/net/pod_http_client.h"
 
 #include <mutex>
 
-#include "platform/curl_http_client.h"
+#include "platform/net/curl_http_client.h"
 
 namespace nightdial {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/retry_idle_connection_client.h"
+#include "platform/net/retry_idle_connection_client.h"
 
 namespace nightdial {
 

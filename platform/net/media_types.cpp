@@ -1,4 +1,4 @@
-#include "platform/media_types.h"
+#include "platform/net/media_types.h"
 
 #include <gio/gio.h>
 

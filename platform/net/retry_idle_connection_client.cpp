@@ -1,4 +1,4 @@
-#include "platform/retry_idle_connection_client.h"
+#include "platform/net/retry_idle_connection_client.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace nightdial {
 

@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "platform/curl_http_client.h"
-#include "platform/pod_http_client.h"
-#include "platform/retry_idle_connection_client.h"
+#include "platform/net/curl_http_client.h"
+#include "platform/net/pod_http_client.h"
+#include "platform/net/retry_idle_connection_client.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {
