@@ -11,6 +11,7 @@
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/start_timing.h"
 
 namespace nightdial {
 
@@ -18,7 +19,9 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   auto* toplevel = dynamic_cast<Gtk::Window*>(view.get_toplevel());
   GtkWindow* window = toplevel ? toplevel->gobj() : nullptr;
   GtkApplication* application = window ? gtk_window_get_application(window) : nullptr;
+  logStartStage("entry");
   registerAppServices(application, window);
+  logStartStage("services");
 
   // 1. The toolkit binding is ready: the shell set up GTK and gtkmm.
   // 2. The security-key manager joins with the Pod's keys.
@@ -29,6 +32,7 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
     return;
   }
   clockPrefs().load();
+  logStartStage("prefs");
   // 4. The window manager was created by the shell.
   if (!services().windowManager) {
     debugLog("main", "no window manager; start stopped");
@@ -44,7 +48,9 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   // 5. The window at its remembered size, titled with the app's title;
   // 6. then the root, before the window's first paint.
   SolidWindowSize::show(appTitle, [&view, onFirstFrame = std::move(onFirstFrame)] {
+    logStartStage("shown");
     view.setRoot(App::build());
+    logStartStage("root");
     if (onFirstFrame) onFirstFrame();
   });
 }

@@ -1,5 +1,6 @@
 #include <glib-unix.h>
 
+#include "platform/start_timing.h"
 #include "shell/my_application.h"
 
 namespace {
@@ -15,6 +16,7 @@ gboolean quit_on_signal(gpointer application) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nightdial::logStartStage("main");
   // Everything is drawn with Cairo; without this GDK probes OpenGL at start
   // and the GL driver alone (Mesa with LLVM) adds some 50 MB to the process.
   g_setenv("GDK_GL", "disable", FALSE);
