@@ -42,6 +42,8 @@ DynamicOverflowMenu::DynamicOverflowMenu(SolidAppBarConfig config, ThemeMode the
   set_tooltip_text("More");
   set_valign(Gtk::ALIGN_CENTER);
   signal_clicked().connect([this] { open(); });
+  _popover = Gtk::manage(new Gtk::Popover(*this));
+  _popover->set_position(Gtk::POS_BOTTOM);
   show_all();
 }
 
@@ -99,9 +101,9 @@ Gtk::Widget* DynamicOverflowMenu::entryIcon(const std::string& id) const {
 
 void DynamicOverflowMenu::open() {
   _entryButtons.clear();
-  _popover = std::make_unique<Gtk::Popover>(*this);
-  _popover->set_position(Gtk::POS_BOTTOM);
+  if (_column) static_cast<Gtk::Container*>(_popover)->remove(*_column);  // destroys the old entries
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  _column = column;
   column->set_border_width(4);
   for (const auto& entry : entries()) {
     auto* button = Gtk::manage(new Gtk::Button());

@@ -14,7 +14,7 @@
 namespace nightdial {
 
 /// The overflow menu of a narrow app bar: a three-dots button named "More"
-/// whose menu is made afresh from the stored button list each time it
+/// whose menu entries are made afresh from the stored button list each time it
 /// opens, so that it always shows the current arrangement.
 class DynamicOverflowMenu : public Gtk::Button {
  public:
@@ -33,7 +33,7 @@ class DynamicOverflowMenu : public Gtk::Button {
   /// Opens the menu (as a click does).
   void open();
   /// The open menu, or null.
-  Gtk::Popover* popover() const { return _popover.get(); }
+  Gtk::Popover* popover() const { return _popover; }
   /// The entry buttons of the open menu, in order.
   const std::vector<Gtk::Button*>& entryButtons() const { return _entryButtons; }
 
@@ -51,7 +51,10 @@ class DynamicOverflowMenu : public Gtk::Button {
   ThemeMode _themeMode;
   std::function<void()> _onToggleTheme;
   SolidAboutConfig _aboutConfig;
-  std::unique_ptr<Gtk::Popover> _popover;
+  /// Owned by GTK with this button (a popover goes with the widget it
+  /// points at); its content is made afresh on every open.
+  Gtk::Popover* _popover = nullptr;
+  Gtk::Box* _column = nullptr;
   std::vector<Gtk::Button*> _entryButtons;
 };
 
