@@ -16,6 +16,9 @@ SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, Solid
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   set_size_request(minWidth, -1);
   set_propagate_natural_width(true);
+  // The rail can take the focus to scroll, so it is named as the list of
+  // pages it is.
+  get_accessible()->set_name("Pages");
 
   _column.set_valign(Gtk::ALIGN_START);
   _column.set_margin_top(8);

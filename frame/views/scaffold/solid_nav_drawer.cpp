@@ -22,6 +22,7 @@ SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex,
 
   if (_listPages) {
     _list.set_selection_mode(Gtk::SELECTION_NONE);
+    _list.get_accessible()->set_name("Pages");
     _list.set_activate_on_single_click(true);
     _list.set_margin_top(8);
     _list.set_margin_start(12);

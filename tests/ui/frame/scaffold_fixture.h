@@ -173,13 +173,25 @@ inline Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
   return found;
 }
 
-/// Sends a key press (and release) to `window`, as the keyboard does.
+/// Sends a key press (and release) to `window`, as the keyboard does. The
+/// key's hardware code goes with it: GTK's key bindings (Enter and Space on
+/// a button) look the key up by that code.
 inline void pressKey(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModifierType(0)) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 code = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                        &count) &&
+      count > 0) {
+    code = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
   for (auto type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     event->key.keyval = keyval;
     event->key.state = state;
+    event->key.hardware_keycode = code;
     event->key.time = GDK_CURRENT_TIME;
     gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_main_do_event(event);
