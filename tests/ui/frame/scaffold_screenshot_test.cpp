@@ -9,6 +9,7 @@
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
+#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
 #include "tests/ui/frame/scaffold_fixture.h"
@@ -76,6 +77,17 @@ TEST_F(ScaffoldTest, NarrowDarkPictureWithTheDrawerOpen) {
   EXPECT_FALSE(scaffold.drawer()->rowTinted(0));
   EXPECT_EQ(screenPixel(scaffold.drawer()->row(1), scaffold.drawer()->row(1).get_allocated_width() - 30, 4),
             dark.colours.primaryContainer);
+}
+
+TEST_F(ScaffoldTest, NarrowLightPictureWithTheBottomBar) {
+  const Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
+  ThemeStyleSheet::instance().apply(light);
+  auto& scaffold = open(420, 640);
+  test::pumpFor(300ms);
+  save(scaffold, "scaffold-narrow-light-bottom-bar.png");
+  ASSERT_NE(scaffold.bottomBar(), nullptr);
+  auto& bar = *scaffold.bottomBar();
+  EXPECT_EQ(screenPixel(bar, 3, bar.get_allocated_height() / 2), light.colours.surfaceContainer);
 }
 
 }  // namespace
