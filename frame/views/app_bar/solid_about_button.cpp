@@ -59,6 +59,9 @@ void SolidAboutButton::showAboutDialog(Gtk::Widget& context, const SolidAboutCon
   }
   if (!config.applicationLegalese.empty()) dialog.set_copyright(config.applicationLegalese);
   dialog.set_comments(markdownToMarkup(config.text, "#000000").plainText);
+  // GTK titles (again with every change of name or version) the window after the whole name; its first line reads
+  // better in a title bar.
+  dialog.set_title("About " + config.applicationName.substr(0, config.applicationName.find('\n')));
   dialog.signal_response().connect([](int) {
     // Hidden now, destroyed on a later turn: the dialog is still inside
     // its own signal here.

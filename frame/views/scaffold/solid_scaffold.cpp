@@ -123,12 +123,19 @@ void SolidScaffold::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Overlay::on_size_allocate(allocation);
   _width = allocation.get_width();
   const bool narrow = _width < _threshold;
+  // Children cannot be swapped or resized in the middle of an allocation:
+  // the new layout is made on the next turn and allocated in the next frame.
   if (narrow != _narrow) {
-    // Children cannot be swapped in the middle of an allocation: the new
-    // layout is built on the next turn and allocated in the next frame.
     scheduleRebuild(true, true);
+  } else if (_drawer) {
+    int requested = 0, unused = 0;
+    _drawer->get_size_request(requested, unused);
+    if (requested != drawerWidth()) scheduleRebuild(false, false);
   }
-  if (_drawer) _drawer->set_size_request(std::clamp(_width - drawerMinGap, 0, SolidNavDrawer::maxWidth), -1);
+}
+
+int SolidScaffold::drawerWidth() const {
+  return std::clamp(static_cast<int>(offeredWidth()) - drawerMinGap, 0, SolidNavDrawer::maxWidth);
 }
 
 void SolidScaffold::scheduleRebuild(bool bar, bool navigation) {
@@ -152,6 +159,7 @@ void SolidScaffold::runRebuild() {
   _pendingBar = _pendingNavigation = false;
   if (bar) rebuildAppBar();
   if (navigation) rebuildNavigation();
+  if (_drawer) _drawer->set_size_request(drawerWidth(), -1);
 }
 
 void SolidScaffold::rebuildAppBar() {
@@ -204,8 +212,7 @@ void SolidScaffold::rebuildNavigation() {
   }
   if (_narrow) {
     _drawer = Gtk::manage(new SolidNavDrawer(tabs, _selected, select, !menuAtBottom(), [this] { closeDrawer(); }));
-    _drawer->set_size_request(std::clamp(static_cast<int>(offeredWidth()) - drawerMinGap, 0, SolidNavDrawer::maxWidth),
-                              -1);
+    _drawer->set_size_request(drawerWidth(), -1);
     _drawerRevealer.add(*_drawer);
     // A drawer open while the preferences changed stays open.
     if (wasOpen) openDrawer();

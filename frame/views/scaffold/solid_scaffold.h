@@ -79,6 +79,9 @@ class SolidScaffold : public Gtk::Overlay {
   void rebuildNavigation();
   void showPage(int index);
   double offeredWidth() const;
+  /// The drawer's width: 304, less on windows too narrow to leave 56 of
+  /// the page beside it.
+  int drawerWidth() const;
 
   std::vector<SolidMenuItem> _menu;
   SolidAppBarConfig _appBarConfig;

@@ -268,6 +268,7 @@ TEST_F(AppBarTest, AboutOpensTheStandardDialog) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->get_program_name(), "Nightdial\nPrivacy-First Fullscreen Clock");
   EXPECT_EQ(dialog->get_version(), "0.1.0");
+  EXPECT_EQ(dialog->get_title(), "About Nightdial");
   EXPECT_EQ(dialog->get_comments(), "Nightdial shows a large clock.\n\nIt sends nothing anywhere.");
   EXPECT_FALSE(dialog->get_logo()) << "no icon given";
   EXPECT_EQ(dialog->get_transient_for(), &window());

@@ -119,6 +119,17 @@ TEST_F(ScaffoldTest, EscapeAndAClickOutsideCloseTheDrawer) {
   EXPECT_TRUE(scaffold.drawerOpen());
 }
 
+TEST_F(ScaffoldTest, DrawerLeavesSomeOfThePageOnNarrowWindows) {
+  auto& scaffold = open(340);
+  scaffold.openDrawer();
+  test::pumpFor(300ms);
+  EXPECT_EQ(scaffold.drawer()->get_allocated_width(), 340 - 56);
+  ASSERT_TRUE(window().resizeTo(scaffold, 500, 480));
+  test::pumpFor(300ms);
+  EXPECT_TRUE(scaffold.drawerOpen());
+  EXPECT_EQ(scaffold.drawer()->get_allocated_width(), SolidNavDrawer::maxWidth);
+}
+
 TEST_F(ScaffoldTest, NavigationShowsTitlesIconsAndTheSelection) {
   auto& scaffold = open(800);
   auto& rail = *scaffold.navBar();
