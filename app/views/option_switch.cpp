@@ -32,6 +32,12 @@ void OptionSwitch::_onToggled() {
   // A change made by the refresh below only mirrors the choices; only the
   // user's toggles are written back.
   if (_refreshing) return;
+  // A greyed-out switch takes no input, but it can still be activated by
+  // code; the last clock face stays on whatever asks.
+  if (!_switch.get_active() && clockPrefs().isLastFace(_option)) {
+    _refresh();
+    return;
+  }
   clockPrefs().set(_option, _switch.get_active());
 }
 

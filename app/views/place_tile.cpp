@@ -9,9 +9,9 @@
 
 namespace nightdial {
 
-PlaceTile::PlaceTile() : SettingRow(title, subtitle) {
+PlaceTile::PlaceTile() : SettingRow(titleText, subtitleText) {
   for (ClockPlace place : allClockPlaces) _places.append(std::string(name(place)), std::string(label(place)));
-  _places.get_accessible()->set_name(title);
+  _places.get_accessible()->set_name(titleText);
   _places.signal_changed().connect(sigc::mem_fun(*this, &PlaceTile::_onChosen));
   setControl(_places);
   _prefs = clockPrefs().listen([this] { _refresh(); });

@@ -18,8 +18,8 @@ class PlaceTile : public SettingRow {
 
   Gtk::ComboBoxText& control() { return _places; }
 
-  static constexpr const char* title = "Desktop clock place";
-  static constexpr const char* subtitle = "Where on the screen the desktop clock opens.";
+  static constexpr const char* titleText = "Desktop clock place";
+  static constexpr const char* subtitleText = "Where on the screen the desktop clock opens.";
 
  private:
   void _refresh();
