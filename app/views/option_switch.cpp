@@ -1,6 +1,7 @@
 #include "app/views/option_switch.h"
 
 #include <atkmm/object.h>
+#include <gtkmm/window.h>
 
 #include <string>
 
@@ -61,7 +62,10 @@ void OptionSwitch::_wrap(bool inTooltip) {
     // stops here and the explanation shows while the row has the focus.
     _tooltip->set_can_focus(true);
     _tooltip->signal_focus_in_event().connect([this](GdkEventFocus*) {
-      _tooltip->showTooltip();
+      // Only for keyboard users: a window that has just opened gives its
+      // first control the focus, and that must not pop up the text.
+      auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+      if (window && window->get_focus_visible()) _tooltip->showTooltip();
       return false;
     });
     _tooltip->signal_focus_out_event().connect([this](GdkEventFocus*) {
