@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/services/clock_prefs.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/settings.h"
 
 namespace nightdial {
@@ -44,13 +45,28 @@ void ClockFaceView::setOffset(double dx, double dy) {
   queue_draw();
 }
 
+void ClockFaceView::setOffsetRule(OffsetRule rule) {
+  _offsetRule = std::move(rule);
+  _refresh(true);
+}
+
 Size ClockFaceView::_faceSize() const {
   return {std::max(0.0, get_allocated_width() - 2 * _margin), std::max(0.0, get_allocated_height() - 2 * _margin)};
 }
 
 void ClockFaceView::_refresh(bool full) {
+  const WallTime& now = _ticker.now();
+  if (_offsetRule) {
+    // A moved face is redrawn whole: its old place must be cleared as well.
+    const Offset offset = _offsetRule(now);
+    if (offset.dx != _dx || offset.dy != _dy) {
+      _dx = offset.dx;
+      _dy = offset.dy;
+      full = true;
+    }
+  }
   const ClockFace::Frame before = _face.frame();
-  const ClockFace::Frame& after = _face.update(_ticker.now(), ClockFaceContent::of(clockPrefs()), _faceSize());
+  const ClockFace::Frame& after = _face.update(now, ClockFaceContent::of(clockPrefs()), _faceSize());
   if (full || before.size != after.size || before.content != after.content) {
     queue_draw();
     return;
@@ -68,8 +84,15 @@ void ClockFaceView::_readStyle() {
   auto style = get_style_context();
   const ClockFaceColours before = _colours;
   _colours.face = toRgba(style->get_color(get_state_flags()));
+  // Named colours are global to the style sheet, so "theme_primary" would
+  // give the app's accent even inside the clocks' own theme; the role colour
+  // is read where the view sits instead.
   Gdk::RGBA accent;
-  _colours.accent = style->lookup_color("theme_primary", accent) ? toRgba(accent) : fallbackAccent;
+  if (ThemeStyleSheet::instance().active()) {
+    _colours.accent = toRgba(themeAccentColour(*this));
+  } else {
+    _colours.accent = style->lookup_color("theme_primary", accent) ? toRgba(accent) : fallbackAccent;
+  }
   const std::string family = get_pango_context()->get_font_description().get_family();
   _face.setFont(family.empty() ? "Sans" : family);
   if (before != _colours) queue_draw();

@@ -2,8 +2,10 @@
 
 #include <gtkmm/drawingarea.h>
 
+#include <functional>
 #include <optional>
 
+#include "app/utils/offset.h"
 #include "app/views/clock_face.h"
 #include "app/views/clock_ticker.h"
 #include "platform/notifier.h"
@@ -15,16 +17,29 @@ namespace nightdial {
 /// second changes, and nothing in between. Only the parts that changed are
 /// redrawn (the analog square and the text lines whose text changed).
 ///
-/// Colours come from the widget's style: the foreground colour for the face,
-/// the named colour "theme_primary" for the accent.
+/// Colours come from the widget's style: the foreground colour for the face
+/// and, for the accent, the primary colour of the theme that applies where
+/// the view sits (a subtree theme such as the clocks' dark one included).
+/// Before the app's theme is applied the named colour "theme_primary" of the
+/// GTK theme stands in.
 class ClockFaceView : public Gtk::DrawingArea {
  public:
+  /// The shift of the drawing for a shown time.
+  using OffsetRule = std::function<Offset(const WallTime&)>;
+
   /// `margin` is kept free on every side of the face.
   explicit ClockFaceView(double margin);
   ~ClockFaceView() override;
 
-  /// Moves the drawing (not the layout) by (dx, dy): the burn-in shift.
+  /// Moves the drawing (not the layout) by (dx, dy).
   void setOffset(double dx, double dy);
+  /// Lets `rule` choose the shift for each shown time (the burn-in shift).
+  /// It is asked whenever the face is laid out anew: on every tick and on
+  /// every change of the clock choices, so a shift that follows the time
+  /// moves with the shown second and needs no timer of its own. An empty
+  /// rule leaves the shift where it is.
+  void setOffsetRule(OffsetRule rule);
+  Offset offset() const { return {_dx, _dy}; }
   double margin() const { return _margin; }
 
   /// The frame drawn last (or about to be drawn), in face coordinates.
@@ -34,7 +49,7 @@ class ClockFaceView : public Gtk::DrawingArea {
   double faceLeft() const { return _margin + _dx; }
   double faceTop() const { return _margin + _dy; }
 
-  /// Used when the style has no "theme_primary" colour.
+  /// Used when there is neither an app theme nor a "theme_primary" colour.
   static constexpr Rgba fallbackAccent{0x3A / 255.0, 0x5F / 255.0, 0x94 / 255.0, 1};
 
  protected:
@@ -55,6 +70,7 @@ class ClockFaceView : public Gtk::DrawingArea {
   double _margin;
   double _dx = 0;
   double _dy = 0;
+  OffsetRule _offsetRule;
   ClockFace _face;
   ClockFaceColours _colours;
   ClockTicker _ticker;

@@ -2,15 +2,20 @@
 
 #include <atkmm/object.h>
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/eventbox.h>
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/services/clock_prefs.h"
+#include "app/views/clock_theme.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_prefs_store.h"
 #include "platform/services.h"
@@ -218,6 +223,62 @@ TEST_F(ClockFaceViewTest, DebugTimingLogsOneLinePerDrawnSecond) {
   const auto first = log.find("nightdial-tick 12:00:01 lag_ms=");
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("nightdial-tick", first + 1), std::string::npos) << log;
+}
+
+TEST_F(ClockFaceViewTest, OffsetRuleIsAppliedOnTheTick) {
+  ClockFaceView& v = show();
+  std::vector<WallTime> asked;
+  // A shift that changes with the minute, as the burn-in shift does.
+  v.setOffsetRule([&](const WallTime& t) {
+    asked.push_back(t);
+    return Offset{static_cast<double>(t.minute), -1};
+  });
+  EXPECT_EQ(v.offset(), (Offset{0, -1}));
+  test::pumpFor(100ms);
+  takeDirty();
+
+  clock->current = at(12, 0, 1, 3);
+  ASSERT_TRUE(fakeTimers->fireNext());
+  EXPECT_EQ(v.offset(), (Offset{0, -1}));
+  EXPECT_FALSE(contains(takeDirty(), 5, 5)) << "an unmoved face redraws only what changed";
+
+  clock->current = at(12, 1, 0, 2);
+  ASSERT_TRUE(fakeTimers->fireNext());
+  EXPECT_EQ(v.offset(), (Offset{1, -1}));
+  EXPECT_EQ(v.faceLeft(), 25);
+  EXPECT_EQ(v.faceTop(), 23);
+  const auto dirty = takeDirty();
+  EXPECT_TRUE(contains(dirty, 5, 5) && contains(dirty, 895, 595)) << "a moved face is redrawn whole";
+  EXPECT_EQ(asked.back(), at(12, 1, 0, 2));
+  EXPECT_EQ(fakeTimers->pending().size(), 1u);
+}
+
+TEST_F(ClockFaceViewTest, AccentIsThePrimaryOfTheThemeWhereTheViewSits) {
+  const Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
+  const Theme clockTheme = clockSubtreeTheme();
+  ThemeStyleSheet::instance().apply(light);
+  window = std::make_unique<Gtk::Window>();
+  window->set_default_size(600, 300);
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  auto* inApp = Gtk::make_managed<ClockFaceView>(8);
+  auto* clockPage = Gtk::make_managed<Gtk::EventBox>();
+  useClockTheme(*clockPage);
+  view = Gtk::make_managed<ClockFaceView>(8);
+  clockPage->add(*view);
+  box->pack_start(*inApp, Gtk::PACK_EXPAND_WIDGET);
+  box->pack_start(*clockPage, Gtk::PACK_EXPAND_WIDGET);
+  window->add(*box);
+  window->show_all();
+  ASSERT_TRUE(test::pumpUntil([&] { return view->get_mapped(); }));
+
+  auto rgba = [](std::uint32_t argb) {
+    return Rgba{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, 1};
+  };
+  EXPECT_TRUE(near(view->colours().accent, rgba(clockTheme.colours.primary)));
+  EXPECT_TRUE(near(view->colours().face, rgba(clockTheme.colours.onSurface)));
+  EXPECT_TRUE(near(inApp->colours().accent, rgba(light.colours.primary)));
+  EXPECT_TRUE(near(inApp->colours().face, rgba(light.colours.onSurface)));
+  EXPECT_FALSE(near(view->colours().accent, inApp->colours().accent));
 }
 
 // On the real clock and GLib timers: the face follows the wall clock's

@@ -1,0 +1,35 @@
+#include "app/views/place_tile.h"
+
+#include <atkmm/object.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/services/clock_prefs.h"
+
+namespace nightdial {
+
+PlaceTile::PlaceTile() : SettingRow(titleText, subtitleText) {
+  for (ClockPlace place : allClockPlaces) _places.append(std::string(name(place)), std::string(label(place)));
+  _places.get_accessible()->set_name(titleText);
+  _places.signal_changed().connect(sigc::mem_fun(*this, &PlaceTile::_onChosen));
+  setControl(_places);
+  _prefs = clockPrefs().listen([this] { _refresh(); });
+  _refresh();
+}
+
+void PlaceTile::_onChosen() {
+  if (_refreshing) return;
+  const int row = _places.get_active_row_number();
+  if (row < 0 || row >= static_cast<int>(allClockPlaces.size())) return;
+  clockPrefs().setPlace(allClockPlaces[static_cast<std::size_t>(row)]);
+}
+
+void PlaceTile::_refresh() {
+  const auto at = std::find(allClockPlaces.begin(), allClockPlaces.end(), clockPrefs().place());
+  _refreshing = true;
+  _places.set_active(static_cast<int>(at - allClockPlaces.begin()));
+  _refreshing = false;
+}
+
+}  // namespace nightdial

@@ -1,0 +1,256 @@
+// The Display page on a real window: its rows, what they show and store,
+// the last clock face that cannot be switched off, and the keyboard.
+#include "app/screens/display_screen.h"
+
+#include <atkmm/object.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/viewport.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/clock_prefs.h"
+#include "app/views/clock_face_view.h"
+#include "frame/views/markdown_tooltip.h"
+#include "platform/fake/memory_prefs_store.h"
+#include "platform/services.h"
+#include "tests/ui/gtk_test_window.h"
+#include "tests/ui/key_events.h"
+
+namespace nightdial {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DisplayScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::initGtkmm();
+    previousPrefs = services().prefs;
+    services().prefs = store;
+    for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
+    clockPrefs().setPlace(ClockPlace::left);
+  }
+  void TearDown() override {
+    window.reset();
+    services().prefs = previousPrefs;
+  }
+
+  // The page alone, or beside a clock face on the same choices.
+  DisplayScreen& show(bool withFace = false) {
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(700, 900);
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+    screen = Gtk::make_managed<DisplayScreen>();
+    box->pack_start(*screen, Gtk::PACK_EXPAND_WIDGET);
+    if (withFace) {
+      face = Gtk::make_managed<ClockFaceView>(24);
+      face->set_size_request(400, 300);
+      box->pack_start(*face, Gtk::PACK_EXPAND_WIDGET);
+    }
+    window->add(*box);
+    window->show_all();
+    EXPECT_TRUE(test::pumpUntil([&] { return screen->get_mapped(); }));
+    test::pumpFor(100ms);
+    return *screen;
+  }
+
+  // The rows of the page's list, in order.
+  std::vector<Gtk::Widget*> rows() {
+    auto* viewport = dynamic_cast<Gtk::Viewport*>(screen->get_child());
+    auto* list = viewport ? dynamic_cast<Gtk::Box*>(viewport->get_child()) : nullptr;
+    return list ? list->get_children() : std::vector<Gtk::Widget*>{};
+  }
+
+  void press(guint keyval, GdkModifierType state = GdkModifierType(0)) { test::sendKey(window->gobj(), keyval, state); }
+
+  Gtk::Widget* focused() { return window->get_focus(); }
+
+  // Space on the focused switch of `row`, as a keyboard user toggles it. The
+  // switch slides over before it changes (GTK's toggle animation), so this
+  // waits for the change.
+  void pressSpace(OptionSwitch& row) {
+    const bool before = row.control().get_active();
+    press(GDK_KEY_space);
+    EXPECT_TRUE(test::pumpUntil([&] { return row.control().get_active() != before; }, 2000ms))
+        << "Space did not toggle " << name(row.option());
+  }
+
+  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
+  std::shared_ptr<PrefsStore> previousPrefs;
+  std::unique_ptr<Gtk::Window> window;
+  DisplayScreen* screen = nullptr;
+  ClockFaceView* face = nullptr;
+};
+
+TEST_F(DisplayScreenTest, EightSwitchesInOrderThenThePlace) {
+  DisplayScreen& page = show();
+  const auto list = rows();
+  ASSERT_EQ(list.size(), 9u);
+  for (ClockOption option : allClockOptions) {
+    SCOPED_TRACE(std::string(name(option)));
+    auto* row = dynamic_cast<OptionSwitch*>(list.at(static_cast<std::size_t>(option)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, &page.optionSwitch(option));
+    EXPECT_EQ(row->row().title().get_text(), std::string(label(option)));
+    EXPECT_EQ(row->row().subtitle().get_text(), std::string(description(option)));
+    EXPECT_EQ(row->control().get_accessible()->get_name(), std::string(label(option)));
+    EXPECT_TRUE(row->control().get_active());
+    EXPECT_TRUE(row->control().get_sensitive());
+    EXPECT_EQ(row->tooltip(), nullptr);
+  }
+  auto* place = dynamic_cast<PlaceTile*>(list.back());
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->title().get_text(), "Desktop clock place");
+  EXPECT_EQ(place->subtitle().get_text(), "Where on the screen the desktop clock opens.");
+  EXPECT_EQ(place->control().get_accessible()->get_name(), "Desktop clock place");
+  EXPECT_EQ(place->control().get_active_text(), std::string(label(ClockPlace::left)));
+
+  // 16 free on every side of the list.
+  auto* list0 = list.front()->get_parent();
+  EXPECT_EQ(list0->get_margin_start(), 16);
+  EXPECT_EQ(list0->get_margin_end(), 16);
+  EXPECT_EQ(list0->get_margin_top(), 16);
+  EXPECT_EQ(list0->get_margin_bottom(), 16);
+}
+
+TEST_F(DisplayScreenTest, DigitalOffGreysOutAnalogWithItsTooltipAndDigitalOnBringsItBack) {
+  DisplayScreen& page = show();
+  OptionSwitch& analog = page.optionSwitch(ClockOption::analog);
+  OptionSwitch& digital = page.optionSwitch(ClockOption::digital);
+
+  // Space on the focused digital switch, as a keyboard user toggles it.
+  digital.control().grab_focus();
+  pressSpace(digital);
+  EXPECT_FALSE(clockPrefs()[ClockOption::digital]);
+  EXPECT_EQ(store->getBool("nightdial_digital"), false);
+  EXPECT_FALSE(digital.control().get_active());
+
+  EXPECT_FALSE(analog.control().get_sensitive());
+  EXPECT_TRUE(analog.control().get_active());
+  ASSERT_NE(analog.tooltip(), nullptr);
+  EXPECT_EQ(analog.tooltip()->message(),
+            "\n**Keep a Clock**\n\nThis is the only clock showing. Turn on the other clock first, so there is\n"
+            "always a clock on the screen.\n\n");
+  EXPECT_EQ(analog.tooltip()->child(), &analog.row());
+  EXPECT_EQ(analog.tooltip()->get_parent(), &analog);
+  EXPECT_NE(analog.control().get_accessible()->get_description().find("This is the only clock showing."),
+            std::string::npos);
+  // The switch that may still go off stays as it was.
+  EXPECT_TRUE(digital.control().get_sensitive());
+  EXPECT_EQ(digital.tooltip(), nullptr);
+
+  // Even activated by code, the greyed-out switch keeps the last face on.
+  analog.control().activate();
+  test::pumpFor(300ms);
+  EXPECT_TRUE(clockPrefs()[ClockOption::analog]);
+  EXPECT_TRUE(analog.control().get_active());
+
+  // Shift+Tab reaches the greyed row, and the focus shows why.
+  press(GDK_KEY_Tab, GDK_SHIFT_MASK);
+  EXPECT_EQ(focused(), analog.tooltip());
+  EXPECT_TRUE(analog.tooltip()->tooltipShown());
+  press(GDK_KEY_Tab);
+  EXPECT_EQ(focused(), &digital.control());
+  EXPECT_FALSE(analog.tooltip()->tooltipShown());
+
+  pressSpace(digital);
+  EXPECT_TRUE(clockPrefs()[ClockOption::digital]);
+  for (OptionSwitch* row : {&analog, &digital}) {
+    EXPECT_TRUE(row->control().get_sensitive());
+    EXPECT_TRUE(row->control().get_active());
+    EXPECT_EQ(row->tooltip(), nullptr);
+    EXPECT_EQ(row->row().get_parent(), row);
+    EXPECT_EQ(row->control().get_accessible()->get_description(), std::string(description(row->option())));
+  }
+
+  // The other way round: analog off leaves digital as the last face.
+  analog.control().grab_focus();
+  pressSpace(analog);
+  EXPECT_FALSE(clockPrefs()[ClockOption::analog]);
+  EXPECT_FALSE(digital.control().get_sensitive());
+  EXPECT_NE(digital.tooltip(), nullptr);
+  EXPECT_EQ(analog.tooltip(), nullptr);
+}
+
+TEST_F(DisplayScreenTest, ChoosingTopRightStoresTopRightAndShowsIt) {
+  DisplayScreen& page = show();
+  Gtk::ComboBoxText& places = page.placeTile().control();
+  std::vector<std::string> entries;
+  for (auto row : places.get_model()->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    entries.push_back(text);
+  }
+  std::vector<std::string> labels;
+  for (ClockPlace place : allClockPlaces) labels.emplace_back(label(place));
+  EXPECT_EQ(entries, labels);
+
+  // From the keyboard: Down moves the focused drop-down on by one entry.
+  places.grab_focus();
+  press(GDK_KEY_Down);
+  EXPECT_EQ(clockPrefs().place(), ClockPlace::topLeft);
+  press(GDK_KEY_Down);
+  EXPECT_EQ(clockPrefs().place(), ClockPlace::topRight);
+  EXPECT_EQ(store->getString(ClockPrefs::placeKey), "topRight");
+  EXPECT_EQ(places.get_active_text(), "Top right");
+
+  // The selection follows the choices, whoever changes them.
+  clockPrefs().setPlace(ClockPlace::centre);
+  EXPECT_EQ(places.get_active_text(), "Centre");
+  EXPECT_EQ(store->getString(ClockPrefs::placeKey), "centre");
+}
+
+TEST_F(DisplayScreenTest, ASwitchChangeReachesTheClockFaceAtOnce) {
+  DisplayScreen& page = show(true);
+  ASSERT_TRUE(face->frame().analog);
+  ASSERT_EQ(face->frame().timeText.size(), 8u);  // "HH:MM:SS"
+
+  page.optionSwitch(ClockOption::seconds).control().grab_focus();
+  pressSpace(page.optionSwitch(ClockOption::seconds));
+  EXPECT_EQ(face->frame().timeText.size(), 5u) << face->frame().timeText;
+
+  page.optionSwitch(ClockOption::analog).control().grab_focus();
+  pressSpace(page.optionSwitch(ClockOption::analog));
+  EXPECT_FALSE(face->frame().analog);
+
+  page.optionSwitch(ClockOption::hour24).control().grab_focus();
+  pressSpace(page.optionSwitch(ClockOption::hour24));
+  EXPECT_TRUE(face->frame().timeText.find("AM") != std::string::npos ||
+              face->frame().timeText.find("PM") != std::string::npos)
+      << face->frame().timeText;
+
+  // And the page follows choices made elsewhere.
+  clockPrefs().set(ClockOption::date, false);
+  EXPECT_FALSE(page.optionSwitch(ClockOption::date).control().get_active());
+  EXPECT_FALSE(face->frame().dateLine);
+}
+
+TEST_F(DisplayScreenTest, TabVisitsEveryRowInOrder) {
+  DisplayScreen& page = show();
+  clockPrefs().set(ClockOption::digital, false);
+  std::vector<Gtk::Widget*> expected;
+  for (ClockOption option : allClockOptions) {
+    OptionSwitch& row = page.optionSwitch(option);
+    expected.push_back(row.tooltip() ? static_cast<Gtk::Widget*>(row.tooltip()) : &row.control());
+  }
+
+  window->set_focus(*expected.front());
+  std::vector<Gtk::Widget*> visited{focused()};
+  for (std::size_t i = 1; i < expected.size() + 1; ++i) {
+    press(GDK_KEY_Tab);
+    visited.push_back(focused());
+  }
+  ASSERT_EQ(visited.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(visited[i], expected[i]) << "row " << i;
+  // Last, the drop-down (its button takes the focus).
+  Gtk::Widget* last = visited.back();
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last == &page.placeTile().control() || last->is_ancestor(page.placeTile().control()));
+}
+
+}  // namespace
+}  // namespace nightdial
