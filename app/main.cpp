@@ -6,6 +6,7 @@
 #include "app/app_services.h"
 #include "app/app_view_widget.h"
 #include "app/constants/app_constants.h"
+#include "app/constants/assets.h"
 #include "frame/services/solid_window_size.h"
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
@@ -32,6 +33,13 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   if (!services().windowManager) {
     debugLog("main", "no window manager; start stopped");
     return;
+  }
+  if (window) {
+    // The window's icon for the task bar and the window switcher.
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(appIconResource, nullptr)) {
+      gtk_window_set_icon(window, icon);
+      g_object_unref(icon);
+    }
   }
   // 5. The window at its remembered size, titled with the app's title;
   // 6. then the root, before the window's first paint.
