@@ -12,6 +12,9 @@ DesktopClock::DesktopClock() {
   useClockTheme(_surface);
   _surface.onExit = [this] { _exit(); };
   _prefs = clockPrefs().listen([this] { _refresh(); });
+  // Whether the window can be see-through is known only once the page is in
+  // it: reopened at start, the page is shown before the navigator is placed.
+  _surface.signal_map().connect([this] { _refresh(); });
 }
 
 DesktopClock::~DesktopClock() {

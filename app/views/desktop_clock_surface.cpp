@@ -52,6 +52,14 @@ void DesktopClockSurface::setSeeThrough(bool on) {
   queue_draw();
 }
 
+void DesktopClockSurface::on_map() {
+  Gtk::EventBox::on_map();
+  // Shown before it was in a window (reopened while the app starts), the
+  // page could not take the focus then; it takes it once it is on screen,
+  // so that Escape reaches it.
+  grab_focus();
+}
+
 bool DesktopClockSurface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_seeThrough) {
     // Black by itself, not by the theme: the desktop clock is black even
@@ -103,13 +111,12 @@ bool DesktopClockSurface::on_motion_notify_event(GdkEventMotion* event) {
     _press.reset();
     return true;
   }
-  // A press only becomes a drag once the pointer has left the spot, so that
-  // the presses of a double-click never hand the pointer to the window
-  // manager.
-  if (!drag_check_threshold(static_cast<int>(_press->x), static_cast<int>(_press->y), static_cast<int>(event->x),
-                            static_cast<int>(event->y))) {
-    return true;
-  }
+  // A press becomes a drag at its first motion, not at the press: the
+  // window manager then owns the pointer until the release, and the presses
+  // of a double-click must reach the page. The window manager moves the
+  // window from the point of that motion on, so the drag starts as soon as
+  // the pointer moves at all, before it can slip away from the clock.
+  if (event->x == _press->x && event->y == _press->y) return true;
   const auto edge = _press->edge;
   _press.reset();
   if (auto& window = services().windowManager) {

@@ -310,9 +310,9 @@ TEST_F(DesktopClockTest, ADragMovesExceptFromTheBandAlongTheEdgesWhereItResizes)
     wm->calls.clear();
     wm->resizeEdges.clear();
     press(page, 1, d.x, d.y);
-    motion(page, d.x + 1, d.y, GDK_BUTTON1_MASK);  // within the threshold: not yet
+    motion(page, d.x, d.y, GDK_BUTTON1_MASK);  // not moved yet
     EXPECT_TRUE(wm->calls.empty()) << d.x << "," << d.y;
-    motion(page, d.x + 20, d.y + 20, GDK_BUTTON1_MASK);
+    motion(page, d.x + 1, d.y, GDK_BUTTON1_MASK);
     motion(page, d.x + 40, d.y + 40, GDK_BUTTON1_MASK);  // once per press
     if (d.edge) {
       EXPECT_EQ(wm->calls, Strings{"startResizing"}) << d.x << "," << d.y;
