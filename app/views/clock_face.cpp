@@ -1,8 +1,10 @@
 #include "app/views/clock_face.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/services/clock_prefs.h"
+#include "app/utils/hand_angles.h"
 #include "app/utils/time_format.h"
 #include "app/views/analog_clock_painter.h"
 
@@ -143,6 +145,40 @@ void ClockFace::paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceCo
   if (_frame.dateLine && intersects(*_frame.dateLine, clip)) _date.paint(cr, *_frame.dateLine, colours.face);
 }
 
+namespace {
+
+/// Small rectangles that together cover every pixel the hands and the
+/// centre dot of the clock in `square` touch at `time`: each hand is cut
+/// into short pieces, each piece boxed with the stroke's half width (its
+/// round cap) and a pixel of anti-aliasing around it. Redrawing only these
+/// instead of the whole dial is what keeps a large clock cheap each second.
+void addHandAreas(std::vector<Rect>& areas, const Rect& square, const WallTime& time, bool seconds) {
+  using P = AnalogClockPainter;
+  const double r = std::min(square.width, square.height) / 2;
+  const double cx = square.left + square.width / 2;
+  const double cy = square.top + square.height / 2;
+  auto hand = [&](double angle, double length, double width, double tail) {
+    const double dx = std::sin(angle), dy = -std::cos(angle);
+    const double pad = width * r / 2 + 1.5;
+    const double from = -tail * r, to = length * r;
+    // Pieces about 24 pixels long keep the boxes of a diagonal hand thin.
+    const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / 24)));
+    for (int i = 0; i < pieces; ++i) {
+      const double a = from + (to - from) * i / pieces, b = from + (to - from) * (i + 1) / pieces;
+      const double x1 = cx + a * dx, y1 = cy + a * dy, x2 = cx + b * dx, y2 = cy + b * dy;
+      areas.push_back(Rect{std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::abs(x2 - x1) + 2 * pad,
+                           std::abs(y2 - y1) + 2 * pad});
+    }
+  };
+  hand(hourAngle(time), P::hourHandLength, P::hourHandWidth, 0);
+  hand(minuteAngle(time), P::minuteHandLength, P::minuteHandWidth, 0);
+  if (seconds) hand(secondAngle(time), P::secondHandLength, P::secondHandWidth, P::secondHandTail);
+  const double dot = P::centreDotRadius * r + 1.5;
+  areas.push_back(Rect{cx - dot, cy - dot, 2 * dot, 2 * dot});
+}
+
+}  // namespace
+
 std::vector<Rect> changedAreas(const ClockFace::Frame& before, const ClockFace::Frame& after) {
   std::vector<Rect> areas;
   auto part = [&areas](const std::optional<Rect>& old, const std::optional<Rect>& now, bool contentChanged) {
@@ -151,7 +187,13 @@ std::vector<Rect> changedAreas(const ClockFace::Frame& before, const ClockFace::
     if (now && now != old) areas.push_back(*now);
   };
   const bool handsMoved = before.time != after.time || before.content.seconds != after.content.seconds;
-  part(before.analog, after.analog, handsMoved);
+  if (handsMoved && before.analog && before.analog == after.analog && before.content.seconds == after.content.seconds) {
+    // Only the hands move: the dial itself stays as it is.
+    addHandAreas(areas, *before.analog, before.time, before.content.seconds);
+    addHandAreas(areas, *after.analog, after.time, after.content.seconds);
+  } else {
+    part(before.analog, after.analog, handsMoved);
+  }
   part(before.timeLine, after.timeLine, before.timeText != after.timeText);
   part(before.dateLine, after.dateLine, before.dateText != after.dateText);
   return areas;

@@ -119,7 +119,12 @@ TEST(ClockFace, ChangedAreasCoverOnlyWhatATickChanges) {
   const ClockFace::Frame second = face.update(WallTime{2026, 1, 5, 12, 0, 1, 2, 0}, content, {1000, 500});
   auto areas = changedAreas(first, second);
   auto has = [&areas](const std::optional<Rect>& r) { return std::find(areas.begin(), areas.end(), *r) != areas.end(); };
-  EXPECT_TRUE(has(second.analog));
+  // The dial stays: only boxes round the hands, far less than the square.
+  EXPECT_FALSE(has(second.analog));
+  double handArea = 0;
+  for (const Rect& a : areas)
+    if (a != *second.timeLine) handArea += a.width * a.height;
+  EXPECT_LT(handArea, 0.3 * second.analog->width * second.analog->height);
   EXPECT_TRUE(has(second.timeLine));
   EXPECT_FALSE(has(second.dateLine));
 
@@ -136,8 +141,45 @@ TEST(ClockFace, ChangedAreasCoverOnlyWhatATickChanges) {
   const ClockFace::Frame a = face.update(WallTime{2026, 1, 5, 12, 0, 10, 2, 0}, noSeconds, {1000, 500});
   const ClockFace::Frame b = face.update(WallTime{2026, 1, 5, 12, 0, 11, 2, 0}, noSeconds, {1000, 500});
   areas = changedAreas(a, b);
-  ASSERT_EQ(areas.size(), 1u);
-  EXPECT_EQ(areas[0], *b.analog);
+  for (const Rect& area : areas) EXPECT_TRUE(b.analog->contains(area.left + area.width / 2, area.top + area.height / 2));
+}
+
+// Every pixel that differs between two ticks lies inside the areas that
+// changedAreas names, so redrawing only those leaves no stale pixels.
+TEST(ClockFace, ChangedAreasHoldEveryPixelThatChanges) {
+  const ClockFaceColours colours{Rgba{0.1, 0.1, 0.1, 1}, Rgba{0.2, 0.4, 0.9, 1}};
+  const Size size{900, 600};
+  const ClockFaceContent content;
+  auto render = [&](ClockFace& face) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 900, 600);
+    auto cr = Cairo::Context::create(surface);
+    face.paint(cr, colours);
+    surface->flush();
+    return surface;
+  };
+  // A second that moves all three hands, and the turn of a minute.
+  for (const auto& [from, to] : {std::pair{WallTime{2026, 1, 5, 10, 8, 41}, WallTime{2026, 1, 5, 10, 8, 42}},
+                                 std::pair{WallTime{2026, 1, 5, 3, 59, 59}, WallTime{2026, 1, 5, 4, 0, 0}}}) {
+    ClockFace a, b;
+    const auto before = a.update(from, content, size);
+    const auto after = b.update(to, content, size);
+    const auto areas = changedAreas(before, after);
+    auto pa = render(a), pb = render(b);
+    int stale = 0;
+    for (int y = 0; y < 600; ++y) {
+      const auto* ra = reinterpret_cast<const std::uint32_t*>(pa->get_data() + y * pa->get_stride());
+      const auto* rb = reinterpret_cast<const std::uint32_t*>(pb->get_data() + y * pb->get_stride());
+      for (int x = 0; x < 900; ++x) {
+        if (ra[x] == rb[x]) continue;
+        const bool covered = std::any_of(areas.begin(), areas.end(), [&](const Rect& r) {
+          return r.contains(x + 0.5, y + 0.5);
+        });
+        if (!covered) ++stale;
+      }
+    }
+    EXPECT_EQ(stale, 0) << "pixels changed outside the redraw areas at " << to.hour << ":" << to.minute << ":"
+                        << to.second;
+  }
 }
 
 }  // namespace
