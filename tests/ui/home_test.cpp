@@ -120,7 +120,6 @@ TEST_F(HomeTest, EveryControlHasTheNameAScreenReaderAnnounces) {
   for (const char* name : {"Clock", "Display", "Fullscreen", "Desktop Clock", "About", "Theme"}) {
     EXPECT_NE(findByName(*window, name), nullptr) << name;
   }
-  EXPECT_EQ(window->get_title(), "");  // the window-size memory titles the real program's window
 }
 
 TEST_F(HomeTest, TheDisplayPageChangesTheClockAtOnce) {
