@@ -27,4 +27,7 @@ struct Services {
 /// The process-wide services. Empty until the shell or a test fills them.
 Services& services();
 
+/// The key-value store; throws std::runtime_error when none is installed.
+PrefsStore& prefsStore();
+
 }  // namespace nightdial

@@ -12,12 +12,6 @@
 namespace nightdial {
 namespace {
 
-PrefsStore& store() {
-  auto* s = services().prefs.get();
-  if (!s) throw std::runtime_error("no preferences store");
-  return *s;
-}
-
 void logFailure(const char* what, const std::exception& e) {
   debugLog("SolidPreferencesNotifier", std::string(what) + e.what());
 }
@@ -32,7 +26,7 @@ SolidPreferencesNotifier& solidPreferencesNotifier() {
 void SolidPreferencesNotifier::initialize() {
   if (_initialized) return;
   try {
-    auto& s = store();
+    auto& s = prefsStore();
     SolidThemeModeConfig modes;
     modes.lightModeEnabled = s.getBool(lightKey).value_or(true);
     modes.darkModeEnabled = s.getBool(darkKey).value_or(true);
@@ -101,7 +95,7 @@ void SolidPreferencesNotifier::setMenuInBottomBar(std::optional<bool> value) {
 
 void SolidPreferencesNotifier::_storeThemeModes() {
   try {
-    auto& s = store();
+    auto& s = prefsStore();
     const auto& m = _config.themeModeConfig;
     s.setBool(lightKey, m.lightModeEnabled);
     s.setBool(darkKey, m.darkModeEnabled);
@@ -114,7 +108,7 @@ void SolidPreferencesNotifier::_storeThemeModes() {
 
 void SolidPreferencesNotifier::_storeActions() {
   try {
-    auto& s = store();
+    auto& s = prefsStore();
     if (_config.appBarActions.empty())
       s.remove(actionsKey);
     else
@@ -126,7 +120,7 @@ void SolidPreferencesNotifier::_storeActions() {
 
 void SolidPreferencesNotifier::_storeMenu() {
   try {
-    auto& s = store();
+    auto& s = prefsStore();
     if (_config.menuInBottomBar)
       s.setBool(menuKey, *_config.menuInBottomBar);
     else
