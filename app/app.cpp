@@ -1,13 +1,34 @@
 #include "app/app.h"
 
-#include "app/screens/clock_screen.h"
+#include <memory>
+
+#include "app/constants/app_constants.h"
+#include "app/home.h"
+#include "frame/views/theme/solid_theme_app.h"
+#include "platform/gtk/navigator.h"
 
 namespace nightdial {
+namespace {
+
+/// The window's navigator, with Home as its first page. Fullscreen and the
+/// desktop clock are pushed over Home.
+class RootNavigator : public Gtk::Box {
+ public:
+  RootNavigator() {
+    pack_start(_navigator.widget(), Gtk::PACK_EXPAND_WIDGET);
+    _navigator.widget().show();
+    _navigator.push(std::make_unique<Home>());
+  }
+
+ private:
+  Navigator _navigator;
+};
+
+}  // namespace
 
 Gtk::Widget* App::build() {
-  // The themed root, the login screen and Home join here as they land; the
-  // root shows the Clock page meanwhile.
-  return Gtk::manage(new ClockScreen());
+  // The login screen joins between the themed root and Home with the login.
+  return Gtk::manage(new SolidThemeApp(appTitle, appLightTheme(), [] { return Gtk::manage(new RootNavigator()); }));
 }
 
 }  // namespace nightdial

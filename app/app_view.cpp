@@ -3,6 +3,7 @@
 #include "app/app_view_widget.h"
 #include "app/main.h"
 #include "platform/log.h"
+#include "platform/start_timing.h"
 
 namespace nightdial {
 
@@ -45,6 +46,10 @@ void AppViewWidget::_run() {
 }
 
 bool AppViewWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!_drawnOnce && _root) {
+    _drawnOnce = true;
+    logStartStage("first-draw");
+  }
   if (_background.get_alpha() > 0) {
     cr->save();
     Gdk::Cairo::set_source_rgba(cr, _background);

@@ -32,6 +32,7 @@ class AppViewWidget : public Gtk::Overlay {
   Gdk::RGBA _background;
   std::function<void()> _firstFrame;
   bool _started = false;
+  bool _drawnOnce = false;
   Gtk::Widget* _root = nullptr;
 };
 

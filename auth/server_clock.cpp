@@ -1,5 +1,8 @@
 #include "auth/server_clock.h"
 
+#include "auth/http_server_date_fetch.h"
+#include "platform/net/curl_http_client.h"
+
 #include <curl/curl.h>
 
 #include "platform/log.h"
@@ -27,7 +30,8 @@ ServerClock::ServerClock(ServerDateFetch fetch, DeviceClock deviceClock)
     : _fetch(std::move(fetch)), _deviceClock(std::move(deviceClock)) {}
 
 ServerClock& ServerClock::shared() {
-  static ServerClock clock;
+  // The real HTTP client unless a caller installs another fetch.
+  static ServerClock clock(httpServerDateFetch(std::make_shared<CurlHttpClient>()));
   return clock;
 }
 

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "platform/curl_http_client.h"
+#include "platform/net/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {

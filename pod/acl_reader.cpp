@@ -1,5 +1,7 @@
 #include "pod/acl_reader.h"
 
+#include "pod/rest_client.h"
+
 #include <stdexcept>
 
 #include "pod/paths.h"
@@ -52,6 +54,16 @@ ParsedAcl readAcl(const std::string& url, bool isFile, const ResourceFetcher& fe
 
 PermissionMap readPermission(std::string_view name, bool isFile, bool isFileUrl, const ResourceFetcher& fetch) {
   return extractAclPerm(readAcl(filenameToResourceUrl(name, isFile, isFileUrl), isFile, fetch));
+}
+
+namespace {
+std::vector<std::uint8_t> fetchWithPodClient(const std::string& url) { return getResource(url); }
+}  // namespace
+
+ParsedAcl readAcl(const std::string& url, bool isFile) { return readAcl(url, isFile, fetchWithPodClient); }
+
+PermissionMap readPermission(std::string_view name, bool isFile, bool isFileUrl) {
+  return readPermission(name, isFile, isFileUrl, fetchWithPodClient);
 }
 
 }  // namespace nightdial

@@ -48,4 +48,8 @@ ParsedAcl readAcl(const std::string& url, bool isFile, const ResourceFetcher& fe
 /// filenameToResourceUrl).
 PermissionMap readPermission(std::string_view name, bool isFile, bool isFileUrl, const ResourceFetcher& fetch);
 
+/// The same two, fetching with the Pod REST client (`getResource`).
+ParsedAcl readAcl(const std::string& url, bool isFile);
+PermissionMap readPermission(std::string_view name, bool isFile, bool isFileUrl);
+
 }  // namespace nightdial

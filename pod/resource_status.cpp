@@ -1,6 +1,6 @@
 #include "pod/resource_status.h"
 
-#include "platform/media_types.h"
+#include "platform/net/media_types.h"
 
 namespace nightdial {
 

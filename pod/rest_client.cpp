@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/log.h"
-#include "platform/pod_http_client.h"
+#include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_container_listing.h"

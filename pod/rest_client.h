@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 #include "pod/resource_status.h"
 #include "pod/rest_token_source.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 #include "pod/rest_token_source.h"
 
 namespace nightdial {

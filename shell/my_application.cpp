@@ -8,6 +8,7 @@
 
 #include "app/app_view.h"
 #include "platform/log.h"
+#include "platform/start_timing.h"
 #include "shell/register_plugins.h"
 
 namespace {
@@ -50,7 +51,9 @@ void first_frame_cb(MyApplication* self, GtkWidget* view) {
 
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
+  nightdial::logStartStage("activate");
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+  nightdial::logStartStage("window");
 
   GdkScreen* screen = gtk_window_get_screen(window);
   if (wants_header_bar(screen)) {
@@ -89,6 +92,7 @@ static void my_application_activate(GApplication* application) {
   gtk_widget_realize(view);
   register_plugins(GTK_APPLICATION(application), window, view);
   gtk_widget_grab_focus(view);
+  nightdial::logStartStage("activated");
 }
 
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
@@ -99,6 +103,7 @@ static gboolean my_application_local_command_line(GApplication* application, gch
   self->entry_arguments = g_strdupv(*arguments + 1);
 
   g_autoptr(GError) error = nullptr;
+  nightdial::logStartStage("register");
   if (!g_application_register(application, nullptr, &error)) {
     g_warning("Failed to register: %s", error->message);
     *exit_status = 1;

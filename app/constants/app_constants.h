@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include <gtkmm/widget.h>
+
 #include <string>
 
-#include "platform/gtk/brightness.h"
+#include "frame/views/theme/theme.h"
 
 namespace nightdial {
 
@@ -14,30 +15,17 @@ inline constexpr const char* appTitle = "Nightdial - Privacy-First Fullscreen Cl
 /// appTitle with every " - " replaced by a line break.
 std::string appTitleLines();
 
+/// The app's light theme: generated from the seed 0xFF2E5A88, with a dark
+/// floating snack bar.
+const Theme& appLightTheme();
 
-struct SnackBarStyle {
-  std::uint32_t background = 0;
-  std::uint32_t textColour = 0;
-  double fontSize = 14;
-  double elevation = 0;
-  double cornerRadius = 0;
-  bool floating = false;
-};
+/// The dark theme of the fullscreen and desktop clocks: the same seed with
+/// dark brightness on a pure black surface.
+const Theme& clockTheme();
 
-struct ThemeSpec {
-  std::uint32_t seed = 0;
-  Brightness brightness = Brightness::light;
-  /// A surface colour that replaces the generated one (the clocks' pure black).
-  std::uint32_t surfaceOverride = 0;
-  bool hasSurfaceOverride = false;
-  /// The toolkit's newest design generation.
-  bool newestDesign = true;
-  SnackBarStyle snackBar;
-};
-
-/// The app's light theme.
-const ThemeSpec& appLightTheme();
-/// The dark theme of the fullscreen and desktop clocks, on pure black.
-const ThemeSpec& clockTheme();
+/// The style class that gives a page `clockTheme`; `useClockTheme` puts it
+/// on a widget (and makes sure the theme's style rules exist).
+inline constexpr const char* clockThemeClass = "nightdial-clock-theme";
+void useClockTheme(Gtk::Widget& widget);
 
 }  // namespace nightdial

@@ -8,7 +8,7 @@
 
 #include "app/services/clock_prefs.h"
 #include "app/utils/burn_in_offset.h"
-#include "app/views/clock_theme.h"
+#include "app/constants/app_constants.h"
 #include "frame/views/widget_style.h"
 #include "platform/gtk/wake_lock.h"
 #include "platform/gtk/window_manager.h"

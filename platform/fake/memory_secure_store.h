@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/secure_store.h"
+#include "platform/keyring/secure_store.h"
 
 namespace nightdial {
 

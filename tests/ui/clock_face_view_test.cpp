@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/services/clock_prefs.h"
-#include "app/views/clock_theme.h"
+#include "app/constants/app_constants.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_prefs_store.h"
@@ -255,7 +255,7 @@ TEST_F(ClockFaceViewTest, OffsetRuleIsAppliedOnTheTick) {
 
 TEST_F(ClockFaceViewTest, AccentIsThePrimaryOfTheThemeWhereTheViewSits) {
   const Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
-  const Theme clockTheme = clockSubtreeTheme();
+  const Theme& dark = nightdial::clockTheme();
   ThemeStyleSheet::instance().apply(light);
   window = std::make_unique<Gtk::Window>();
   window->set_default_size(600, 300);
@@ -274,8 +274,8 @@ TEST_F(ClockFaceViewTest, AccentIsThePrimaryOfTheThemeWhereTheViewSits) {
   auto rgba = [](std::uint32_t argb) {
     return Rgba{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, 1};
   };
-  EXPECT_TRUE(near(view->colours().accent, rgba(clockTheme.colours.primary)));
-  EXPECT_TRUE(near(view->colours().face, rgba(clockTheme.colours.onSurface)));
+  EXPECT_TRUE(near(view->colours().accent, rgba(dark.colours.primary)));
+  EXPECT_TRUE(near(view->colours().face, rgba(dark.colours.onSurface)));
   EXPECT_TRUE(near(inApp->colours().accent, rgba(light.colours.primary)));
   EXPECT_TRUE(near(inApp->colours().face, rgba(light.colours.onSurface)));
   EXPECT_FALSE(near(view->colours().accent, inApp->colours().accent));

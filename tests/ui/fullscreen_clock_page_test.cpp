@@ -13,7 +13,7 @@
 #include "app/screens/fullscreen_clock.h"
 #include "app/services/clock_prefs.h"
 #include "app/utils/burn_in_offset.h"
-#include "app/views/clock_theme.h"
+#include "app/constants/app_constants.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_wake_lock.h"
@@ -203,7 +203,7 @@ TEST_F(FullscreenClockPageTest, AsTheOnlyPageEscapeDoesNothing) {
 
 TEST_F(FullscreenClockPageTest, WearsTheClockThemeOnBlack) {
   FullscreenClock& page = open();
-  const Theme clockTheme = clockSubtreeTheme();
+  const Theme& dark = nightdial::clockTheme();
   auto rgba = [](std::uint32_t argb) {
     return Rgba{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                 (argb >> 24) / 255.0};
@@ -211,8 +211,8 @@ TEST_F(FullscreenClockPageTest, WearsTheClockThemeOnBlack) {
   auto near = [](const Rgba& a, const Rgba& b) {
     return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 && std::abs(a.blue - b.blue) < 0.01;
   };
-  EXPECT_TRUE(near(page.face().colours().face, rgba(clockTheme.colours.onSurface)));
-  EXPECT_TRUE(near(page.face().colours().accent, rgba(clockTheme.colours.primary)));
+  EXPECT_TRUE(near(page.face().colours().face, rgba(dark.colours.onSurface)));
+  EXPECT_TRUE(near(page.face().colours().accent, rgba(dark.colours.primary)));
   EXPECT_FALSE(near(page.face().colours().accent, rgba(light.colours.primary)));
 
   // The page's own pixels in the margin are black.

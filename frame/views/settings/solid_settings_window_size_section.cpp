@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/services/solid_window_size.h"
+#include "frame/views/markdown_tooltip.h"
 
 namespace nightdial {
 namespace {
@@ -43,7 +44,7 @@ SolidSettingsWindowSizeSection::SolidSettingsWindowSizeSection() : Gtk::Box(Gtk:
   _switchLabel.set_xalign(0);
   _switchRow.set_margin_top(8);
   _switchRow.pack_start(_switchLabel, Gtk::PACK_EXPAND_WIDGET);
-  _switchRow.pack_end(_remember, Gtk::PACK_SHRINK);
+  _switchRow.pack_end(*Gtk::manage(new MarkdownTooltip(_remember, rememberTooltip)), Gtk::PACK_SHRINK);
   _remember.set_valign(Gtk::ALIGN_CENTER);
   _remember.get_accessible()->set_name("Remember the size between sessions");
   _remember.set_active(true);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 #include "pod/rest_token_source.h"
 #include "tests/e2e/common/test_dpop.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/libsecret_secure_store.h"
+#include "platform/keyring/libsecret_secure_store.h"
 
 namespace nightdial {
 namespace {

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 
-#include "platform/curl_http_client.h"
-#include "platform/pod_http_client.h"
+#include "pod/acl.h"
+#include "pod/acl_reader.h"
+
+#include <algorithm>
+
+#include "platform/net/curl_http_client.h"
+#include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
@@ -203,6 +208,32 @@ TEST_F(PodRestE2e, ReplacesAccessControlLists) {
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
   EXPECT_EQ(text(getResource(url + ".acl")).find("foaf:Agent"), std::string::npos);
   EXPECT_THROW(updateAclFileContent(url, "this is not turtle"), std::runtime_error);
+}
+
+TEST_F(PodRestE2e, GeneratedAccessListsAreAcceptedAndReadBack) {
+  const std::string url = folder("acl-gen") + "note.ttl";
+  createResource(url, "<#s> <http://example.org/p> \"note\".");
+  AclGrants grants;
+  grants.externalWebId = server->alice.webId;
+  grants.publicAccess = {AccessMode::read};
+  grants.thirdPartyAccess[server->bob.webId] = {AccessMode::read, AccessMode::append};
+  EXPECT_EQ(updateAclFileContent(url, genAclTurtle(url, grants)), "ok");
+
+  // The server enforces it: Bob reads, and the owner still controls the list.
+  PodRestClient asBob(bob, podHttpClient());
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::exist);
+  EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException);
+  EXPECT_EQ(updateAclFileContent(url, genAclTurtle(url, AclGrants{true, {AccessMode::read, AccessMode::write},
+                                                                   {}, {}, {}, {}, server->alice.webId})),
+            "ok");
+  EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
+
+  // Read back through the REST client: the owner kept Control.
+  const PermissionMap permissions = extractAclPerm(readAcl(url, true));
+  ASSERT_TRUE(permissions.contains(server->alice.webId));
+  const auto& modes = permissions.at(server->alice.webId).permissions;
+  EXPECT_NE(std::find(modes.begin(), modes.end(), "Control"), modes.end());
+  EXPECT_FALSE(permissions.contains(server->bob.webId));
 }
 
 TEST_F(PodRestE2e, TellsWhetherAPodHoldsTheAppsSharedFolder) {

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "platform/curl_http_client.h"
-#include "platform/pod_http_client.h"
+#include "platform/net/curl_http_client.h"
+#include "platform/net/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
 #include "pod/rest_container_listing.h"

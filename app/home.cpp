@@ -1,0 +1,82 @@
+#include "app/home.h"
+
+#include "app/constants/app_constants.h"
+#include "app/constants/app_settings.h"
+#include "app/constants/assets.h"
+#include "app/screens/clock_screen.h"
+#include "app/screens/desktop_clock.h"
+#include "app/screens/display_screen.h"
+#include "app/screens/fullscreen_clock.h"
+#include "app/services/desktop_window.h"
+#include "frame/views/scaffold/solid_scaffold.h"
+
+namespace nightdial {
+namespace {
+
+SolidAboutConfig aboutConfig() {
+  SolidAboutConfig about;
+  about.applicationName = appTitleLines();
+  about.applicationIcon = appIconResource;
+  about.applicationIconSize = 64;
+  about.applicationLegalese = appSettings::legalese();
+  about.text = std::string(Home::aboutIntro) + appSettings::creditText() + "\n\n**Source code:** [" +
+               appSettings::sourceCodeUrl() + "](" + appSettings::sourceCodeUrl() + ")\n\n**Author:** [" +
+               appSettings::authorUrl() + "](" + appSettings::authorUrl() + ")\n";
+  return about;
+}
+
+SolidAppBarConfig appBarConfig() {
+  SolidAppBarConfig bar;
+  bar.title = "Nightdial";
+  bar.actions = {
+      SolidAppBarAction{"fullscreen", Home::fullscreenTooltip,
+                        [](Gtk::Widget& context) { FullscreenClock::open(context); }, "Fullscreen"},
+      SolidAppBarAction{"desktop_windows_outlined", Home::desktopClockTooltip,
+                        [](Gtk::Widget& context) { DesktopClock::open(context); }, "Desktop Clock"},
+  };
+  bar.versionConfig.changelogUrl = appSettings::changelogUrl();
+  bar.narrowScreenThreshold = 600;
+  return bar;
+}
+
+SolidThemeToggleConfig themeToggleConfig() {
+  // The first, seventh, ninth and tenth settings on.
+  SolidThemeToggleConfig toggle;
+  toggle.enabled = true;
+  toggle.animateIcon = true;
+  toggle.showOnNarrow = true;
+  toggle.showOnWide = true;
+  return toggle;
+}
+
+}  // namespace
+
+Home::Home() {
+  std::vector<SolidMenuItem> menu = {
+      {"Clock", "access_time", [] { return static_cast<Gtk::Widget*>(Gtk::manage(new ClockScreen())); },
+       clockTooltip},
+      {"Display", "tune", [] { return static_cast<Gtk::Widget*>(Gtk::manage(new DisplayScreen())); },
+       displayTooltip},
+  };
+  _scaffold = Gtk::manage(new SolidScaffold(std::move(menu), appBarConfig(), themeToggleConfig(), aboutConfig()));
+  _box.pack_start(*_scaffold, Gtk::PACK_EXPAND_WIDGET);
+  _box.show_all();
+}
+
+Home::~Home() = default;
+
+void Home::onShown() {
+  if (_shownOnce) return;
+  _shownOnce = true;
+  // The WebID for the status bar joins with the login. The desktop clock
+  // reopens once the window's widget tree is complete.
+  Glib::signal_idle().connect_once([alive = _lifetime.token(), this] {
+    if (!alive.expired()) _reopenDesktopClock();
+  });
+}
+
+void Home::_reopenDesktopClock() {
+  if (DesktopWindow::wasOn()) DesktopClock::open(_box);
+}
+
+}  // namespace nightdial

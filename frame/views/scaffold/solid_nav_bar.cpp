@@ -1,0 +1,94 @@
+#include "frame/views/scaffold/solid_nav_bar.h"
+
+#include "frame/views/icons/material_icon.h"
+#include "frame/views/markdown_tooltip.h"
+#include "frame/views/scaffold/solid_nav_style.h"
+#include "frame/views/widget_style.h"
+
+namespace nightdial {
+namespace {
+constexpr const char* indicatorClass = "nightdial-rail-indicator";
+}
+
+SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected)
+    : _tabs(std::move(tabs)), _selected(selectedIndex), _onSelected(std::move(onSelected)) {
+  get_style_context()->add_class("nightdial-rail");
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_size_request(minWidth, -1);
+  set_propagate_natural_width(true);
+  // The rail can take the focus to scroll, so it is named as the list of
+  // pages it is.
+  get_accessible()->set_name("Pages");
+
+  _column.set_valign(Gtk::ALIGN_START);
+  _column.set_margin_top(8);
+  _column.set_margin_bottom(8);
+  _column.set_margin_start(4);
+  _column.set_margin_end(4);
+  for (std::size_t i = 0; i < _tabs.size(); ++i) {
+    const auto& tab = _tabs[i];
+    auto* button = Gtk::manage(new Gtk::Button());
+    button->set_relief(Gtk::RELIEF_NONE);
+    setWidgetCss(*button, "padding: 4px 2px; border-radius: 16px;");
+    button->get_accessible()->set_name(tab.title);
+
+    auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+    auto* indicator = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+    indicator->set_size_request(56, 32);
+    indicator->set_halign(Gtk::ALIGN_CENTER);
+    auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
+    icon->set_halign(Gtk::ALIGN_CENTER);
+    icon->set_valign(Gtk::ALIGN_CENTER);
+    indicator->set_center_widget(*icon);
+    content->pack_start(*indicator, false, false);
+
+    auto* label = Gtk::manage(new Gtk::Label(tab.title));
+    label->set_justify(Gtk::JUSTIFY_CENTER);
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    label->set_lines(2);
+    label->set_ellipsize(Pango::ELLIPSIZE_END);
+    label->set_max_width_chars(10);
+    label->set_width_chars(6);
+    content->pack_start(*label, false, false);
+    button->add(*content);
+
+    const int index = static_cast<int>(i);
+    button->signal_clicked().connect([this, index] {
+      if (_onSelected) _onSelected(index);
+    });
+    // The whole destination explains itself, not only its icon: the icon
+    // sits inside the button, whose own input window would hide the
+    // pointer from a tooltip wrapped round the icon alone.
+    auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, tab.tooltip));
+    _column.pack_start(*tooltip, false, false);
+    _destinations.push_back({button, indicator, icon, label, tooltip});
+    style(index, index == _selected);
+  }
+  add(_column);
+  show_all();
+}
+
+void SolidNavBar::style(int index, bool selected) {
+  auto& d = _destinations.at(index);
+  if (selected)
+    d.indicator->get_style_context()->add_class(indicatorClass);
+  else
+    d.indicator->get_style_context()->remove_class(indicatorClass);
+  SolidNavStyle::setPrimary(*d.icon, selected);
+  SolidNavStyle::setPrimary(*d.label, selected);
+  SolidNavStyle::setLabelFont(*d.label, labelPoints, selected);
+}
+
+void SolidNavBar::setSelectedIndex(int index) {
+  if (index == _selected) return;
+  if (_selected >= 0 && _selected < destinationCount()) style(_selected, false);
+  _selected = index;
+  if (_selected >= 0 && _selected < destinationCount()) style(_selected, true);
+}
+
+bool SolidNavBar::indicatorShown(int index) const {
+  return _destinations.at(index).indicator->get_style_context()->has_class(indicatorClass);
+}
+
+}  // namespace nightdial

@@ -1,0 +1,97 @@
+#include "frame/views/scaffold/solid_nav_drawer.h"
+
+#include "frame/views/icons/material_icon.h"
+#include "frame/views/scaffold/solid_nav_style.h"
+#include "frame/views/widget_style.h"
+
+namespace nightdial {
+namespace {
+constexpr const char* tintClass = "nightdial-drawer-row-selected";
+constexpr const char* rowShape = "border-radius: 28px; padding: 0 16px; min-height: 56px;";
+}  // namespace
+
+SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected,
+                               bool listPages, std::function<void()> onClose)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _tabs(std::move(tabs)), _selected(selectedIndex),
+      _onSelected(std::move(onSelected)), _listPages(listPages), _onClose(std::move(onClose)) {
+  get_style_context()->add_class("nightdial-drawer");
+  setWidgetCss(*this,
+               "background-color: @theme_surface_container_low; border-radius: 0 16px 16px 0;"
+               "box-shadow: 0 8px 10px rgba(0,0,0,0.2), 0 3px 14px rgba(0,0,0,0.12);");
+  pack_start(_header, false, false);
+
+  if (_listPages) {
+    _list.set_selection_mode(Gtk::SELECTION_NONE);
+    _list.get_accessible()->set_name("Pages");
+    _list.set_activate_on_single_click(true);
+    _list.set_margin_top(8);
+    _list.set_margin_start(12);
+    _list.set_margin_end(12);
+    setWidgetCss(_list, "background-color: transparent;");
+    for (std::size_t i = 0; i < _tabs.size(); ++i) {
+      const auto& tab = _tabs[i];
+      auto* row = Gtk::manage(new Gtk::ListBoxRow());
+      row->get_accessible()->set_name(tab.title);
+      auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+      auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
+      icon->set_valign(Gtk::ALIGN_CENTER);
+      line->pack_start(*icon, false, false);
+      auto* title = Gtk::manage(new Gtk::Label(tab.title));
+      title->set_xalign(0);
+      title->set_ellipsize(Pango::ELLIPSIZE_END);
+      line->pack_start(*title, true, true);
+      row->add(*line);
+      row->set_margin_bottom(2);
+      _list.append(*row);
+      _rows.push_back({row, icon, title});
+      style(static_cast<int>(i), static_cast<int>(i) == _selected);
+    }
+    _list.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
+      const int index = row->get_index();
+      if (_onSelected) _onSelected(index);
+      if (_onClose) _onClose();
+    });
+    pack_start(_list, false, false);
+  }
+  show_all();
+}
+
+void SolidNavDrawer::style(int index, bool selected) {
+  auto& r = _rows.at(index);
+  auto context = r.row->get_style_context();
+  if (selected) {
+    context->add_class(tintClass);
+    setWidgetCss(*r.row, std::string("background-color: @theme_primary_container;") + rowShape);
+  } else {
+    context->remove_class(tintClass);
+    setWidgetCss(*r.row, rowShape);
+  }
+  SolidNavStyle::setPrimary(*r.icon, selected);
+  SolidNavStyle::setPrimary(*r.title, selected);
+  SolidNavStyle::setLabelFont(*r.title, titlePoints, selected);
+}
+
+void SolidNavDrawer::setSelectedIndex(int index) {
+  if (index == _selected) return;
+  if (_selected >= 0 && _selected < rowCount()) style(_selected, false);
+  _selected = index;
+  if (_selected >= 0 && _selected < rowCount()) style(_selected, true);
+}
+
+bool SolidNavDrawer::rowTinted(int index) const {
+  return _rows.at(index).row->get_style_context()->has_class(tintClass);
+}
+
+void SolidNavDrawer::focusFirst() {
+  if (_rows.empty()) {
+    // Nothing to choose: the drawer itself holds the focus so that Escape
+    // reaches the scaffold from inside it.
+    set_can_focus(true);
+    grab_focus();
+    return;
+  }
+  const int index = _selected >= 0 && _selected < rowCount() ? _selected : 0;
+  _rows.at(index).row->grab_focus();
+}
+
+}  // namespace nightdial

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+
+namespace nightdial {
+
+/// The top of the navigation drawer, on a band in the primary container
+/// colour: the user's name, then the space the version label will take.
+/// Nobody can log in yet, so the name is always "Not logged in"; the
+/// profile avatar and the WebID line join with the login.
+class SolidNavDrawerHeader : public Gtk::Box {
+ public:
+  static constexpr const char* notLoggedIn = "Not logged in";
+  /// The height kept for the version label so that the header keeps its
+  /// height without one.
+  static constexpr int versionGap = 23;
+
+  SolidNavDrawerHeader();
+
+  Gtk::Label& name() { return _name; }
+
+ private:
+  Gtk::Label _name;
+  Gtk::Box _versionGap;
+};
+
+}  // namespace nightdial

@@ -1,0 +1,104 @@
+#include "frame/views/settings/solid_settings_window_size_section.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/services/solid_window_size.h"
+#include "frame/views/markdown_tooltip.h"
+#include "platform/fake/fake_window_manager.h"
+#include "platform/fake/memory_prefs_store.h"
+#include "platform/services.h"
+
+namespace nightdial {
+namespace {
+
+class WindowSizeSectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SolidWindowSize::resetForTests();
+    store = std::make_shared<MemoryPrefsStore>();
+    window = std::make_shared<FakeWindowManager>();
+    services().prefs = store;
+    services().windowManager = window;
+  }
+  void TearDown() override {
+    SolidWindowSize::resetForTests();
+    services() = Services{};
+  }
+
+  std::shared_ptr<MemoryPrefsStore> store;
+  std::shared_ptr<FakeWindowManager> window;
+};
+
+TEST_F(WindowSizeSectionTest, ShowsTheWindowsSizeWhenNothingIsStored) {
+  window->current = {10, 20, 912.4, 587.6};
+  SolidSettingsWindowSizeSection section;
+  EXPECT_EQ(section.widthField().get_text(), "912");
+  EXPECT_EQ(section.heightField().get_text(), "588");
+  EXPECT_TRUE(section.rememberSwitch().get_active());
+
+  store->setDouble(SolidWindowSize::widthKey, 800);
+  store->setDouble(SolidWindowSize::heightKey, 500);
+  store->setBool(SolidWindowSize::rememberKey, false);
+  SolidSettingsWindowSizeSection stored;
+  EXPECT_EQ(stored.widthField().get_text(), "800");
+  EXPECT_EQ(stored.heightField().get_text(), "500");
+  EXPECT_FALSE(stored.rememberSwitch().get_active());
+}
+
+TEST_F(WindowSizeSectionTest, RefusesSmallOrMissingNumbersAndKeepsTheDialogOpen) {
+  SolidSettingsWindowSizeSection section;
+  section.widthField().set_text("99");
+  section.heightField().set_text("");
+  EXPECT_FALSE(section.save());
+  EXPECT_EQ(section.widthError(), "At least 100");
+  EXPECT_EQ(section.heightError(), "A number is needed");
+  EXPECT_FALSE(SolidWindowSize::saved());
+  EXPECT_EQ(window->current.size(), (Size{900, 600}));
+
+  // Typing into a field with an error clears that field's error only.
+  section.widthField().set_text("1000");
+  EXPECT_FALSE(section.widthError());
+  EXPECT_EQ(section.heightError(), "A number is needed");
+}
+
+TEST_F(WindowSizeSectionTest, AcceptsDigitsOnly) {
+  SolidSettingsWindowSizeSection section;
+  section.widthField().set_text("");
+  int position = 0;
+  section.widthField().insert_text("1a2-3 .4", -1, position);
+  EXPECT_EQ(section.widthField().get_text(), "1234");
+}
+
+TEST_F(WindowSizeSectionTest, SavingAppliesTheSizeAndTheSwitch) {
+  SolidSettingsWindowSizeSection section;
+  section.widthField().set_text("1024");
+  section.heightField().set_text(" 700 ");
+  section.rememberSwitch().set_active(false);
+  // Toggling alone stores nothing.
+  EXPECT_FALSE(store->contains(SolidWindowSize::rememberKey));
+  EXPECT_TRUE(section.save());
+  EXPECT_EQ(window->current.size(), (Size{1024, 700}));
+  EXPECT_EQ(SolidWindowSize::saved(), (Size{1024, 700}));
+  EXPECT_EQ(store->getBool(SolidWindowSize::rememberKey), false);
+
+  section.restoreDefault();
+  EXPECT_FALSE(SolidWindowSize::saved());
+  EXPECT_EQ(store->getBool(SolidWindowSize::rememberKey), true);
+  EXPECT_TRUE(section.rememberSwitch().get_active());
+  EXPECT_EQ(section.widthField().get_text(), "1024");
+}
+
+TEST_F(WindowSizeSectionTest, TheSwitchCarriesItsTooltipAndNames) {
+  SolidSettingsWindowSizeSection section;
+  auto* tooltip = dynamic_cast<MarkdownTooltip*>(section.rememberSwitch().get_parent());
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(tooltip->message(), SolidSettingsWindowSizeSection::rememberTooltip);
+  EXPECT_EQ(section.rememberSwitch().get_accessible()->get_name(), "Remember the size between sessions");
+  EXPECT_EQ(section.widthField().get_accessible()->get_name(), "Width");
+  EXPECT_EQ(section.heightField().get_accessible()->get_name(), "Height");
+}
+
+}  // namespace
+}  // namespace nightdial
