@@ -7,6 +7,7 @@
 #include "frame/views/app_bar/solid_app_bar_button_ids.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/theme_tooltip.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/widget_style.h"
 
@@ -38,8 +39,11 @@ Gtk::Widget* SolidAppBarOrderedActionsBuilder::buildThemeToggle(ThemeMode themeM
   // The toggle names the move it makes; on the bar a screen reader
   // announces what the button is, as it does for the other buttons.
   button->get_accessible()->set_name("Theme");
-  button->set_valign(Gtk::ALIGN_CENTER);
-  return button;
+  // The markdown tooltip of the current mode, shown after a second.
+  auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, markdownTooltipOf(*button)));
+  tooltip->set_valign(Gtk::ALIGN_CENTER);
+  tooltip->show_all();
+  return tooltip;
 }
 
 std::vector<SolidAppBarButton> SolidAppBarOrderedActionsBuilder::build(const SolidAboutConfig& aboutConfig,

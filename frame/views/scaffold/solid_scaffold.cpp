@@ -174,7 +174,9 @@ void SolidScaffold::rebuildAppBar() {
   // keeps the keyboard in the bar.
   if (hadFocus) {
     if (auto* item = _appBar->trailingItem("theme_toggle")) {
-      item->grab_focus();
+      // The button itself, inside its tooltip wrapper.
+      auto* bin = dynamic_cast<Gtk::Bin*>(item);
+      (bin && bin->get_child() && !dynamic_cast<Gtk::Button*>(item) ? bin->get_child() : item)->grab_focus();
     } else if (auto* menu = _appBar->menuButton()) {
       menu->grab_focus();
     }

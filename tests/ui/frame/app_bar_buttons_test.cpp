@@ -243,15 +243,21 @@ TEST_F(AppBarTest, TitleMenuButtonAndActionButtonsLookAsSpecified) {
 
 TEST_F(AppBarTest, ThemeToggleOnTheBarTogglesAndTheBarFollows) {
   auto& scaffold = open(800);
-  auto* toggle = dynamic_cast<Gtk::Button*>(scaffold.appBar()->trailingItem("theme_toggle"));
+  // The toggle sits inside its markdown tooltip.
+  auto button = [&] {
+    auto* tooltip = dynamic_cast<MarkdownTooltip*>(scaffold.appBar()->trailingItem("theme_toggle"));
+    return tooltip ? dynamic_cast<Gtk::Button*>(tooltip->child()) : nullptr;
+  };
+  auto* toggle = button();
   ASSERT_NE(toggle, nullptr);
+  EXPECT_NE(dynamic_cast<MarkdownTooltip*>(toggle->get_parent())->message().find("**Theme**"), std::string::npos);
   EXPECT_EQ(toggle->get_accessible()->get_name(), "Theme");
   toggle->grab_focus();
   // From light the toggle goes back to following the desktop.
   toggle->clicked();
   EXPECT_EQ(solidThemeNotifier().themeMode(), ThemeMode::system);
   settle();
-  auto* rebuilt = dynamic_cast<Gtk::Button*>(scaffold.appBar()->trailingItem("theme_toggle"));
+  auto* rebuilt = button();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, toggle);
   EXPECT_EQ(dynamic_cast<MaterialIcon*>(rebuilt->get_child())->name(), "dark_mode");
