@@ -101,6 +101,26 @@ def tick_alignment(nightdial, seconds):
     return lags
 
 
+def own_first_draw(nightdial, runs=7):
+    """Nightdial's own record of its first drawn frame (ms after the process
+    started), which leaves out the polling delay of the window search."""
+    times = []
+    for _ in range(runs):
+        env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1", NIGHTDIAL_DATA_DIR=tempfile.mkdtemp())
+        proc = subprocess.Popen([nightdial], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        start = time.monotonic()
+        for line in proc.stderr:
+            m = re.search(r"nightdial-start first-draw ms=(\d+)", line)
+            if m:
+                times.append(float(m.group(1)))
+                break
+            if time.monotonic() - start > 20:
+                break
+        proc.terminate()
+        proc.wait(5)
+    return times
+
+
 def median_of(runs, key):
     return statistics.median(r[key] for r in runs)
 
@@ -151,6 +171,11 @@ def main():
                 tn, tx = n["app_cpu"] + n["x_cpu"], x["app_cpu"] + x["x_cpu"]
                 if tx > 0:
                     print(f"  nightdial {n['window']} / xclock {x['window']}: {tn / tx:.2f}")
+
+    draws = own_first_draw(args.nightdial)
+    if draws:
+        print(f"\nNightdial's own first frame: median {statistics.median(draws):.0f} ms "
+              f"(runs: {', '.join(f'{d:.0f}' for d in draws)})")
 
     lags = tick_alignment(args.nightdial, args.align_seconds)
     if lags:
