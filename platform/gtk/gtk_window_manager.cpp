@@ -130,6 +130,10 @@ void GtkWindowManager::setAlwaysOnBottom(bool on) { gtk_window_set_keep_below(_w
 void GtkWindowManager::setAlwaysOnTop(bool on) { gtk_window_set_keep_above(_window, on); }
 
 void GtkWindowManager::setFullScreen(bool on) {
+  // The window manager places a window that enters or leaves full screen;
+  // an earlier move or resize request no longer stands.
+  _pendingPosition.reset();
+  _pendingSize.reset();
   if (on) {
     gtk_window_fullscreen(_window);
   } else {
