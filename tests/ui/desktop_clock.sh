@@ -85,8 +85,8 @@ readonly appBounds='"nightdial_appBounds": ["200.0", "150.0", "900.0", "600.0"]'
 write_prefs "\"nightdial_desktopClock\": true, $appBounds"
 start_app
 wait_for 10 frameless || fail "not the desktop clock at start"
-read -r _ _ w h < <(client_geometry)
-[ "$w $h" = "900 600" ] || fail "clock is $w x $h, expected the app's 900 x 600"
+size_is() { read -r _ _ w h < <(client_geometry); [ "$w $h" = "$1" ]; }
+wait_for 10 size_is "900 600" || fail "clock is $(client_geometry), expected the app's 900 x 600"
 expect_clock "$(client_geometry)"
 pref_is nightdial_appBounds '["200.0","150.0","900.0","600.0"]' || fail "app bounds changed: $(pref nightdial_appBounds)"
 stop_app
