@@ -141,28 +141,24 @@ void PodRestClient::deleteResource(const std::string& url, ResourceContentType c
 }
 
 void PodRestClient::updateFileByQuery(const std::string& url, const std::string& query) {
-  HttpBody body = bodyFromText(query);
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "PATCH"));
-  headers.set("Content-Type", "application/sparql-update");
+  _writeText("PATCH", url, "application/sparql-update", query);
+}
+
+void PodRestClient::_writeText(const std::string& method, const std::string& url, const std::string& contentType,
+                               const std::string& text) {
+  HttpBody body = bodyFromText(text);
+  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, method));
+  headers.set("Content-Type", contentType);
   headers.set("Content-Length", contentLength(body));
-  const HttpResponse response = send("PATCH", url, std::move(headers), std::move(body));
+  const HttpResponse response = send(method, url, std::move(headers), std::move(body));
   if (!writeSucceeded(response.status)) {
-    debugLog(kLogOwner, "PATCH " + url + " failed: " + response.text());
+    debugLog(kLogOwner, method + " " + url + " failed: " + response.text());
     throw std::runtime_error("Failed to write profile data! Try again in a while.");
   }
 }
 
 std::string PodRestClient::updateAclFileContent(const std::string& resourceUrl, const std::string& turtle) {
-  const std::string aclUrl = getResAclFile(resourceUrl);
-  HttpBody body = bodyFromText(turtle);
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(aclUrl, "PUT"));
-  headers.set("Content-Type", "text/turtle");
-  headers.set("Content-Length", contentLength(body));
-  const HttpResponse response = send("PUT", aclUrl, std::move(headers), std::move(body));
-  if (!writeSucceeded(response.status)) {
-    debugLog(kLogOwner, "PUT " + aclUrl + " failed: " + response.text());
-    throw std::runtime_error("Failed to write profile data! Try again in a while.");
-  }
+  _writeText("PUT", getResAclFile(resourceUrl), "text/turtle", turtle);
   return "ok";
 }
 

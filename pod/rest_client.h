@@ -64,6 +64,10 @@ class PodRestClient {
 
  private:
   HttpResponse send(const std::string& method, const std::string& url, HttpHeaders headers, HttpBody body = {});
+  /// Sends `text` with `method`; throws the write failure unless the server
+  /// answers 200, 201, 204 or 205.
+  void _writeText(const std::string& method, const std::string& url, const std::string& contentType,
+                  const std::string& text);
   void create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
               bool replaceIfExist);
 
