@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/log.h"
-#include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_container_listing.h"
 #include "pod/rest_headers.h"
@@ -43,6 +43,12 @@ HttpResponse PodRestClient::send(const std::string& method, const std::string& u
   request.url = url;
   request.headers = std::move(headers);
   request.body = std::move(body);
+  // A redirect that the client follows gets a proof of its own.
+  request.reauthorize = [tokens = _tokens](const std::string& hopUrl, const std::string& hopMethod) {
+    HttpHeaders credentials;
+    addAuthorization(credentials, tokens->tokensFor(hopUrl, hopMethod));
+    return credentials;
+  };
   HttpResponse response = _http->send(request);
   debugLog(kLogOwner, method + " " + url + " -> " + std::to_string(response.status));
   return response;
@@ -93,7 +99,7 @@ void PodRestClient::createResource(const std::string& url, const HttpBody& conte
   create(url, content, contentType, isFile, replaceIfExist);
 }
 
-void PodRestClient::create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+void PodRestClient::create(const std::string& url, HttpBody body, ResourceContentType contentType, bool isFile,
                            bool replaceIfExist) {
   const bool put = isFile && replaceIfExist;
   std::string target = url;
@@ -119,7 +125,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     headers.set("Slug", slug);
   }
-  const HttpResponse response = send(method, target, std::move(headers), body);
+  const HttpResponse response = send(method, target, std::move(headers), std::move(body));
   if (writeSucceeded(response.status)) return;
   if (response.status == 403)
     throw AccessForbiddenException("Permission denied (HTTP 403) creating resource \"" + url +
@@ -170,7 +176,9 @@ ContainerListing PodRestClient::getResourcesInContainer(const std::string& url) 
   headers.set("Accept", "text/turtle");
   addNoCache(headers);
   const HttpResponse response = send("GET", folder, std::move(headers));
-  if (response.status == 200) return parseContainerListing(response.text(), folder);
+  if (response.status == 200)
+    return parseContainerListing(
+        std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()), folder);
   if (response.status == 403) throw AccessForbiddenException("Access to resource denied!");
   throw AccessFailedException("Access to resource failed!");
 }
@@ -194,7 +202,11 @@ void PodRestClient::createDir(const std::string& url) {
 }
 
 namespace {
-PodRestClient processClient() { return PodRestClient(podTokenSource(), podHttpClient()); }
+PodRestClient processClient() {
+  // No login is the first failure to report, before a missing HTTP client.
+  auto tokens = podTokenSource();
+  return PodRestClient(std::move(tokens), podHttpClient());
+}
 }  // namespace
 
 ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool useHead) {

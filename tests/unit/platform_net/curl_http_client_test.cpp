@@ -109,35 +109,33 @@ TEST(CurlHttpClient, HeadHasNoBody) {
   EXPECT_EQ(response.headers.get("Content-Length"), "4");
 }
 
-TEST(CurlHttpClient, FollowsRedirectsOnlyWhenAsked) {
+TEST(CurlHttpClient, GetFollowsRedirectsItselfUpToFive) {
   LoopbackServer server;
   server.server().Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
   server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("new", "text/plain"); });
-  server.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+  server.server().Get(R"(/chain/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    const int n = std::stoi(req.matches[1].str());
+    if (n == 0) return res.set_content("end", "text/plain");
+    res.set_redirect("/chain/" + std::to_string(n - 1), 307);
+  });
   CurlHttpClient client;
 
-  HttpResponse stay = client.send(request("GET", server.url("/old")));
-  EXPECT_EQ(stay.status, 302);
-  EXPECT_EQ(stay.headers.get("location"), "/new");
-
-  HttpRequest follow = request("GET", server.url("/old"));
-  follow.followRedirects = true;
-  HttpResponse moved = client.send(follow);
+  HttpResponse moved = client.send(request("GET", server.url("/old")));
   EXPECT_EQ(moved.status, 200);
   EXPECT_EQ(moved.text(), "new");
   EXPECT_EQ(moved.url, server.url("/new"));
   EXPECT_FALSE(moved.headers.contains("Location")) << "only the last answer's fields are kept";
 
-  HttpRequest loop = request("GET", server.url("/loop"));
-  loop.followRedirects = true;
-  loop.maxRedirects = 3;
+  EXPECT_EQ(client.send(request("GET", server.url("/chain/5"))).text(), "end") << "five redirects are followed";
+  const std::size_t before = server.requests();
   try {
-    client.send(loop);
-    FAIL() << "a redirect loop was followed for ever";
+    client.send(request("GET", server.url("/chain/6")));
+    FAIL() << "a sixth redirect was followed";
   } catch (const HttpConnectionError& error) {
     EXPECT_EQ(error.code(), CURLE_TOO_MANY_REDIRECTS);
+    EXPECT_FALSE(error.neverReachedServer());
   }
-  EXPECT_EQ(server.requests(), 1u + 2u + 4u);
+  EXPECT_EQ(server.requests() - before, 6u);
 }
 
 TEST(CurlHttpClient, ConnectionFailuresAreConnectionErrors) {
