@@ -105,7 +105,8 @@ std::optional<HttpRequest> nextRedirectHop(const HttpRequest& sent, const HttpRe
   next.reauthorize = sent.reauthorize;
   if (credentials) {
     for (std::string_view name : kCredentialFields) next.headers.remove(name);
-    for (const auto& [name, value] : sent.reauthorize(next.url, method).fields()) next.headers.set(name, value);
+    const HttpHeaders fresh = sent.reauthorize(next.url, method);
+    for (const auto& [name, value] : fresh.fields()) next.headers.set(name, value);
   }
   return next;
 }
