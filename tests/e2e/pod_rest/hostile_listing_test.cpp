@@ -53,6 +53,10 @@ class HostileListing : public ::testing::Test {
     });
   }
 
+  // The kept-alive connection is closed first, so the server need not wait
+  // for it to time out when it stops.
+  void TearDown() override { closePodHttpClient(); }
+
   test::LoopbackServer server;
   // One key for every test: making an RSA key takes seconds under the
   // sanitizers.
