@@ -4,7 +4,7 @@
 # Every build scans their sources (a custom target is always out of date),
 # and the two libraries are built only after the scan passed.
 add_custom_target(nightdial-ring-includes ALL
-  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DRINGS=auth\;pod"
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/check_ring_includes.cmake
   COMMENT "Checking that auth/ and pod/ include no curl, GLib or GTK header"
   VERBATIM)
