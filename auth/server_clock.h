@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/http_date.h"
+
 namespace nightdial {
 
 class HttpClient;
@@ -70,9 +72,5 @@ class ServerClock {
   std::chrono::milliseconds _offset{0};
   std::optional<TimePoint> _lastSync;
 };
-
-/// Parses an HTTP date (IMF-fixdate, RFC 850 or asctime form); nothing when
-/// the text is not one.
-std::optional<std::chrono::system_clock::time_point> parseHttpDate(const std::string& text);
 
 }  // namespace nightdial
