@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <set>
 
 #include "frame/services/solid_preferences.h"
@@ -73,7 +74,9 @@ std::optional<std::vector<SolidAppBarActionItem>> SolidAppBarActionsManager::com
   auto list = stored;
   for (auto& item : full) {
     if (have.count(item.id) > 0) continue;
-    item.order = ++highest;
+    // A hand-edited order at the very top cannot be exceeded; the new buttons share it.
+    if (highest < std::numeric_limits<long long>::max()) ++highest;
+    item.order = highest;
     list.push_back(std::move(item));
   }
   return list;
