@@ -72,13 +72,6 @@ void SolidPreferencesNotifier::initialize() {
   }
 }
 
-void SolidPreferencesNotifier::resetForTests() {
-  _config = SolidPreferencesConfig{};
-  _initialized = false;
-  _defaultActions.clear();
-  _pendingStored.reset();
-}
-
 void SolidPreferencesNotifier::setAppBarActions(std::vector<SolidAppBarActionItem> list) {
   for (const auto& item : list) {
     const bool known = std::any_of(_defaultActions.begin(), _defaultActions.end(),

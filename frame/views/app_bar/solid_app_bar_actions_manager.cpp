@@ -16,9 +16,6 @@ namespace {
 
 /// A hand-over is waiting for the frame to be drawn.
 bool handOverPending = false;
-/// Bumped by resetForTests, so that a hand-over scheduled before it is
-/// dropped.
-unsigned generation = 0;
 
 }  // namespace
 
@@ -91,8 +88,7 @@ void SolidAppBarActionsManager::initializeIfNeeded(const SolidAppBarConfig& conf
   // The default idle priority runs after GTK's redraw, so the frame being
   // built is drawn first and the notifier's listeners never run mid-build.
   Glib::signal_idle().connect_once(
-      [config, expected = generation] {
-        if (expected != generation) return;
+      [config] {
         handOverPending = false;
         auto& prefs = solidPreferencesNotifier();
         if (auto list = completedList(prefs.config().appBarActions, config)) prefs.setAppBarActions(std::move(*list));
@@ -124,11 +120,6 @@ SolidAppBarEffectiveSettings SolidAppBarActionsManager::effectiveSettings(const 
                                                                          long long defaultOrder) {
   if (auto item = getActionConfig(id)) return {item->isVisible, item->showInOverflow, item->order};
   return {true, false, defaultOrder};
-}
-
-void SolidAppBarActionsManager::resetForTests() {
-  handOverPending = false;
-  ++generation;
 }
 
 }  // namespace nightdial

@@ -166,7 +166,7 @@ TEST_F(AppBarTest, OrdersSortTheButtonsAndEqualOrdersKeepTheirSequence) {
                                                                        {"action_0", false, true, c.a0},
                                                                        {"action_1", false, true, c.a1},
                                                                        {"about", false, true, c.about}}));
-    solidPreferencesNotifier().resetForTests();
+    test::freshFramePreferences();
     auto& scaffold = open(800);
     settle();
     EXPECT_EQ(scaffold.appBar()->trailingIds(), c.expected);
