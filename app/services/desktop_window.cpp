@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/gtk/screen_info.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/log.h"
 #include "platform/prefs_store.h"
+#include "platform/screen_info.h"
 #include "platform/services.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

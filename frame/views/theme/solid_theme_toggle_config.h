@@ -4,7 +4,7 @@
 
 #include "frame/views/theme/solid_theme_mode_config.h"
 #include "frame/views/theme/theme_mode.h"
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 
 namespace nightdial {
 
