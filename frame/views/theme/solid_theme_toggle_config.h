@@ -9,8 +9,8 @@
 namespace nightdial {
 
 /// The scaffold's theme-toggle settings, carried to the app bar and the
-/// overflow menu. Nothing in the frame changes its behaviour on them yet;
-/// they are kept so that the app's configuration has a place.
+/// overflow menu. Nothing in the frame reads them; they give the app's
+/// configuration a place.
 struct SolidThemeToggleConfig {
   bool enabled = false;
   bool showInAppBar = false;
