@@ -3,8 +3,6 @@
 #include "auth/http_server_date_fetch.h"
 #include "platform/net/curl_http_client.h"
 
-#include <curl/curl.h>
-
 #include "platform/log.h"
 
 namespace nightdial {
@@ -16,15 +14,6 @@ const Logger& log() {
 }
 
 }  // namespace
-
-std::optional<std::chrono::system_clock::time_point> parseHttpDate(const std::string& text) {
-  // curl_getdate reads all three forms HTTP allows. It answers -1 for text
-  // it cannot read, which is also 23:59:59 on the last day of 1969, a date
-  // no server sends.
-  const time_t seconds = curl_getdate(text.c_str(), nullptr);
-  if (seconds == -1) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(seconds);
-}
 
 ServerClock::ServerClock(ServerDateFetch fetch, DeviceClock deviceClock)
     : _fetch(std::move(fetch)), _deviceClock(std::move(deviceClock)) {}

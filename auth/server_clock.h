@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/http_date.h"
+
 namespace nightdial {
 
 /// Sends one HTTP HEAD to `uri` on a fresh connection, waits at most
@@ -61,9 +63,5 @@ class ServerClock {
   std::chrono::milliseconds _offset{0};
   std::optional<TimePoint> _lastSync;
 };
-
-/// Parses an HTTP date (IMF-fixdate, RFC 850 or asctime form); nothing when
-/// the text is not one.
-std::optional<std::chrono::system_clock::time_point> parseHttpDate(const std::string& text);
 
 }  // namespace nightdial

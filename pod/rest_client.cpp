@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/log.h"
+#include "platform/url.h"
 #include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
@@ -31,16 +32,29 @@ ResourceStatus statusOf(int code) {
 
 std::string contentLength(const HttpBody& body) { return std::to_string(body.size()); }
 
+/// The URL in the normal form that is sent and that the DPoP proof names
+/// (`Url`): a name with a space or a non-ASCII letter percent-encoded once,
+/// an escape already there kept.
+std::string requestUrl(const std::string& url) {
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw std::invalid_argument("Not an http or https URL: " + url);
+  return parsed->text();
+}
+
 }  // namespace
 
 PodRestClient::PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http)
     : _tokens(std::move(tokens)), _http(std::move(http)) {}
 
+RequestTokens PodRestClient::tokensFor(const std::string& url, const std::string& method) {
+  return _tokens->tokensFor(requestUrl(url), method);
+}
+
 HttpResponse PodRestClient::send(const std::string& method, const std::string& url, HttpHeaders headers,
                                  HttpBody body) {
   HttpRequest request;
   request.method = method;
-  request.url = url;
+  request.url = requestUrl(url);
   request.headers = std::move(headers);
   request.body = std::move(body);
   HttpResponse response = _http->send(request);
@@ -54,7 +68,7 @@ ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool i
     headers.set("Content-Type", isFile ? "*/*" : "application/octet-stream");
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     addNoCache(headers);
-    addAuthorization(headers, _tokens->tokensFor(url, method));
+    addAuthorization(headers, tokensFor(url, method));
     return headers;
   };
   if (useHead) {
@@ -71,7 +85,7 @@ ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool i
 }
 
 HttpBody PodRestClient::getResource(const std::string& url) {
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "GET"));
+  HttpHeaders headers = commonHeaders(tokensFor(url, "GET"));
   addNoCache(headers);
   HttpResponse response = send("GET", url, std::move(headers));
   switch (response.status) {
@@ -93,9 +107,12 @@ void PodRestClient::createResource(const std::string& url, const HttpBody& conte
   create(url, content, contentType, isFile, replaceIfExist);
 }
 
-void PodRestClient::create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
-                           bool replaceIfExist) {
+void PodRestClient::create(const std::string& givenUrl, const HttpBody& body, ResourceContentType contentType,
+                           bool isFile, bool replaceIfExist) {
   const bool put = isFile && replaceIfExist;
+  // The Slug is then the encoded name, which the server decodes ("Slug:
+  // caf%C3%A9.ttl" creates café.ttl; a raw UTF-8 name would be misread).
+  const std::string url = requestUrl(givenUrl);
   std::string target = url;
   std::string slug;
   if (!put) {
@@ -111,7 +128,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
     target = path.substr(0, cut + 1);
   }
   const std::string method = put ? "PUT" : "POST";
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(target, method));
+  HttpHeaders headers = commonHeaders(tokensFor(target, method));
   headers.set("Content-Type", contentTypeValue(contentType, url));
   if (put) {
     headers.set("Content-Length", contentLength(body));
@@ -129,7 +146,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
 }
 
 void PodRestClient::deleteResource(const std::string& url, ResourceContentType contentType) {
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "DELETE"));
+  HttpHeaders headers = commonHeaders(tokensFor(url, "DELETE"));
   headers.set("Content-Type", contentTypeValue(contentType, url));
   const HttpResponse response = send("DELETE", url, std::move(headers));
   if (writeSucceeded(response.status)) return;
@@ -147,7 +164,7 @@ void PodRestClient::updateFileByQuery(const std::string& url, const std::string&
 void PodRestClient::_writeText(const std::string& method, const std::string& url, const std::string& contentType,
                                const std::string& text) {
   HttpBody body = bodyFromText(text);
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, method));
+  HttpHeaders headers = commonHeaders(tokensFor(url, method));
   headers.set("Content-Type", contentType);
   headers.set("Content-Length", contentLength(body));
   const HttpResponse response = send(method, url, std::move(headers), std::move(body));
@@ -163,14 +180,14 @@ std::string PodRestClient::updateAclFileContent(const std::string& resourceUrl, 
 }
 
 ContainerListing PodRestClient::getResourcesInContainer(const std::string& url) {
-  const std::string folder = url.ends_with('/') ? url : url + "/";
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(folder, "GET"));
+  const std::string folder = requestUrl(url.ends_with('/') ? url : url + "/");
+  HttpHeaders headers = commonHeaders(tokensFor(folder, "GET"));
   // The listing is read as Turtle, which every Solid server offers for a
   // container.
   headers.set("Accept", "text/turtle");
   addNoCache(headers);
   const HttpResponse response = send("GET", folder, std::move(headers));
-  if (response.status == 200) return parseContainerListing(response.text(), folder);
+  if (response.status == 200) return parseContainerListing(response.text(), folder, response.headers.get("Content-Type"));
   if (response.status == 403) throw AccessForbiddenException("Access to resource denied!");
   throw AccessFailedException("Access to resource failed!");
 }
