@@ -43,6 +43,9 @@ DesktopClockSurface::DesktopClockSurface() {
 
 void DesktopClockSurface::setSeeThrough(bool on) {
   _seeThrough = on;
+  // Light strokes over a light desktop would vanish: a dark halo keeps
+  // them apart from whatever lies behind.
+  _face.setHalo(on);
   auto style = get_style_context();
   if (on) {
     style->add_class(seeThroughClass);
