@@ -46,7 +46,7 @@ WallTime minuteOf(WallTime t) {
 ClockFaceViewClassInit::ClockFaceViewClassInit() : Glib::ExtraClassInit(setAccessibleType) {}
 
 ClockFaceView::ClockFaceView(double margin)
-    : Glib::ObjectBase("NightdialClockFaceView"), _margin(margin), _ticker([this] { _refresh(false); }) {
+    : Glib::ObjectBase(typeName), _margin(margin), _ticker([this] { _refresh(false); }) {
   set_hexpand(true);
   set_vexpand(true);
   _prefs = clockPrefs().listen([this] { _refresh(true); });

@@ -43,6 +43,11 @@ class ClockFaceView : public ClockFaceViewClassInit, public Gtk::DrawingArea, pu
 
   /// `margin` is kept free on every side of the face.
   explicit ClockFaceView(double margin);
+
+  /// The name of the view's own GType, which carries its accessible. A
+  /// subclass passes it to Glib::ObjectBase in its constructor: the most
+  /// derived class chooses the type.
+  static constexpr const char* typeName = "NightdialClockFaceView";
   ~ClockFaceView() override;
 
   /// Moves the drawing (not the layout) by (dx, dy).
