@@ -36,10 +36,14 @@ void AnalogClockPainter::_hand(const Cairo::RefPtr<Cairo::Context>& cr, Point c,
   cr->line_to(c.x + length * d.x, c.y + length * d.y);
 }
 
-void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point c, double r, double grow,
+void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point c, double r, double grow, double cap,
                                      const std::optional<Rgba>& only) const {
   const Rgba& face = only ? *only : _faceColor;
   const Rgba& accent = only ? *only : _accentColor;
+  // A stroke widened by `grow` on each side, but by no more than `cap` times
+  // its own width: a firm halo wider than a thin tick would turn it into a
+  // ring.
+  auto widened = [grow, cap](double width) { return width + 2 * std::min(grow, cap * width); };
 
   // The ticks share one colour and cap; they differ only in width. The
   // twelve major and the forty-eight other ticks are each one path, stroked
@@ -54,20 +58,20 @@ void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Po
       cr->move_to(c.x + from * d.x, c.y + from * d.y);
       cr->line_to(c.x + tickTo * r * d.x, c.y + tickTo * r * d.y);
     }
-    cr->set_line_width((major ? majorTickWidth : minorTickWidth) * r + 2 * grow);
+    cr->set_line_width(widened((major ? majorTickWidth : minorTickWidth) * r));
     cr->stroke();
   }
 
   _hand(cr, c, hourAngle(_time), hourHandLength * r);
-  cr->set_line_width(hourHandWidth * r + 2 * grow);
+  cr->set_line_width(widened(hourHandWidth * r));
   cr->stroke();
   _hand(cr, c, minuteAngle(_time), minuteHandLength * r);
-  cr->set_line_width(minuteHandWidth * r + 2 * grow);
+  cr->set_line_width(widened(minuteHandWidth * r));
   cr->stroke();
   if (_showSeconds) {
     useColour(cr, accent);
     _hand(cr, c, secondAngle(_time), secondHandLength * r, secondHandTail * r);
-    cr->set_line_width(secondHandWidth * r + 2 * grow);
+    cr->set_line_width(widened(secondHandWidth * r));
     cr->stroke();
   }
 
@@ -85,15 +89,24 @@ void AnalogClockPainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Si
   cr->set_antialias(Cairo::ANTIALIAS_GRAY);
   cr->set_line_cap(Cairo::LINE_CAP_ROUND);
   if (_halo) {
-    // All halos are drawn opaque into one group that is then laid down at
-    // the halo's alpha: where two halos overlap (the hands at the centre)
-    // the outline stays as light as elsewhere.
-    cr->push_group();
-    _paintParts(cr, c, r, haloWidth(r), Rgba{_halo->red, _halo->green, _halo->blue, 1});
-    cr->pop_group_to_source();
-    cr->paint_with_alpha(_halo->alpha);
+    // A firm ring `haloWidth` wide and a soft one twice as wide at a third
+    // of its strength, so the halo fades out rather than ending in an edge.
+    // Each ring's parts are drawn opaque into one group that is then laid
+    // down at the ring's alpha: where two parts overlap (the hands at the
+    // centre) the ring stays as light as elsewhere.
+    const double h = haloWidth(r);
+    const Rgba opaque{_halo->red, _halo->green, _halo->blue, 1};
+    struct Ring {
+      double grow, cap, alpha;
+    };
+    for (const Ring& ring : {Ring{2 * h, 1.2, _halo->alpha / 3}, Ring{h, 0.6, _halo->alpha}}) {
+      cr->push_group();
+      _paintParts(cr, c, r, ring.grow, ring.cap, opaque);
+      cr->pop_group_to_source();
+      cr->paint_with_alpha(ring.alpha);
+    }
   }
-  _paintParts(cr, c, r, 0, std::nullopt);
+  _paintParts(cr, c, r, 0, 0, std::nullopt);
   cr->restore();
 }
 

@@ -45,8 +45,9 @@ class AnalogClockPainter {
   static constexpr double secondHandTail = 0.15;
   static constexpr double centreDotRadius = 0.04;
 
-  /// How far the halo reaches beyond a stroke for a clock of radius `r`, in
-  /// pixels: thin, growing slowly with the clock, never more than 3.
+  /// How far the halo's firm ring reaches beyond a stroke for a clock of
+  /// radius `r`, in pixels: thin, growing slowly with the clock, never more
+  /// than 3. A softer ring reaches twice as far.
   static double haloWidth(double r);
 
  private:
@@ -58,9 +59,10 @@ class AnalogClockPainter {
   /// Adds one hand's line to the path.
   static void _hand(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double angle, double length,
                     double tail = 0);
-  /// Draws every part, each stroke widened by `grow` on every side, in
-  /// `only` when given, else in the part's own colour.
-  void _paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double r, double grow,
+  /// Draws every part, each stroke widened on every side by `grow` or by
+  /// `cap` times its width, whichever is less, in `only` when given, else in
+  /// the part's own colour.
+  void _paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double r, double grow, double cap,
                    const std::optional<Rgba>& only) const;
   /// The unit vector of `angle` in drawing coordinates (y downwards).
   static Point _direction(double angle);

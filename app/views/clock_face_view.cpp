@@ -24,10 +24,10 @@ constexpr int redrawPadding = 4;
 
 long long secondOfDay(const WallTime& t) { return (t.hour * 60LL + t.minute) * 60 + t.second; }
 
-// The halo round strokes and texts: dark and half see-through, so that it
-// separates light strokes from a light background without darkening a dark
-// one much.
-constexpr Rgba haloColour{0, 0, 0, 0.6};
+// The halo round strokes and texts: dark and a little see-through, so that
+// it separates light strokes from a light background; on a dark one it
+// hardly shows.
+constexpr Rgba haloColour{0, 0, 0, 0.8};
 
 void setAccessibleType(void* klass, void*) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), clockFaceAccessibleType());

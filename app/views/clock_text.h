@@ -42,7 +42,7 @@ class ClockText {
 
   /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`);
   /// with a `halo` colour the glyphs' outlines are first stroked in it,
-  /// `haloWidth` pixels wide on each side.
+  /// `haloWidth` pixels wide, with a softer ring beyond reaching twice as far.
   void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour,
              const std::optional<Rgba>& halo = std::nullopt, double haloWidth = 0) const;
 
