@@ -44,16 +44,19 @@ def read_clock(pid):
     """What a reader does on meeting the clock: its description and text."""
     import gi
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
+    from gi.repository import Atspi, GLib
 
     def walk(node):
-        if node.get_role() == Atspi.Role.IMAGE and node.get_name() == "Clock":
-            return node
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            found = walk(child) if child is not None else None
-            if found:
-                return found
+        try:
+            if node.get_role() == Atspi.Role.IMAGE and node.get_name() == "Clock":
+                return node
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                found = walk(child) if child is not None else None
+                if found:
+                    return found
+        except GLib.Error:
+            pass  # a widget that went away while walking
         return None
 
     end = time.monotonic() + 20
