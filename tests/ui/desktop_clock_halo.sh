@@ -101,23 +101,23 @@ import -window root "$shots/desktop-clock-halo-white.png"
 dark=$(count "$shots/desktop-clock-halo-white.png" darker 40)
 [ "$dark" -ge 1500 ] || fail "over white only $dark pixels of the clock are dark: its strokes have no halo"
 
-# It stops: black again; and it starts again: see-through again.
+# It stops: black again. The desktop turns black meanwhile (xcompmgr reads
+# the desktop picture when it starts), and the compositing manager comes
+# back: see-through again, the strokes light over black.
 stop_compositor
 wait_colour 610 310 0,0,0 10 || fail "after xcompmgr stopped the clock shows $(pixel 610 310), not black"
-start_compositor
-wait_colour 610 310 255,255,255 10 || fail "after xcompmgr came back the clock shows $(pixel 610 310)"
-
-# Over black the strokes are light.
 "$build/tests/root-pixmap" 64 000000 000000
+start_compositor
 wait_colour 610 310 0,0,0 10 || fail "the black desktop does not show through: $(pixel 610 310)"
-sleep 1
 import -window root "$shots/desktop-clock-halo-black.png"
 light=$(count "$shots/desktop-clock-halo-black.png" lighter 60)
 [ "$light" -ge 1500 ] || fail "over black only $light pixels of the clock are light"
 
 # Stripes, for looking at.
+stop_compositor
 "$build/tests/root-pixmap" 40 f4f4f4 262626
-sleep 1.5
+start_compositor
+wait_colour 650 310 244,244,244 10 || fail "the striped desktop does not show through: $(pixel 650 310)"
 import -window root "$shots/desktop-clock-halo-striped.png"
 echo "dark over white: $dark, light over black: $light"
 echo ok
