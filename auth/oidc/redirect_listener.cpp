@@ -1,6 +1,7 @@
 #include "auth/oidc/redirect_listener.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "auth/oidc/form_encoding.h"
 #include "auth/oidc/oidc_exception.h"
@@ -53,6 +54,14 @@ RedirectListener::RedirectListener(const std::string& redirectUri, RedirectExpec
   _server->set_read_timeout(5, 0);
   _server->set_write_timeout(5, 0);
   _server->set_keep_alive_max_count(4);
+  // cpp-httplib sets SO_REUSEPORT by default, which would let a second
+  // listener (any program of the same user) share the port and receive the
+  // browser's redirect with its code. SO_REUSEADDR only lets a new listener
+  // take over a port whose old connections are still closing.
+  _server->set_socket_options([](int sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     // The raw query as sent, so that repeated parameters are seen.
     const auto q = request.target.find('?');
