@@ -1,7 +1,6 @@
 #include "auth/server_clock.h"
 
 #include "auth/http_server_date_fetch.h"
-#include "platform/net/curl_http_client.h"
 
 #include "platform/log.h"
 
@@ -18,10 +17,18 @@ const Logger& log() {
 ServerClock::ServerClock(ServerDateFetch fetch, DeviceClock deviceClock)
     : _fetch(std::move(fetch)), _deviceClock(std::move(deviceClock)) {}
 
+ServerClock::ServerClock(std::shared_ptr<HttpClient> http, DeviceClock deviceClock)
+    : ServerClock(http ? httpServerDateFetch(std::move(http)) : ServerDateFetch(), std::move(deviceClock)) {}
+
 ServerClock& ServerClock::shared() {
-  // The real HTTP client unless a caller installs another fetch.
-  static ServerClock clock(httpServerDateFetch(std::make_shared<CurlHttpClient>()));
+  // Reads no server clock until the composition root hands in the HTTP
+  // client (setHttpClient), so that the clock app starts without one.
+  static ServerClock clock;
   return clock;
+}
+
+void ServerClock::setHttpClient(std::shared_ptr<HttpClient> http) {
+  setDateFetch(http ? httpServerDateFetch(std::move(http)) : ServerDateFetch());
 }
 
 void ServerClock::setDateFetch(ServerDateFetch fetch) {

@@ -4,8 +4,8 @@
 
 #include "platform/log.h"
 #include "platform/url.h"
-#include "platform/net/pod_http_client.h"
 #include "pod/paths.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_container_listing.h"
 #include "pod/rest_headers.h"
@@ -57,6 +57,12 @@ HttpResponse PodRestClient::send(const std::string& method, const std::string& u
   request.url = requestUrl(url);
   request.headers = std::move(headers);
   request.body = std::move(body);
+  // A redirect that the client follows gets a proof of its own.
+  request.reauthorize = [tokens = _tokens](const std::string& hopUrl, const std::string& hopMethod) {
+    HttpHeaders credentials;
+    addAuthorization(credentials, tokens->tokensFor(hopUrl, hopMethod));
+    return credentials;
+  };
   HttpResponse response = _http->send(request);
   debugLog(kLogOwner, method + " " + url + " -> " + std::to_string(response.status));
   return response;
@@ -107,8 +113,8 @@ void PodRestClient::createResource(const std::string& url, const HttpBody& conte
   create(url, content, contentType, isFile, replaceIfExist);
 }
 
-void PodRestClient::create(const std::string& givenUrl, const HttpBody& body, ResourceContentType contentType,
-                           bool isFile, bool replaceIfExist) {
+void PodRestClient::create(const std::string& givenUrl, HttpBody body, ResourceContentType contentType, bool isFile,
+                           bool replaceIfExist) {
   const bool put = isFile && replaceIfExist;
   // The Slug is then the encoded name, which the server decodes ("Slug:
   // caf%C3%A9.ttl" creates café.ttl; a raw UTF-8 name would be misread).
@@ -136,7 +142,7 @@ void PodRestClient::create(const std::string& givenUrl, const HttpBody& body, Re
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     headers.set("Slug", slug);
   }
-  const HttpResponse response = send(method, target, std::move(headers), body);
+  const HttpResponse response = send(method, target, std::move(headers), std::move(body));
   if (writeSucceeded(response.status)) return;
   if (response.status == 403)
     throw AccessForbiddenException("Permission denied (HTTP 403) creating resource \"" + url +
@@ -187,7 +193,10 @@ ContainerListing PodRestClient::getResourcesInContainer(const std::string& url) 
   headers.set("Accept", "text/turtle");
   addNoCache(headers);
   const HttpResponse response = send("GET", folder, std::move(headers));
-  if (response.status == 200) return parseContainerListing(response.text(), folder, response.headers.get("Content-Type"));
+  if (response.status == 200)
+    return parseContainerListing(
+        std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()), folder,
+        response.headers.get("Content-Type"));
   if (response.status == 403) throw AccessForbiddenException("Access to resource denied!");
   throw AccessFailedException("Access to resource failed!");
 }
@@ -211,7 +220,11 @@ void PodRestClient::createDir(const std::string& url) {
 }
 
 namespace {
-PodRestClient processClient() { return PodRestClient(podTokenSource(), podHttpClient()); }
+PodRestClient processClient() {
+  // No login is the first failure to report, before a missing HTTP client.
+  auto tokens = podTokenSource();
+  return PodRestClient(std::move(tokens), podHttpClient());
+}
 }  // namespace
 
 ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool useHead) {

@@ -72,7 +72,7 @@ class PodRestClient {
   /// answers 200, 201, 204 or 205.
   void _writeText(const std::string& method, const std::string& url, const std::string& contentType,
                   const std::string& text);
-  void create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+  void create(const std::string& url, HttpBody body, ResourceContentType contentType, bool isFile,
               bool replaceIfExist);
 
   std::shared_ptr<PodTokenSource> _tokens;

@@ -8,7 +8,8 @@
 #include <mutex>
 
 #include "platform/crypto/base64.h"
-#include "platform/net/pod_http_client.h"
+#include "platform/net/http_clients.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
@@ -23,6 +24,13 @@ std::string htuOf(const std::string& proof) {
   const auto second = proof.find('.', first + 1);
   const Bytes claims = base64UrlDecode(proof.substr(first + 1, second - first - 1));
   return nlohmann::json::parse(claims.begin(), claims.end()).at("htu").get<std::string>();
+}
+
+// The Pod's shared client, over the process's HTTP client as the app hands
+// it in.
+std::shared_ptr<HttpClient> installedPodHttpClient() {
+  setPodHttpTransport(makeHttpClients().shared);
+  return podHttpClient();
 }
 
 class HostileListing : public ::testing::Test {
@@ -64,7 +72,7 @@ class HostileListing : public ::testing::Test {
     static const auto key = std::make_shared<e2e::TestDpopKey>();
     return key;
   }
-  PodRestClient client{std::make_shared<e2e::TestTokenSource>("token", sharedKey()), podHttpClient()};
+  PodRestClient client{std::make_shared<e2e::TestTokenSource>("token", sharedKey()), installedPodHttpClient()};
   std::mutex mutex;
   std::vector<std::string> targets, htus;
 };

@@ -12,7 +12,8 @@
 #include <algorithm>
 
 #include "platform/net/curl_http_client.h"
-#include "platform/net/pod_http_client.h"
+#include "platform/net/http_clients.h"
+#include "pod/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
@@ -42,10 +43,12 @@ class PodRestE2e : public ::testing::Test {
     auto bobKey = std::make_shared<TestDpopKey>();
     bob = std::make_shared<TestTokenSource>(e2e::fetchAccessToken(http, *server, server->bob, *bobKey), bobKey);
     setAppDirName("nightdial");
+    setPodHttpTransport(makeHttpClients().shared);
   }
   static void TearDownTestSuite() {
     setPodTokenSource(nullptr);
     closePodHttpClient();
+    setPodHttpTransport(nullptr);
     delete server;
     delete aliceToken;
     aliceKey.reset();

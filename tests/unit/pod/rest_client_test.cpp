@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/net/curl_http_client.h"
-#include "platform/net/pod_http_client.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
 #include "pod/rest_container_listing.h"
