@@ -1,5 +1,7 @@
 #include "tests/e2e/oidc_login/headless_browser.h"
 
+#include <httplib.h>
+
 #include <regex>
 #include <stdexcept>
 
@@ -64,17 +66,27 @@ std::string HeadlessBrowser::cookiesFor(const std::string& url) const {
 
 HttpResponse HeadlessBrowser::send(const std::string& method, const std::string& url, const std::string& contentType,
                                    const std::string& body) {
-  HttpRequest request;
-  request.method = method;
-  request.url = url;
-  request.headers.set("Accept", contentType == "application/json" ? "application/json" : "text/html,application/json");
-  if (!contentType.empty()) request.headers.set("Content-Type", contentType);
+  // cpp-httplib rather than the app's client: a browser sees every
+  // redirect and keeps the cookies each one sets, where the app's client
+  // follows redirects itself.
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw std::runtime_error("not a URL: " + url);
+  httplib::Client client(parsed->origin());
+  client.set_read_timeout(30, 0);
+  httplib::Headers headers{
+      {"Accept", contentType == "application/json" ? "application/json" : "text/html,application/json"}};
   const std::string cookies = cookiesFor(url);
-  if (!cookies.empty()) request.headers.set("Cookie", cookies);
-  request.body = bodyFromText(body);
-  HttpResponse response = _http.send(request);
-  keepCookies(url, response);
+  if (!cookies.empty()) headers.emplace("Cookie", cookies);
+  const std::string target = parsed->path() + (parsed->query() ? "?" + *parsed->query() : "");
+  auto result = method == "POST" ? client.Post(target.c_str(), headers, body, contentType.c_str())
+                                 : client.Get(target.c_str(), headers);
+  if (!result) throw std::runtime_error(method + " " + url + " failed: " + httplib::to_string(result.error()));
+  HttpResponse response;
+  response.status = result->status;
+  for (const auto& [name, value] : result->headers) response.headers.add(name, value);
+  response.body = bodyFromText(result->body);
   response.url = url;
+  keepCookies(url, response);
   return response;
 }
 

@@ -17,7 +17,7 @@ namespace nightdial::e2e {
 /// by name and path, as a browser does.
 class HeadlessBrowser {
  public:
-  HeadlessBrowser(HttpClient& http, std::string serverBase) : _http(http), _base(std::move(serverBase)) {}
+  explicit HeadlessBrowser(std::string serverBase) : _base(std::move(serverBase)) {}
 
   /// Runs the whole login from the authorization URL; answers the status of
   /// the app listener's page and its text.
@@ -37,7 +37,6 @@ class HeadlessBrowser {
   void keepCookies(const std::string& url, const HttpResponse& response);
   std::string cookiesFor(const std::string& url) const;
 
-  HttpClient& _http;
   std::string _base;
   std::map<std::pair<std::string, std::string>, std::string> _cookies;  // (name, path) -> value
 };

@@ -93,29 +93,50 @@ TEST(OidcLoginE2e, LogsInUsesTheTokenRefreshesWithTheSameKeyAndRevokesAtLogout) 
   config.postLogoutRedirectUri = logoutUri;
   config.loginTimeout = std::chrono::seconds(60);
 
-  CurlHttpClient browserHttp;
-  e2e::HeadlessBrowser browser(browserHttp, server.baseUrl);
+  e2e::HeadlessBrowser browser(server.baseUrl);
   std::future<std::pair<int, std::string>> page;
   std::future<std::pair<int, std::string>> logoutPage;
+  OidcClient* running = nullptr;
+  std::string browserFailure;
+  // A failure of the user agent ends the login at once, with its reason.
+  auto guarded = [&](std::function<std::pair<int, std::string>()> steps) {
+    try {
+      return steps();
+    } catch (const std::exception& error) {
+      browserFailure = error.what();
+      if (running) running->cancelLogin();
+      return std::pair<int, std::string>{0, ""};
+    }
+  };
   OidcClientServices services;
   services.http = http;
   services.tokenStore = tokenStore;
   services.tokenHook = std::make_shared<DpopTokenHook>(keys);
   services.openUrl = [&](const std::string& url) {
     if (url.find("/session/end") != std::string::npos) {
-      logoutPage = std::async(std::launch::async, [&, url] { return browser.confirmLogout(url); });
+      logoutPage = std::async(std::launch::async,
+                              [&, url] { return guarded([&, url] { return browser.confirmLogout(url); }); });
     } else {
       page = std::async(std::launch::async, [&, url] {
-        return browser.login(url, server.alice.email, server.alice.password, server.alice.webId);
+        return guarded(
+            [&, url] { return browser.login(url, server.alice.email, server.alice.password, server.alice.webId); });
       });
     }
     return true;
   };
   OidcClient oidc(config, server.baseUrl, services);
+  running = &oidc;
   oidc.init();
   EXPECT_TRUE(oidc.metadata().authorizationResponseIssParameterSupported);
 
-  const OidcUser user = oidc.authorize();
+  std::optional<OidcUser> login;
+  try {
+    login = oidc.authorize();
+  } catch (const std::exception& error) {
+    if (page.valid()) page.wait();
+    FAIL() << error.what() << "; the user agent: " << browserFailure;
+  }
+  const OidcUser& user = *login;
   const auto [status, text] = page.get();
   EXPECT_EQ(status, 200);
   EXPECT_NE(text.find("You can close this window"), std::string::npos);
@@ -158,6 +179,7 @@ TEST(OidcLoginE2e, LogsInUsesTheTokenRefreshesWithTheSameKeyAndRevokesAtLogout) 
   oidc.logout();
   ASSERT_TRUE(logoutPage.valid());
   const auto [logoutStatus, logoutText] = logoutPage.get();
+  EXPECT_EQ(browserFailure, "");
   EXPECT_EQ(logoutStatus, 200);
   EXPECT_NE(logoutText.find("logged out"), std::string::npos);
   EXPECT_FALSE(tokenStore->loadTokens());
