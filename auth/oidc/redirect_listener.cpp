@@ -82,6 +82,11 @@ RedirectListener::RedirectListener(const std::string& redirectUri, RedirectExpec
                             " on 127.0.0.1 (is another login running?)");
   _port = url->port();
   _thread = std::thread([this] { _server->listen_after_bind(); });
+  // cpp-httplib's stop() does nothing before the server loop has started,
+  // so a listener destroyed at once would wait for ever on its thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!_server->is_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   logger.fine("Listening for the redirect on http://127.0.0.1:" + std::to_string(_port) + _path);
 }
 
