@@ -44,11 +44,7 @@ std::optional<unsigned> colorSchemeOf(GVariant* value) {
 
 }  // namespace
 
-DesktopBrightness& desktopBrightness() {
-  auto& slot = services().brightness;
-  if (!slot) slot = std::make_shared<PortalDesktopBrightness>();
-  return *slot;
-}
+DesktopBrightness& desktopBrightness() { return *services().brightness; }
 
 PortalDesktopBrightness::PortalDesktopBrightness() : PortalDesktopBrightness(Options{}) {}
 
