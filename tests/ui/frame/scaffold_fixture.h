@@ -20,9 +20,7 @@
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/gtk/fake_desktop_brightness.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial::test {
@@ -56,8 +54,6 @@ class ScaffoldWindow : public Gtk::Window {
 class ScaffoldTest : public testing::Test {
  protected:
   ScaffoldTest() {
-    services().prefs = prefs;
-    services().brightness = brightness;
     solidPreferencesNotifier().resetForTests();
     SolidAppBarActionsManager::resetForTests();
     solidThemeNotifier().setThemeMode(ThemeMode::light);
@@ -74,7 +70,6 @@ class ScaffoldTest : public testing::Test {
     solidThemeNotifier().setThemeMode(ThemeMode::system);
     solidPreferencesNotifier().resetForTests();
     SolidAppBarActionsManager::resetForTests();
-    services() = Services{};
   }
 
   /// The two dummy pages; each counts how often it is made.
@@ -132,8 +127,9 @@ class ScaffoldTest : public testing::Test {
   /// Lets the deferred hand-over and rebuilds run.
   static void settle() { pumpFor(std::chrono::milliseconds(80)); }
 
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<FakeDesktopBrightness> brightness = std::make_shared<FakeDesktopBrightness>(Brightness::light);
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
+  std::shared_ptr<FakeDesktopBrightness> brightness = fakes.brightness;
   std::vector<std::unique_ptr<ScaffoldWindow>> windows;
   int made[2] = {0, 0};
   std::vector<std::string> pressed;
