@@ -19,6 +19,7 @@
 #include "platform/gtk/gtk_window_manager.h"
 #include "platform/gtk/navigator.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 #include "tests/ui/key_events.h"
 
@@ -67,7 +68,7 @@ class HomeTest : public testing::Test {
   void SetUp() override {
     window = std::make_unique<Gtk::Window>();
     install();
-    solidPreferencesNotifier().resetForTests();
+    test::freshFramePreferences();
     clockPrefs().load();
     window->set_default_size(900, 600);
     window->add(*App::build());

@@ -21,6 +21,7 @@
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial::test {
@@ -54,8 +55,7 @@ class ScaffoldWindow : public Gtk::Window {
 class ScaffoldTest : public testing::Test {
  protected:
   ScaffoldTest() {
-    solidPreferencesNotifier().resetForTests();
-    SolidAppBarActionsManager::resetForTests();
+    test::freshFramePreferences();
     solidThemeNotifier().setThemeMode(ThemeMode::light);
     bool done = false;
     solidThemeNotifier().initialize([&] { done = true; });
@@ -68,8 +68,7 @@ class ScaffoldTest : public testing::Test {
     windows.clear();
     pumpFor(std::chrono::milliseconds(30));
     solidThemeNotifier().setThemeMode(ThemeMode::system);
-    solidPreferencesNotifier().resetForTests();
-    SolidAppBarActionsManager::resetForTests();
+    test::freshFramePreferences();
   }
 
   /// The two dummy pages; each counts how often it is made.
