@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/desktop_brightness.h"
+
 namespace nightdial {
 namespace {
 
@@ -41,5 +43,7 @@ const Services& services() {
 }
 
 PrefsStore& prefsStore() { return *services().prefs; }
+
+DesktopBrightness& desktopBrightness() { return *services().brightness; }
 
 }  // namespace nightdial

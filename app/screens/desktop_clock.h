@@ -7,9 +7,9 @@
 #include "frame/services/solid_window_size.h"
 #include "app/views/see_through_layers.h"
 #include "platform/gtk/navigator.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/notifier.h"
 #include "platform/timer.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

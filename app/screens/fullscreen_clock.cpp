@@ -10,9 +10,9 @@
 #include "app/utils/burn_in_offset.h"
 #include "app/constants/app_constants.h"
 #include "frame/views/widget_style.h"
-#include "platform/gtk/wake_lock.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/services.h"
+#include "platform/wake_lock.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

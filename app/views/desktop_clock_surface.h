@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/views/clock_face_view.h"
-#include "platform/gtk/window_manager.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

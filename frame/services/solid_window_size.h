@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/geometry.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/timer.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/services.h"
 
 namespace nightdial {
 namespace {
@@ -43,8 +42,6 @@ std::optional<unsigned> colorSchemeOf(GVariant* value) {
 }
 
 }  // namespace
-
-DesktopBrightness& desktopBrightness() { return *services().brightness; }
 
 PortalDesktopBrightness::PortalDesktopBrightness() : PortalDesktopBrightness(Options{}) {}
 

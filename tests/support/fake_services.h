@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/fake/fake_desktop_brightness.h"
 #include "platform/fake/fake_screen_info.h"
 #include "platform/fake/fake_url_launcher.h"
 #include "platform/fake/fake_wake_lock.h"
 #include "platform/fake/fake_window_manager.h"
 #include "platform/fake/memory_prefs_store.h"
-#include "platform/gtk/fake_desktop_brightness.h"
 #include "platform/services.h"
 
 namespace nightdial::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 #include "platform/notifier.h"
 
 namespace nightdial {
