@@ -377,12 +377,7 @@ bool MarkdownTooltip::onPopupRelease(GdkEventButton* event) {
 }
 
 bool MarkdownTooltip::onLinkActivated(const Glib::ustring& uri) {
-  auto launcher = services().urlLauncher;
-  if (!launcher) {
-    debugLog("MarkdownTooltip", "no URL launcher to open a link");
-    return true;
-  }
-  if (!launcher->launch(uri.raw())) debugLog("MarkdownTooltip", "could not open " + uri.raw());
+  if (!services().urlLauncher->launch(uri.raw())) debugLog("MarkdownTooltip", "could not open " + uri.raw());
   // Handled here: GTK's own handler would open the address a second way.
   return true;
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/services.h"
 
 namespace nightdial {
 namespace {
@@ -43,12 +42,6 @@ std::optional<unsigned> colorSchemeOf(GVariant* value) {
 }
 
 }  // namespace
-
-DesktopBrightness& desktopBrightness() {
-  auto& slot = services().brightness;
-  if (!slot) slot = std::make_shared<PortalDesktopBrightness>();
-  return *slot;
-}
 
 PortalDesktopBrightness::PortalDesktopBrightness() : PortalDesktopBrightness(Options{}) {}
 

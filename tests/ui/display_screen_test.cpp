@@ -15,8 +15,7 @@
 #include "app/services/clock_prefs.h"
 #include "app/views/clock_face_view.h"
 #include "frame/views/markdown_tooltip.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/key_events.h"
 
@@ -29,15 +28,10 @@ class DisplayScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     test::initGtkmm();
-    previousPrefs = services().prefs;
-    services().prefs = store;
     for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     clockPrefs().setPlace(ClockPlace::left);
   }
-  void TearDown() override {
-    window.reset();
-    services().prefs = previousPrefs;
-  }
+  void TearDown() override { window.reset(); }
 
   // The page alone, or beside a clock face on the same choices.
   DisplayScreen& show(bool withFace = false) {
@@ -79,8 +73,8 @@ class DisplayScreenTest : public testing::Test {
         << "Space did not toggle " << name(row.option());
   }
 
-  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<PrefsStore> previousPrefs;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
   std::unique_ptr<Gtk::Window> window;
   DisplayScreen* screen = nullptr;
   ClockFaceView* face = nullptr;

@@ -12,8 +12,7 @@
 
 #include "frame/views/markdown_tooltip.h"
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_url_launcher.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "platform/timer.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
 
@@ -29,15 +28,13 @@ class TooltipTest : public testing::Test {
   void SetUp() override {
     _timers = std::make_shared<FakeTimerSource>();
     setTimers(_timers);
-    _launcher = std::make_shared<FakeUrlLauncher>();
-    services().urlLauncher = _launcher;
+    _launcher = _fakes.urlLauncher;
   }
 
   void TearDown() override {
     _tooltip = nullptr;
     _window.reset();
     setTimers(nullptr);
-    services().urlLauncher.reset();
     if (_theme) Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), _theme);
   }
 
@@ -97,6 +94,7 @@ class TooltipTest : public testing::Test {
   }
 
   std::shared_ptr<FakeTimerSource> _timers;
+  test::InstalledFakes _fakes;
   std::shared_ptr<FakeUrlLauncher> _launcher;
   std::unique_ptr<Gtk::Window> _window;
   Gtk::Button* _button = nullptr;
