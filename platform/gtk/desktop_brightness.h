@@ -14,7 +14,7 @@ class DesktopBrightness : public Notifier {
 };
 
 /// The brightness of the process-wide services (`services().brightness`).
-/// When no one has set it, the real one (portal, then GTK setting) is made on
+/// When no one has set it, the real one (portal, then GTK's settings) is made on
 /// first use and kept there.
 DesktopBrightness& desktopBrightness();
 
