@@ -7,6 +7,8 @@ namespace nightdial {
 /// the colours, shapes and states, in every theme alike.
 namespace styleClass {
 
+/// On a window while it shows keyboard focus (see focus_visible.h).
+inline constexpr const char* focusVisible = "nightdial-focus-visible";
 /// A raised button: takes the theme's button shape (ThemeShapes).
 inline constexpr const char* raisedButton = "nightdial-raised";
 /// A destination of the navigation rail or of the bottom bar.

@@ -205,6 +205,11 @@ void writeFocusRules(RuleWriter& w, const Theme& theme) {
   w.rule({"check:focus", "radio:focus"}, focusRing(c, "4px", 2));
   // Text fields show focus by their outline instead.
   w.rule({"entry:focus"}, decl("outline-style", "none"));
+  // GTK 3 draws no outline round a switch: its ring is a shadow, drawn only
+  // while the window shows keyboard focus, with a gap in the colour of the
+  // list it usually sits on.
+  w.rule({"." + std::string(styleClass::focusVisible) + " switch:focus"},
+         decl("box-shadow", "0 0 0 2px " + cssColour(c.surfaceContainerLow) + ", 0 0 0 4px " + cssColour(c.primary)));
 }
 
 }  // namespace nightdial::css
