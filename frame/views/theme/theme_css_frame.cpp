@@ -120,8 +120,10 @@ void writeTooltipRules(RuleWriter& w, const Theme& theme) {
   const std::string window = cls(styleClass::tooltipWindow);
   const std::string panel = cls(styleClass::tooltipPanel);
   w.rule({window + cls(styleClass::composited)}, decl("background-color", "transparent"));
-  w.rule({window + cls(styleClass::solid)},
-         colour("background-color", t.background) + decl("border", "1px solid " + cssColour(c.outline)));
+  w.rule({window + cls(styleClass::solid)}, colour("background-color", t.background));
+  // The border takes its pixel from the inner space, so the panel keeps its size.
+  w.rule({window + cls(styleClass::solid) + " " + panel},
+         decl("border", "1px solid " + cssColour(c.outline)) + decl("padding", px(t.padding - 1)));
   w.rule({panel}, colour("background-color", t.background) + colour("color", t.textColour) +
                       decl("padding", px(t.padding)));
   w.rule({window + cls(styleClass::composited) + " " + panel},

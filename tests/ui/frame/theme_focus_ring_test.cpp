@@ -2,7 +2,7 @@
 // (xdotool, through XTEST): 2 px of the theme's primary colour around the
 // app bar's round button and around a switch, in the light and the dark
 // theme, and none while the focus came from the program rather than the
-// keyboard. Saves focus-ring-light.png and focus-ring-dark.png.
+// keyboard. Saves focus-ring-{button,switch}-{light,dark}.png.
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -46,6 +46,13 @@ class ThemeFocusRing : public testing::TestWithParam<bool> {
     const int y = oy + wy + widget.get_allocated_height() / 2;
     auto picture = test::takeScreenshot("focus-ring-probe.png", x, y, 1, 1);
     return picture ? test::pixelOf(picture, 0, 0) : 0xFFFFFFFFu;
+  }
+
+  /// The window, for a person to look at.
+  void shoot(const std::string& file) {
+    int x = 0, y = 0;
+    _window->get_window()->get_origin(x, y);
+    EXPECT_TRUE(test::takeScreenshot(file, x, y, _window->get_allocated_width(), _window->get_allocated_height()));
   }
 
   void tab() {
@@ -107,6 +114,7 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   EXPECT_TRUE(_window->get_focus_visible());
   EXPECT_LE(distance(leftOf(*button, 3), primary), 40) << "no primary ring beside the button";
   EXPECT_GT(distance(leftOf(*button, 6), primary), 60) << "the ring is wider than 2 px";
+  shoot(dark ? "focus-ring-button-dark.png" : "focus-ring-button-light.png");
 
   tab();
   ASSERT_EQ(_window->get_focus(), toggle) << "Tab did not reach the switch";
@@ -121,11 +129,7 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   ASSERT_TRUE(corner);
   EXPECT_GT(distance(test::pixelOf(corner, 0, 0), primary), 60) << "a square ring";
 
-  // For a person to look at: the switch with its ring.
-  int x = 0, y = 0;
-  _window->get_window()->get_origin(x, y);
-  EXPECT_TRUE(test::takeScreenshot(dark ? "focus-ring-dark.png" : "focus-ring-light.png", x, y,
-                                   _window->get_allocated_width(), _window->get_allocated_height()));
+  shoot(dark ? "focus-ring-switch-dark.png" : "focus-ring-switch-light.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeFocusRing, testing::Values(false, true),

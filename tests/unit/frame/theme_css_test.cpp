@@ -211,8 +211,8 @@ TEST_F(ThemeCssTest, TooltipPanelsAndMessagesComeFromTheTheme) {
   EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip label").at("color"), "#ffffff");
   EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.composited .nightdial-tooltip").at("border-radius"), "25px");
   // Without a compositor the panel keeps a thin outline.
-  EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.solid").at("border"), "1px solid #73777f");
-  EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip-window.solid").at("border"), "1px solid #8d9199");
+  EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #73777f");
+  EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #8d9199");
   EXPECT_EQ(declarations(css, ".nightdial-msg-box").at("background-color"), "#a0a0a0");
   EXPECT_EQ(declarations(css, ".nightdial-msg-box label").at("color"), "#ffffff");
   EXPECT_EQ(declarations(css, ".nightdial-busy-message").at("color"), "#ffffff");
