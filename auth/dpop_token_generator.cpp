@@ -4,14 +4,13 @@
 #include <cctype>
 #include <memory>
 
-#include <curl/curl.h>
-
 #include "auth/rs256_signer.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/crypto/digest.h"
 #include "platform/crypto/random.h"
 #include "platform/log.h"
+#include "platform/url.h"
 
 namespace nightdial {
 namespace {
@@ -19,20 +18,6 @@ namespace {
 const Logger& log() {
   static const Logger logger("gatekeep.DpopTokenGenerator");
   return logger;
-}
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-// The part, or "" when the URL has none (a port that is the scheme's
-// default counts as none with CURLU_NO_DEFAULT_PORT).
-std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
-  char* value = nullptr;
-  if (curl_url_get(url, part, &value, flags) != CURLUE_OK) return {};
-  std::string out(value);
-  curl_free(value);
-  return out;
 }
 
 std::string encodeSegment(const nlohmann::ordered_json& object) { return base64UrlEncode(asBytes(object.dump())); }
@@ -57,21 +42,11 @@ std::string proof(const std::string& accessToken, const std::string& url, const 
 }  // namespace
 
 std::string DpopTokenGenerator::htu(const std::string& url) {
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed) throw DpopProofException("Cannot parse URLs: out of memory");
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-    throw DpopProofException("Not a URL a DPoP proof can name: " + url);
-  const std::string scheme = urlPart(parsed.get(), CURLUPART_SCHEME, 0);
-  const std::string host = urlPart(parsed.get(), CURLUPART_HOST, 0);
-  if (scheme.empty() || host.empty()) throw DpopProofException("Not a URL a DPoP proof can name: " + url);
-  const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
-  std::string path = urlPart(parsed.get(), CURLUPART_PATH, 0);
-  if (path.empty()) path.push_back('/');  // not = "/": GCC 12 -O3 warns falsely (-Wrestrict)
-  std::string out = scheme;
-  out.append("://").append(host);
-  if (!port.empty()) out.append(":").append(port);
-  out.append(path);
-  return out;
+  // The same normal form the Pod client sends (the path percent-encoded),
+  // so that the proof names exactly the URL of the request.
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw DpopProofException("Not a URL a DPoP proof can name: " + url);
+  return parsed->withoutQueryAndFragment();
 }
 
 std::string DpopTokenGenerator::ath(std::string_view accessToken) {

@@ -40,7 +40,10 @@ class DpopTokenGenerator {
                                   const ServerClock& clock = ServerClock::shared());
 
   /// The "htu" of a URL: scheme, host, the port only when it is not the
-  /// scheme's default, and the path; no user, query or fragment.
+  /// scheme's default, and the path; no query or fragment. The URL is read
+  /// as `Url` reads it: host in lower case, path percent-encoded, so that a
+  /// name with a space or a non-ASCII letter is named as it is sent. Throws
+  /// DpopProofException for a text that is not an http or https URL.
   static std::string htu(const std::string& url);
 
   /// The "ath" of an access token: base64url (no padding) of the SHA-256 of

@@ -1,9 +1,6 @@
 #include "auth/server_clock.h"
 
 #include "auth/http_server_date_fetch.h"
-#include "platform/net/curl_http_client.h"
-
-#include <curl/curl.h>
 
 #include "platform/log.h"
 
@@ -17,22 +14,21 @@ const Logger& log() {
 
 }  // namespace
 
-std::optional<std::chrono::system_clock::time_point> parseHttpDate(const std::string& text) {
-  // curl_getdate reads all three forms HTTP allows. It answers -1 for text
-  // it cannot read, which is also 23:59:59 on the last day of 1969, a date
-  // no server sends.
-  const time_t seconds = curl_getdate(text.c_str(), nullptr);
-  if (seconds == -1) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(seconds);
-}
-
 ServerClock::ServerClock(ServerDateFetch fetch, DeviceClock deviceClock)
     : _fetch(std::move(fetch)), _deviceClock(std::move(deviceClock)) {}
 
+ServerClock::ServerClock(std::shared_ptr<HttpClient> http, DeviceClock deviceClock)
+    : ServerClock(http ? httpServerDateFetch(std::move(http)) : ServerDateFetch(), std::move(deviceClock)) {}
+
 ServerClock& ServerClock::shared() {
-  // The real HTTP client unless a caller installs another fetch.
-  static ServerClock clock(httpServerDateFetch(std::make_shared<CurlHttpClient>()));
+  // Reads no server clock until the composition root hands in the HTTP
+  // client (setHttpClient), so that the clock app starts without one.
+  static ServerClock clock;
   return clock;
+}
+
+void ServerClock::setHttpClient(std::shared_ptr<HttpClient> http) {
+  setDateFetch(http ? httpServerDateFetch(std::move(http)) : ServerDateFetch());
 }
 
 void ServerClock::setDateFetch(ServerDateFetch fetch) {

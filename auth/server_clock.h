@@ -2,11 +2,16 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/http_date.h"
+
 namespace nightdial {
+
+class HttpClient;
 
 /// Sends one HTTP HEAD to `uri` on a fresh connection, waits at most
 /// `timeout`, and answers the response's Date header, or nothing when the
@@ -33,9 +38,15 @@ class ServerClock {
   static constexpr std::chrono::seconds requestTimeout{10};
 
   explicit ServerClock(ServerDateFetch fetch = {}, DeviceClock deviceClock = {});
+  /// A clock that reads the servers' dates with a HEAD sent by `http`.
+  explicit ServerClock(std::shared_ptr<HttpClient> http, DeviceClock deviceClock = {});
 
-  /// The process-wide clock that proofs use unless told otherwise.
+  /// The process-wide clock that proofs use unless told otherwise. It reads
+  /// no server's clock until it is handed an HTTP client.
   static ServerClock& shared();
+
+  /// Sends the HEAD of syncWith with `http` (null: reads no server's clock).
+  void setHttpClient(std::shared_ptr<HttpClient> http);
 
   /// Installs the HTTP HEAD that syncWith uses.
   void setDateFetch(ServerDateFetch fetch);
@@ -61,9 +72,5 @@ class ServerClock {
   std::chrono::milliseconds _offset{0};
   std::optional<TimePoint> _lastSync;
 };
-
-/// Parses an HTTP date (IMF-fixdate, RFC 850 or asctime form); nothing when
-/// the text is not one.
-std::optional<std::chrono::system_clock::time_point> parseHttpDate(const std::string& text);
 
 }  // namespace nightdial

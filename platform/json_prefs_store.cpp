@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -59,9 +61,10 @@ class FileDescriptor {
   int _fd;
 };
 
-/// Reads the whole file; answers 0 or the error that stopped the read.
-/// ENOENT means there is no file yet.
-int readWholeFile(const std::filesystem::path& path, std::string& text) {
+/// Reads the whole file, at most `limit` bytes; answers 0 or the error that
+/// stopped the read. ENOENT means there is no file yet, EFBIG that the file
+/// is larger than `limit`.
+int readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string& text) {
   // O_NONBLOCK so that a FIFO put in the file's place cannot hang the start.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return errno;
@@ -69,6 +72,7 @@ int readWholeFile(const std::filesystem::path& path, std::string& text) {
   if (::fstat(fd.get(), &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return EINVAL;
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) return EFBIG;
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -78,7 +82,41 @@ int readWholeFile(const std::filesystem::path& path, std::string& text) {
       return errno;
     }
     text.append(buffer, static_cast<std::size_t>(n));
+    // The file may have grown since fstat.
+    if (text.size() > limit) return EFBIG;
   }
+}
+
+/// Thrown by the parser callback to stop at the first container that nests
+/// too deep.
+struct TooDeep {};
+
+/// Parses `text`, refusing it before anything deeper than `maxDepth` levels
+/// is built: the serializer (and any other recursive walk of the tree)
+/// needs a stack frame per level, so an unbounded file could overflow it.
+/// Answers the object, or none with `problem` set.
+std::optional<json> parseLimited(const std::string& text, int maxDepth, std::string& problem) {
+  // The callback's depth counts the containers already open around the
+  // one that starts, so the top-level value starts at 0.
+  const json::parser_callback_t limit = [maxDepth](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= maxDepth)
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    json parsed = json::parse(text, limit, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+      problem = "is not valid JSON";
+    } else if (!parsed.is_object()) {
+      problem = "does not hold a JSON object";
+    } else {
+      return parsed;
+    }
+  } catch (const TooDeep&) {
+    problem = "nests deeper than " + std::to_string(maxDepth) + " levels";
+  }
+  return std::nullopt;
 }
 
 /// Creates `folder` and any missing parent with mode 0700, as the XDG base
@@ -129,15 +167,22 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+/// The file's text: compact, because indenting every level makes a deeply
+/// nested value many times larger than its content.
 std::string serialize(const json& values) {
   try {
-    return values.dump(2) + "\n";
+    return values.dump() + "\n";
   } catch (const json::type_error&) {
     // A key or value is not valid UTF-8, which JSON cannot carry. Writing
     // the rest with replacement characters beats losing every change.
     logger().warning("a key or value is not valid UTF-8; invalid bytes are stored as U+FFFD");
-    return values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return values.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
   }
+}
+
+/// The length of serialize(values), without its warning.
+std::size_t serializedSize(const json& values) {
+  return values.dump(-1, ' ', false, json::error_handler_t::replace).size() + 1;
 }
 
 /// Same kind and same value: a write would change nothing. (json's own ==
@@ -172,18 +217,14 @@ void JsonPrefsStore::loadLocked() const {
   const auto path = filePath();
   std::string text;
   std::string problem;
-  if (const int error = readWholeFile(path, text); error == ENOENT || error == ENOTDIR) {
+  if (const int error = readWholeFile(path, maxFileSize, text); error == ENOENT || error == ENOTDIR) {
     return;  // Nothing stored yet: every preference has its default.
+  } else if (error == EFBIG) {
+    problem = "is larger than " + std::to_string(maxFileSize) + " bytes";
   } else if (error != 0) {
     problem = "cannot be read: " + errorText(error);
-  } else {
-    json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
-      problem = "is not valid JSON";
-    else if (!parsed.is_object())
-      problem = "does not hold a JSON object";
-    else
-      _values = std::move(parsed);
+  } else if (auto parsed = parseLimited(text, maxDepth, problem)) {
+    _values = std::move(*parsed);
   }
   if (problem.empty()) return;
   logger().warning(path.string() + " " + problem + "; starting with default preferences");
@@ -297,9 +338,21 @@ void JsonPrefsStore::put(const std::string& key, nlohmann::json value) {
     // Loading first keeps a change made before any read from replacing the
     // whole file with just that change.
     loadLocked();
+    const bool existed = _values.contains(key);
     auto& slot = _values[key];
     if (sameValue(slot, value)) return;
-    slot = std::move(value);
+    json previous = std::exchange(slot, std::move(value));
+    // A file the store would refuse to read at the next start would cost
+    // every preference, not just this one.
+    if (serializedSize(_values) > maxFileSize) {
+      if (existed)
+        slot = std::move(previous);
+      else
+        _values.erase(key);
+      logger().warning("refused to store a value under " + key + ": the preferences file would be larger than " +
+                       std::to_string(maxFileSize) + " bytes");
+      return;
+    }
     ++_version;
   }
   _changed.notify_one();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -21,16 +22,23 @@ namespace nightdial {
 /// the same folder, fsync, rename over `prefs.json`, fsync of the folder).
 /// Quick changes may share one write; the last state always reaches the disk.
 ///
-/// A file that cannot be read or is not a JSON object is renamed aside to
-/// `prefs.json.corrupt-<UTC time>` (never deleted) and the store starts
-/// empty. Members of a kind the store does not know (objects, null, lists
-/// holding more than strings) read as missing but are written back untouched.
-/// A failed write is logged; the values stay in memory and go out with the
-/// next write. Safe to use from any thread.
+/// The file is written as compact JSON. A file that cannot be read, is not a
+/// JSON object, is larger than `maxFileSize` or nests deeper than `maxDepth`
+/// is renamed aside to `prefs.json.corrupt-<UTC time>` (never deleted) and
+/// the store starts empty. Members of a kind the store does not know
+/// (objects, null, lists holding more than strings) read as missing but are
+/// written back untouched. A change that would make the file larger than the
+/// store reads back is refused. A failed write is logged; the values stay in
+/// memory and go out with the next write. Safe to use from any thread.
 class JsonPrefsStore final : public PrefsStore {
  public:
   /// The name of the file inside the folder.
   static constexpr const char* fileName = "prefs.json";
+  /// The largest file the store reads, in bytes.
+  static constexpr std::size_t maxFileSize = 8 * 1024 * 1024;
+  /// The deepest nesting of objects and lists the store reads; the top
+  /// object is the first level.
+  static constexpr int maxDepth = 64;
 
   /// The store in settings::dataDir().
   JsonPrefsStore();
@@ -59,6 +67,8 @@ class JsonPrefsStore final : public PrefsStore {
   /// A value that JSON cannot hold (NaN, infinity) is refused with a warning
   /// in the log; the key keeps its previous value.
   void setDouble(const std::string& key, double value) override;
+  /// A string or list that would make the file larger than `maxFileSize`
+  /// is refused with a warning in the log; the key keeps its previous value.
   void setString(const std::string& key, const std::string& value) override;
   void setStringList(const std::string& key, const std::vector<std::string>& value) override;
   void remove(const std::string& key) override;

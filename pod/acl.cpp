@@ -1,9 +1,8 @@
 #include "pod/acl.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
+#include "platform/utf8_case.h"
 #include "pod/turtle_writer.h"
 #include "pod/vocabulary.h"
 #include "pod/web_id_source.h"
@@ -41,15 +40,9 @@ std::string_view accessModeName(AccessMode mode) {
 }
 
 AccessMode getAccessMode(std::string_view mode) {
-  gchar* lower = g_ascii_strdown(mode.data(), static_cast<gssize>(mode.size()));
-  const std::string name(lower);
-  g_free(lower);
-  for (AccessMode candidate : allModes) {
-    gchar* candidateLower = g_ascii_strdown(accessModeName(candidate).data(), -1);
-    const bool same = name == candidateLower;
-    g_free(candidateLower);
-    if (same) return candidate;
-  }
+  const std::string name = asciiToLower(mode);
+  for (AccessMode candidate : allModes)
+    if (name == asciiToLower(accessModeName(candidate))) return candidate;
   throw AclError("Wrong access mode given\nMode: " + std::string(mode));
 }
 

@@ -1,8 +1,7 @@
 #include "pod/app_info.h"
 
-#include <glib.h>
-
 #include "platform/package_info.h"
+#include "platform/utf8_case.h"
 
 namespace nightdial {
 
@@ -18,12 +17,12 @@ const AppInfo& AppInfo::current() {
 }
 
 std::string AppInfo::canonicalise(std::string_view name) {
-  // Lower-casing goes through GLib so that names outside ASCII keep their
-  // letters (g_utf8_strdown works on whole characters).
+  // Lower-cased by whole characters, so that names outside ASCII keep
+  // their letters.
   std::string collapsed;
   bool pendingSpace = false;
   for (char c : name) {
-    if (g_ascii_isspace(c)) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
       pendingSpace = !collapsed.empty();
       continue;
     }
@@ -31,10 +30,7 @@ std::string AppInfo::canonicalise(std::string_view name) {
     pendingSpace = false;
     collapsed.push_back(c);
   }
-  gchar* lower = g_utf8_strdown(collapsed.c_str(), static_cast<gssize>(collapsed.size()));
-  std::string out(lower ? lower : collapsed.c_str());
-  g_free(lower);
-  return out;
+  return utf8ToLower(collapsed);
 }
 
 }  // namespace nightdial

@@ -1,9 +1,8 @@
 #include "pod/enc_ttl.h"
 
-#include <glib.h>
-
 #include <stdexcept>
 
+#include "platform/crypto/base64.h"
 #include "pod/paths.h"
 #include "pod/turtle_writer.h"
 #include "pod/vocabulary.h"
@@ -11,12 +10,7 @@
 namespace nightdial {
 namespace {
 
-std::string base64(std::span<const std::uint8_t> bytes) {
-  gchar* text = g_base64_encode(bytes.data(), bytes.size());
-  std::string out(text);
-  g_free(text);
-  return out;
-}
+std::string base64(std::span<const std::uint8_t> bytes) { return base64Encode(bytes); }
 
 }  // namespace
 

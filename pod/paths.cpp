@@ -1,11 +1,12 @@
 #include "pod/paths.h"
 
-#include <glib.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
-#include "pod/uri_parts.h"
+#include "platform/crypto/digest.h"
+#include "platform/crypto/hex.h"
+#include "platform/url.h"
 #include "pod/web_id_source.h"
 
 namespace nightdial {
@@ -22,20 +23,42 @@ std::string under(std::string_view folder) { return appDirName() + "/" + std::st
 std::string podUrl(std::string_view path, const std::optional<std::string>& webId) {
   const std::optional<std::string> id = webId ? webId : sessionWebId();
   if (!id) throw PodPathError("No WebID available: not logged in");
-  const auto parts = parseUriParts(*id);
-  if (!parts) throw PodPathError("WebID is null");
-  if (parts->segments.empty()) throw PodPathError("Invalide WebID (" + *id + ")");
-  return parts->origin + "/" + parts->segments.front() + "/" + std::string(path);
+  const auto webIdUrl = Url::parse(*id);
+  if (!webIdUrl) throw PodPathError("WebID is null");
+  const auto segments = webIdUrl->pathSegments();
+  if (segments.empty()) throw PodPathError("Invalide WebID (" + *id + ")");
+  // The path's names are encoded here, once, so that the URL sent and the
+  // URL a DPoP proof names are the same text ("my notes.ttl" becomes
+  // "my%20notes.ttl"; an escape already there stays).
+  return webIdUrl->origin() + "/" + segments.front() + "/" + encodePath(path);
 }
 
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool hasScheme(std::string_view name) {
-  if (name.empty() || !g_ascii_isalpha(name.front())) return false;
+  if (name.empty() || !isAsciiLetter(name.front())) return false;
   for (std::size_t i = 1; i < name.size(); ++i) {
     const char c = name[i];
     if (c == ':') return true;
-    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
   }
   return false;
+}
+
+// The path with empty segments left out, so that "a//b" and "a/b/" name
+// the same file as "a/b".
+std::string withoutEmptySegments(std::string_view path) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = std::min(path.find('/', start), path.size());
+    if (slash > start) {
+      if (!out.empty()) out.push_back('/');
+      out.append(path.substr(start, slash - start));
+    }
+    start = slash + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,19 +130,21 @@ std::string generateResourceUrlFromPath(PathType type, std::string_view path,
 }
 
 std::string generateWebIdFromResourceUrl(std::string_view url) {
-  const auto parts = parseUriParts(url);
-  if (!parts) throw PodPathError("Invalid URL: " + std::string(url));
-  if (parts->segments.empty()) throw PodPathError("No element");
-  return parts->origin + "/" + parts->segments.front() + "/profile/card#me";
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw PodPathError("Invalid URL: " + std::string(url));
+  const auto segments = parsed->pathSegments();
+  if (segments.empty()) throw PodPathError("No element");
+  return parsed->origin() + "/" + segments.front() + "/profile/card#me";
 }
 
 std::string extractResourcePathFromUrl(std::string_view url, bool isFile) {
-  const auto parts = parseUriParts(url);
-  if (!parts) throw PodPathError("Invalid URL: " + std::string(url));
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw PodPathError("Invalid URL: " + std::string(url));
+  const auto segments = parsed->pathSegments();
   std::string path;
-  for (std::size_t i = 1; i < parts->segments.size(); ++i) {
+  for (std::size_t i = 1; i < segments.size(); ++i) {
     if (i > 1) path.push_back('/');
-    path += decodeSegment(parts->segments[i]);
+    path += percentDecode(segments[i]);
   }
   if (!isFile && !path.ends_with('/')) path.push_back('/');
   return path;
@@ -164,11 +189,7 @@ std::string getExtDirUrl(std::string_view url, std::string_view folderName) {
 
 std::string getUniqueIdResUrl(std::string_view a, std::string_view b) {
   const std::string joined = std::string(a) + std::string(b);
-  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(joined.data()),
-                                              joined.size());
-  std::string hex(digest);
-  g_free(digest);
-  return hex;
+  return toHex(sha256(asBytes(joined)));
 }
 
 std::set<std::string> protectedFiles() {
@@ -191,6 +212,8 @@ std::set<std::string> protectedFiles() {
   return files;
 }
 
-bool isFileProtected(std::string_view url) { return protectedFiles().count(extractResourcePathFromUrl(url)) != 0; }
+bool isFileProtected(std::string_view url) {
+  return protectedFiles().count(withoutEmptySegments(extractResourcePathFromUrl(url))) != 0;
+}
 
 }  // namespace nightdial

@@ -57,8 +57,10 @@ std::string getSharedDirPath();
 
 /// The URL of a Pod-relative path in the Pod of `webId`, or of the
 /// logged-in user when none is given: the WebID's origin, "/", the WebID's
-/// first path segment, "/", the path. Never adds a trailing slash. Throws
-/// PodPathError when there is no usable WebID.
+/// first path segment, "/", the path with each of its names percent-encoded
+/// (`encodePathSegment`: "my notes.ttl" gives "my%20notes.ttl", an escape
+/// already there stays). Never adds a trailing slash. Throws PodPathError
+/// when there is no usable WebID.
 std::string getFileUrl(std::string_view path, const std::optional<std::string>& webId = std::nullopt);
 /// As getFileUrl, with a trailing slash guaranteed.
 std::string getDirUrl(std::string_view path, const std::optional<std::string>& webId = std::nullopt);
@@ -100,7 +102,9 @@ std::string getUniqueIdResUrl(std::string_view a, std::string_view b);
 /// The Pod-relative paths that ordinary writes and deletes may not touch:
 /// the key and log files, their lists, and every app folder's list.
 std::set<std::string> protectedFiles();
-/// Whether the URL's Pod-relative path is protected.
+/// Whether the URL's Pod-relative path is protected. Empty segments do not
+/// count: "nightdial//encryption/enc-keys.ttl" and a trailing "/" name the
+/// protected file as well.
 bool isFileProtected(std::string_view url);
 
 }  // namespace nightdial

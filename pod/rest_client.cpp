@@ -3,8 +3,9 @@
 #include <stdexcept>
 
 #include "platform/log.h"
-#include "platform/net/pod_http_client.h"
+#include "platform/url.h"
 #include "pod/paths.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_container_listing.h"
 #include "pod/rest_headers.h"
@@ -31,18 +32,37 @@ ResourceStatus statusOf(int code) {
 
 std::string contentLength(const HttpBody& body) { return std::to_string(body.size()); }
 
+/// The URL in the normal form that is sent and that the DPoP proof names
+/// (`Url`): a name with a space or a non-ASCII letter percent-encoded once,
+/// an escape already there kept.
+std::string requestUrl(const std::string& url) {
+  const auto parsed = Url::parse(url);
+  if (!parsed) throw std::invalid_argument("Not an http or https URL: " + url);
+  return parsed->text();
+}
+
 }  // namespace
 
 PodRestClient::PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http)
     : _tokens(std::move(tokens)), _http(std::move(http)) {}
 
+RequestTokens PodRestClient::tokensFor(const std::string& url, const std::string& method) {
+  return _tokens->tokensFor(requestUrl(url), method);
+}
+
 HttpResponse PodRestClient::send(const std::string& method, const std::string& url, HttpHeaders headers,
                                  HttpBody body) {
   HttpRequest request;
   request.method = method;
-  request.url = url;
+  request.url = requestUrl(url);
   request.headers = std::move(headers);
   request.body = std::move(body);
+  // A redirect that the client follows gets a proof of its own.
+  request.reauthorize = [tokens = _tokens](const std::string& hopUrl, const std::string& hopMethod) {
+    HttpHeaders credentials;
+    addAuthorization(credentials, tokens->tokensFor(hopUrl, hopMethod));
+    return credentials;
+  };
   HttpResponse response = _http->send(request);
   debugLog(kLogOwner, method + " " + url + " -> " + std::to_string(response.status));
   return response;
@@ -54,7 +74,7 @@ ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool i
     headers.set("Content-Type", isFile ? "*/*" : "application/octet-stream");
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     addNoCache(headers);
-    addAuthorization(headers, _tokens->tokensFor(url, method));
+    addAuthorization(headers, tokensFor(url, method));
     return headers;
   };
   if (useHead) {
@@ -71,7 +91,7 @@ ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool i
 }
 
 HttpBody PodRestClient::getResource(const std::string& url) {
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "GET"));
+  HttpHeaders headers = commonHeaders(tokensFor(url, "GET"));
   addNoCache(headers);
   HttpResponse response = send("GET", url, std::move(headers));
   switch (response.status) {
@@ -93,9 +113,12 @@ void PodRestClient::createResource(const std::string& url, const HttpBody& conte
   create(url, content, contentType, isFile, replaceIfExist);
 }
 
-void PodRestClient::create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+void PodRestClient::create(const std::string& givenUrl, HttpBody body, ResourceContentType contentType, bool isFile,
                            bool replaceIfExist) {
   const bool put = isFile && replaceIfExist;
+  // The Slug is then the encoded name, which the server decodes ("Slug:
+  // caf%C3%A9.ttl" creates café.ttl; a raw UTF-8 name would be misread).
+  const std::string url = requestUrl(givenUrl);
   std::string target = url;
   std::string slug;
   if (!put) {
@@ -111,7 +134,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
     target = path.substr(0, cut + 1);
   }
   const std::string method = put ? "PUT" : "POST";
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(target, method));
+  HttpHeaders headers = commonHeaders(tokensFor(target, method));
   headers.set("Content-Type", contentTypeValue(contentType, url));
   if (put) {
     headers.set("Content-Length", contentLength(body));
@@ -119,7 +142,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     headers.set("Slug", slug);
   }
-  const HttpResponse response = send(method, target, std::move(headers), body);
+  const HttpResponse response = send(method, target, std::move(headers), std::move(body));
   if (writeSucceeded(response.status)) return;
   if (response.status == 403)
     throw AccessForbiddenException("Permission denied (HTTP 403) creating resource \"" + url +
@@ -129,7 +152,7 @@ void PodRestClient::create(const std::string& url, const HttpBody& body, Resourc
 }
 
 void PodRestClient::deleteResource(const std::string& url, ResourceContentType contentType) {
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, "DELETE"));
+  HttpHeaders headers = commonHeaders(tokensFor(url, "DELETE"));
   headers.set("Content-Type", contentTypeValue(contentType, url));
   const HttpResponse response = send("DELETE", url, std::move(headers));
   if (writeSucceeded(response.status)) return;
@@ -147,7 +170,7 @@ void PodRestClient::updateFileByQuery(const std::string& url, const std::string&
 void PodRestClient::_writeText(const std::string& method, const std::string& url, const std::string& contentType,
                                const std::string& text) {
   HttpBody body = bodyFromText(text);
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(url, method));
+  HttpHeaders headers = commonHeaders(tokensFor(url, method));
   headers.set("Content-Type", contentType);
   headers.set("Content-Length", contentLength(body));
   const HttpResponse response = send(method, url, std::move(headers), std::move(body));
@@ -163,14 +186,17 @@ std::string PodRestClient::updateAclFileContent(const std::string& resourceUrl, 
 }
 
 ContainerListing PodRestClient::getResourcesInContainer(const std::string& url) {
-  const std::string folder = url.ends_with('/') ? url : url + "/";
-  HttpHeaders headers = commonHeaders(_tokens->tokensFor(folder, "GET"));
+  const std::string folder = requestUrl(url.ends_with('/') ? url : url + "/");
+  HttpHeaders headers = commonHeaders(tokensFor(folder, "GET"));
   // The listing is read as Turtle, which every Solid server offers for a
   // container.
   headers.set("Accept", "text/turtle");
   addNoCache(headers);
   const HttpResponse response = send("GET", folder, std::move(headers));
-  if (response.status == 200) return parseContainerListing(response.text(), folder);
+  if (response.status == 200)
+    return parseContainerListing(
+        std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()), folder,
+        response.headers.get("Content-Type"));
   if (response.status == 403) throw AccessForbiddenException("Access to resource denied!");
   throw AccessFailedException("Access to resource failed!");
 }
@@ -194,7 +220,11 @@ void PodRestClient::createDir(const std::string& url) {
 }
 
 namespace {
-PodRestClient processClient() { return PodRestClient(podTokenSource(), podHttpClient()); }
+PodRestClient processClient() {
+  // No login is the first failure to report, before a missing HTTP client.
+  auto tokens = podTokenSource();
+  return PodRestClient(std::move(tokens), podHttpClient());
+}
 }  // namespace
 
 ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool useHead) {

@@ -63,12 +63,16 @@ class PodRestClient {
   void createDir(const std::string& url);
 
  private:
+  /// The tokens for a request to `url` in the normal form that `send` uses,
+  /// so that the proof names the very URL sent.
+  RequestTokens tokensFor(const std::string& url, const std::string& method);
+  /// Sends the request to `url` in its normal form (`Url`).
   HttpResponse send(const std::string& method, const std::string& url, HttpHeaders headers, HttpBody body = {});
   /// Sends `text` with `method`; throws the write failure unless the server
   /// answers 200, 201, 204 or 205.
   void _writeText(const std::string& method, const std::string& url, const std::string& contentType,
                   const std::string& text);
-  void create(const std::string& url, const HttpBody& body, ResourceContentType contentType, bool isFile,
+  void create(const std::string& url, HttpBody body, ResourceContentType contentType, bool isFile,
               bool replaceIfExist);
 
   std::shared_ptr<PodTokenSource> _tokens;

@@ -1,50 +1,92 @@
 #include "pod/rest_container_listing.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
-#include "pod/turtle_reader.h"
+#include "platform/log.h"
+#include "platform/url.h"
+#include "platform/utf8_case.h"
+#include "pod/pod_exceptions.h"
+#include "pod/turtle_parser.h"
+#include "pod/vocabulary.h"
 
 namespace nightdial {
 namespace {
 
-constexpr std::string_view kLdp = "http://www.w3.org/ns/ldp#";
-constexpr std::string_view kRdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* kLogOwner = "PodRestClient";
 
-bool isContainerType(const std::string& type) {
-  return type == std::string(kLdp) + "Container" || type == std::string(kLdp) + "BasicContainer";
+bool isContainerType(const RdfTerm& type) {
+  const auto& ldp = vocab::ldp();
+  return type.isIri() && (type.value == ldp("Container") || type.value == ldp("BasicContainer"));
+}
+
+std::string withTrailingSlash(std::string path) {
+  if (!path.ends_with('/')) path.push_back('/');
+  return path;
+}
+
+// "text/turtle; charset=utf-8" → "text/turtle".
+std::string mediaType(std::string_view contentType) {
+  std::string_view type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  return asciiToLower(type);
 }
 
 }  // namespace
 
-ContainerListing parseContainerListing(std::string_view turtle, std::string_view containerUrl) {
-  // No base is given, so the names keep the relative form the server used.
-  const ParsedMap map = turtleToTripleMap(turtle);
-  const std::string contains = std::string(kLdp) + "contains";
-  std::vector<std::string> members;
-  for (const std::string& subject : {std::string(), std::string(containerUrl)}) {
-    const auto* predicates = map.find(subject);
-    if (!predicates) continue;
-    if (const auto* objects = predicates->find(contains))
-      for (const auto& member : *objects)
-        if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(member);
+ContainerListing parseContainerListing(std::string_view turtle, std::string_view containerUrl,
+                                       const std::optional<std::string>& contentType) {
+  const auto container = Url::parse(containerUrl);
+  if (!container)
+    throw AccessFailedException("Cannot list " + std::string(containerUrl) + ": not an http or https URL");
+  const std::string folderPath = withTrailingSlash(container->path());
+  const std::string folderUrl = container->origin() + folderPath;
+  if (contentType && mediaType(*contentType) != "text/turtle")
+    throw AccessFailedException("The listing of " + folderUrl + " is not Turtle but " + *contentType);
+
+  std::vector<RdfTriple> triples;
+  try {
+    triples = parseRdf(turtle, folderUrl);
+  } catch (const TurtleParseError& error) {
+    throw AccessFailedException("The listing of " + folderUrl + " is not valid Turtle: " + error.what());
   }
 
+  auto isTheContainer = [&](const RdfTerm& term) {
+    if (!term.isIri()) return false;
+    const auto url = Url::parse(term.value);
+    return url && url->sameOrigin(*container) && !url->query() && !url->fragment() &&
+           withTrailingSlash(url->path()) == folderPath;
+  };
+
+  std::set<std::string> typedAsContainer;
+  for (const auto& triple : triples) {
+    if (triple.predicate.value != vocab::rdfType() || !isContainerType(triple.object)) continue;
+    if (const auto url = Url::parse(triple.subject.value)) typedAsContainer.insert(url->text());
+  }
+
+  const std::string contains = vocab::ldp()("contains");
   ContainerListing listing;
-  for (const std::string& member : members) {
-    bool folder = member.ends_with('/');
-    if (const auto* predicates = map.find(member))
-      if (const auto* types = predicates->find(std::string(kRdfType)))
-        folder = folder || std::any_of(types->begin(), types->end(), isContainerType);
-    std::string name = member;
-    if (!containerUrl.empty() && name.starts_with(containerUrl) && name.size() > containerUrl.size())
-      name.erase(0, containerUrl.size());
-    if (folder) {
-      if (name.ends_with('/')) name.pop_back();
-      listing.subDirs.push_back(std::move(name));
-    } else {
-      listing.files.push_back(std::move(name));
+  std::set<std::pair<bool, std::string>> seen;
+  for (const auto& triple : triples) {
+    if (triple.predicate.value != contains || !isTheContainer(triple.subject)) continue;
+    const RdfTerm& object = triple.object;
+    const auto member = object.isIri() ? Url::parse(object.value) : std::nullopt;
+    std::string name;
+    if (member && member->sameOrigin(*container) && !member->query() && !member->fragment() &&
+        member->path().starts_with(folderPath))
+      name = member->path().substr(folderPath.size());
+    bool folder = name.ends_with('/');
+    if (folder) name.pop_back();
+    if (name.empty() || name.find('/') != std::string::npos) {
+      debugLog(kLogOwner, "Listing of " + folderUrl + " names " + object.text() +
+                              ", which is not directly inside it; left out");
+      continue;
     }
+    folder = folder || typedAsContainer.count(member->text()) != 0;
+    if (!seen.insert({folder, name}).second) continue;
+    (folder ? listing.subDirs : listing.files).push_back(std::move(name));
   }
   return listing;
 }

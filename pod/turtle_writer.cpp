@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "pod/utf8.h"
 
@@ -59,24 +61,69 @@ void checkNoDuplicates(const std::string& subject, const std::string& predicate,
   }
 }
 
-// serd writes an xsd:integer or xsd:boolean literal in its short form
-// without checking its lexical form, so "abc"^^xsd:integer would come out
-// as the bare word abc and "1"^^xsd:boolean as an integer. Only forms that
-// the short syntax reads back unchanged are accepted.
-void checkShortForm(const Literal& literal) {
-  const auto& xsd = vocab::xsd();
-  if (literal.datatype == xsd("integer")) {
-    std::string_view digits = literal.lexical;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-    const bool valid = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
-    if (!valid) throw TripleMapError("Invalid xsd:integer literal in triple map: " + literal.lexical);
-  } else if (literal.datatype == xsd("boolean")) {
-    if (literal.lexical != "true" && literal.lexical != "false") {
-      throw TripleMapError("Invalid xsd:boolean literal in triple map (only true and false): " + literal.lexical);
-    }
+std::size_t digitsAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end - at;
+}
+
+// The xsd local name ("integer", "decimal", "double") of the Turtle numeric
+// literal the text is, or nothing when it is none:
+//   INTEGER [+-]? [0-9]+
+//   DECIMAL [+-]? [0-9]* '.' [0-9]+
+//   DOUBLE  [+-]? ([0-9]+ '.' [0-9]* | '.' [0-9]+ | [0-9]+) [eE] [+-]? [0-9]+
+std::optional<std::string_view> turtleNumberKind(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t whole = digitsAt(text, at);
+  at += whole;
+  std::size_t fraction = 0;
+  const bool point = at < text.size() && text[at] == '.';
+  if (point) {
+    ++at;
+    fraction = digitsAt(text, at);
+    at += fraction;
   }
+  if (whole == 0 && fraction == 0) return std::nullopt;
+  if (at == text.size()) {
+    if (!point) return "integer";
+    return fraction > 0 ? std::optional<std::string_view>("decimal") : std::nullopt;
+  }
+  if (text[at] != 'e' && text[at] != 'E') return std::nullopt;
+  ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t exponent = digitsAt(text, at);
+  return exponent > 0 && at + exponent == text.size() ? std::optional<std::string_view>("double") : std::nullopt;
+}
+
+// serd writes every xsd:integer and xsd:boolean literal, and an xsd:decimal
+// one with a "." inside, in the bare short form without looking at the
+// lexical form, so "abc.def"^^xsd:decimal would come out as the word
+// abc.def and "1"^^xsd:boolean as an integer: neither reads back. Such a
+// literal is written in the quoted form "..."^^xsd:type instead, which is
+// what this answers.
+bool needsQuotedForm(const Literal& literal) {
+  const auto& xsd = vocab::xsd();
+  if (!literal.language.empty()) return false;
+  if (literal.datatype == xsd("boolean")) return literal.lexical != "true" && literal.lexical != "false";
+  for (std::string_view type : {"integer", "decimal"})
+    if (literal.datatype == xsd(type)) return turtleNumberKind(literal.lexical) != type;
+  return false;
+}
+
+// The prefix under which the document binds the XSD namespace: the caller's
+// own binding of it, else "xsd" (or "xsd1", "xsd2", ... when the caller uses
+// that name for something else).
+std::string xsdPrefix(const PrefixBindings& bindings) {
+  const std::string& xsdIri = vocab::xsd().iri;
+  for (const auto& ns : bindings)
+    if (ns.iri == xsdIri) return ns.prefix;
+  auto taken = [&](const std::string& name) {
+    return std::any_of(bindings.begin(), bindings.end(), [&](const Namespace& ns) { return ns.prefix == name; });
+  };
+  std::string name = "xsd";
+  for (int i = 1; taken(name); ++i) name = "xsd" + std::to_string(i);
+  return name;
 }
 
 void checkObject(const TripleObject& object) {
@@ -88,7 +135,6 @@ void checkObject(const TripleObject& object) {
     const auto& literal = std::get<Literal>(object);
     checkText(literal.lexical);
     if (!literal.datatype.empty()) checkIri(literal.datatype);
-    if (literal.language.empty()) checkShortForm(literal);
     for (unsigned char c : literal.language) {
       if (!std::isalnum(c) && c != '-') throw TripleMapError("Invalid language tag in triple map: " + literal.language);
     }
@@ -131,7 +177,22 @@ std::string tripleMapToTurtle(const TripleMap& tripleMap, const PrefixBindings& 
       &serd_writer_free);
   if (!writer) throw std::runtime_error("Cannot create a Turtle writer");
 
-  for (const auto& ns : bindings) {
+  // A typed literal whose short form would not read back is written with
+  // its datatype as a prefixed name, the one form in which serd keeps the
+  // quotes; the XSD namespace is then bound if the caller did not bind it.
+  bool quotedTypedLiterals = false;
+  for (const auto& [subject, predicates] : tripleMap)
+    for (const auto& [predicate, value] : predicates)
+      for (const auto& object : value.objects())
+        if (const auto* literal = std::get_if<Literal>(&object)) quotedTypedLiterals |= needsQuotedForm(*literal);
+  PrefixBindings allBindings = bindings;
+  const std::string xsdName = xsdPrefix(bindings);
+  if (quotedTypedLiterals && std::none_of(bindings.begin(), bindings.end(), [](const Namespace& ns) {
+        return ns.iri == vocab::xsd().iri;
+      }))
+    allBindings.push_back({vocab::xsd().iri, xsdName});
+
+  for (const auto& ns : allBindings) {
     SerdNode name = literalNode(ns.prefix);
     SerdNode iri = uriNode(ns.iri);
     if (serd_writer_set_prefix(writer.get(), &name, &iri) != SERD_SUCCESS) {
@@ -153,7 +214,10 @@ std::string tripleMapToTurtle(const TripleMap& tripleMap, const PrefixBindings& 
         } else {
           const auto& literal = std::get<Literal>(object);
           SerdNode o = literalNode(literal.lexical);
-          SerdNode datatype = uriNode(literal.datatype);
+          const std::string curie =
+              needsQuotedForm(literal) ? xsdName + ":" + literal.datatype.substr(vocab::xsd().iri.size()) : "";
+          SerdNode datatype = curie.empty() ? uriNode(literal.datatype)
+                                            : serd_node_from_substring(SERD_CURIE, bytes(curie), curie.size());
           SerdNode language = literalNode(literal.language);
           status = serd_writer_write_statement(writer.get(), 0, nullptr, &s, &p, &o,
                                                literal.language.empty() && !literal.datatype.empty() ? &datatype : nullptr,

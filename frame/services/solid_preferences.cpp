@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "frame/services/solid_preferences_serialization.h"
@@ -14,6 +15,23 @@ namespace {
 
 void logFailure(const char* what, const std::exception& e) {
   debugLog("SolidPreferencesNotifier", std::string(what) + e.what());
+}
+
+/// Gives the buttons of `list` that `stored` lacks (added since the list was
+/// stored) the orders after the highest stored one, in list order, so that
+/// they come after every stored button rather than among or before them.
+void numberOnFromStored(const std::vector<SolidAppBarActionItem>& stored, std::vector<SolidAppBarActionItem>& list) {
+  if (stored.empty()) return;
+  long long highest = stored.front().order;
+  for (const auto& item : stored) highest = std::max(highest, item.order);
+  for (auto& item : list) {
+    const bool kept = std::any_of(stored.begin(), stored.end(),
+                                  [&](const SolidAppBarActionItem& s) { return s.id == item.id; });
+    if (kept) continue;
+    // A hand-edited order at the very top cannot be exceeded; the new buttons share it.
+    if (highest < std::numeric_limits<long long>::max()) ++highest;
+    item.order = highest;
+  }
 }
 
 }  // namespace
@@ -54,13 +72,6 @@ void SolidPreferencesNotifier::initialize() {
   }
 }
 
-void SolidPreferencesNotifier::resetForTests() {
-  _config = SolidPreferencesConfig{};
-  _initialized = false;
-  _defaultActions.clear();
-  _pendingStored.reset();
-}
-
 void SolidPreferencesNotifier::setAppBarActions(std::vector<SolidAppBarActionItem> list) {
   for (const auto& item : list) {
     const bool known = std::any_of(_defaultActions.begin(), _defaultActions.end(),
@@ -70,7 +81,10 @@ void SolidPreferencesNotifier::setAppBarActions(std::vector<SolidAppBarActionIte
   if (_pendingStored && !_defaultActions.empty()) {
     auto parsed = SolidPreferencesSerialization::parseActionsJson(*_pendingStored, _defaultActions);
     _pendingStored.reset();
-    if (!parsed.empty()) list = SolidPreferencesSerialization::mergeRestoredActions(parsed, list);
+    if (!parsed.empty()) {
+      numberOnFromStored(parsed, list);
+      list = SolidPreferencesSerialization::mergeRestoredActions(parsed, list);
+    }
   }
   _config.appBarActions = std::move(list);
   _storeActions();

@@ -48,11 +48,6 @@ class SolidPreferencesNotifier : public Notifier {
   const SolidPreferencesConfig& config() const { return _config; }
   bool initialized() const { return _initialized; }
 
-  /// FOR TESTS ONLY: back to the state at creation (nothing read, no
-  /// buttons known), so that tests sharing the one notifier of the process
-  /// start alike. Listeners stay registered.
-  void resetForTests();
-
  private:
   void _storeThemeModes();
   void _storeActions();

@@ -2,8 +2,10 @@
 
 #include <glib.h>
 #include <md4c.h>
+#include <pango/pango.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace nightdial {
 namespace {
@@ -70,18 +72,60 @@ std::string attributeText(const MD_ATTRIBUTE& attribute) {
   return out;
 }
 
+/// An element of the markup that is open: what md4c opened it for, and its
+/// tags.
+struct OpenElement {
+  int kind;
+  std::string openTag;
+  std::string closeTag;
+};
+
+/// Kinds of the open elements: md4c's span types as they are, block types
+/// after them.
+constexpr int blockKind(MD_BLOCKTYPE type) { return 1000 + static_cast<int>(type); }
+constexpr int spanKind(MD_SPANTYPE type) { return static_cast<int>(type); }
+
 struct Renderer {
   std::string linkColour;
   MarkdownMarkup result;
   int blocks = 0;           // blocks of text begun so far
   int listDepth = 0;
-  bool inImage = false;
+  int imageDepth = 0;       // images open; their description is plain text
+  /// The elements open in the markup, innermost last.
+  std::vector<OpenElement> open;
 
   void text(std::string_view plain) {
     result.markup.append(escape(plain));
     result.plainText.append(plain);
   }
   void markup(std::string_view tag) { result.markup.append(tag); }
+
+  void openElement(int kind, std::string openTag, std::string closeTag) {
+    markup(openTag);
+    open.push_back({kind, std::move(openTag), std::move(closeTag)});
+  }
+
+  // md4c may report the end of an element it never reported opening, or
+  // end one before another opened inside it. Pango accepts only properly
+  // nested markup, so only what is open is closed: the innermost element of
+  // `kind`, after the elements inside it, which are then opened again.
+  void closeElement(int kind) {
+    auto it = open.end();
+    while (it != open.begin() && (it - 1)->kind != kind) --it;
+    if (it == open.begin()) return;  // never opened: nothing to close
+    const std::vector<OpenElement> inside(it, open.end());
+    for (auto e = inside.rbegin(); e != inside.rend(); ++e) markup(e->closeTag);
+    markup((it - 1)->closeTag);
+    open.erase(it - 1, open.end());
+    for (const auto& e : inside) openElement(e.kind, e.openTag, e.closeTag);
+  }
+
+  void closeAll() {
+    while (!open.empty()) {
+      markup(open.back().closeTag);
+      open.pop_back();
+    }
+  }
 
   // Paragraphs, headings, list items, quotes and code blocks each start on a
   // line of their own; a blank line sets off every block but list items.
@@ -103,11 +147,11 @@ int enterBlock(MD_BLOCKTYPE type, void*, void* data) {
       break;
     case MD_BLOCK_H:
       r.beginBlock(false);
-      r.markup("<b>");
+      r.openElement(blockKind(type), "<b>", "</b>");
       break;
     case MD_BLOCK_CODE:
       r.beginBlock(false);
-      r.markup("<tt>");
+      r.openElement(blockKind(type), "<tt>", "</tt>");
       break;
     case MD_BLOCK_UL:
     case MD_BLOCK_OL:
@@ -132,14 +176,14 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* data) {
   auto& r = *static_cast<Renderer*>(data);
   switch (type) {
     case MD_BLOCK_H:
-      r.markup("</b>");
+      r.closeElement(blockKind(type));
       break;
     case MD_BLOCK_CODE:
       // A code block's text ends with its last line break, which would leave
       // an empty line inside the block.
       if (r.result.markup.ends_with('\n')) r.result.markup.pop_back();
       if (r.result.plainText.ends_with('\n')) r.result.plainText.pop_back();
-      r.markup("</tt>");
+      r.closeElement(blockKind(type));
       break;
     case MD_BLOCK_UL:
     case MD_BLOCK_OL:
@@ -153,35 +197,39 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* data) {
 
 int enterSpan(MD_SPANTYPE type, void* detail, void* data) {
   auto& r = *static_cast<Renderer*>(data);
-  if (r.inImage) return 0;
+  if (type == MD_SPAN_IMG) {
+    // Only the image's description is shown, as plain text.
+    ++r.imageDepth;
+    return 0;
+  }
+  if (r.imageDepth > 0) return 0;
+  const int kind = spanKind(type);
   switch (type) {
     case MD_SPAN_EM:
-      r.markup("<i>");
+      r.openElement(kind, "<i>", "</i>");
       break;
     case MD_SPAN_STRONG:
-      r.markup("<b>");
+      r.openElement(kind, "<b>", "</b>");
       break;
     case MD_SPAN_CODE:
-      r.markup("<tt>");
+      r.openElement(kind, "<tt>", "</tt>");
       break;
     case MD_SPAN_DEL:
-      r.markup("<s>");
+      r.openElement(kind, "<s>", "</s>");
       break;
     case MD_SPAN_U:
-      r.markup("<u>");
+      r.openElement(kind, "<u>", "</u>");
       break;
     case MD_SPAN_A: {
       const auto* a = static_cast<MD_SPAN_A_DETAIL*>(detail);
       const auto href = attributeText(a->href);
       r.result.links.push_back(href);
-      r.markup("<a href=\"" + escape(href) + "\"><span foreground=\"" + escape(r.linkColour) +
-               "\" underline=\"single\">");
+      r.openElement(kind,
+                    "<a href=\"" + escape(href) + "\"><span foreground=\"" + escape(r.linkColour) +
+                        "\" underline=\"single\">",
+                    "</span></a>");
       break;
     }
-    case MD_SPAN_IMG:
-      // Only the image's description is shown, as plain text.
-      r.inImage = true;
-      break;
     default:
       break;
   }
@@ -191,32 +239,11 @@ int enterSpan(MD_SPANTYPE type, void* detail, void* data) {
 int leaveSpan(MD_SPANTYPE type, void*, void* data) {
   auto& r = *static_cast<Renderer*>(data);
   if (type == MD_SPAN_IMG) {
-    r.inImage = false;
+    if (r.imageDepth > 0) --r.imageDepth;
     return 0;
   }
-  if (r.inImage) return 0;
-  switch (type) {
-    case MD_SPAN_EM:
-      r.markup("</i>");
-      break;
-    case MD_SPAN_STRONG:
-      r.markup("</b>");
-      break;
-    case MD_SPAN_CODE:
-      r.markup("</tt>");
-      break;
-    case MD_SPAN_DEL:
-      r.markup("</s>");
-      break;
-    case MD_SPAN_U:
-      r.markup("</u>");
-      break;
-    case MD_SPAN_A:
-      r.markup("</span></a>");
-      break;
-    default:
-      break;
-  }
+  if (r.imageDepth > 0) return 0;
+  r.closeElement(spanKind(type));
   return 0;
 }
 
@@ -242,9 +269,61 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* data) {
   return 0;
 }
 
+/// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD:
+/// Pango takes only valid UTF-8, and a stray byte must not cost the whole
+/// text. NUL bytes stay; the parser shows them as U+FFFD itself.
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* stop = nullptr;
+    g_utf8_validate(at, end - at, &stop);
+    out.append(at, stop);
+    if (stop == end) break;
+    if (*stop == '\0')
+      out.push_back('\0');
+    else
+      out.append("\uFFFD");
+    at = stop + 1;
+  }
+  return out;
+}
+
+/// Whether a label can show `markup` as made here.
+bool labelAccepts(const std::string& markup) {
+  // GtkLabel takes its <a href="..."> elements out before Pango parses the
+  // rest; here they become plain spans, so that their nesting is checked too.
+  std::string forPango;
+  forPango.reserve(markup.size());
+  for (std::size_t at = 0; at < markup.size();) {
+    if (markup.compare(at, 9, "<a href=\"") == 0) {
+      const auto end = markup.find("\">", at + 9);
+      if (end == std::string::npos) return false;
+      forPango.append("<span>");
+      at = end + 2;
+    } else if (markup.compare(at, 4, "</a>") == 0) {
+      forPango.append("</span>");
+      at += 4;
+    } else {
+      forPango.push_back(markup[at++]);
+    }
+  }
+  return pango_parse_markup(forPango.data(), static_cast<int>(forPango.size()), 0, nullptr, nullptr, nullptr,
+                            nullptr);
+}
+
 }  // namespace
 
-MarkdownMarkup markdownToMarkup(std::string_view markdown, const std::string& linkColour) {
+MarkdownMarkup markdownToMarkup(std::string_view source, const std::string& linkColour) {
+  std::string valid;
+  std::string_view markdown = source;
+  if (!g_utf8_validate(source.data(), static_cast<gssize>(source.size()), nullptr)) {
+    valid = validUtf8(source);
+    markdown = valid;
+  }
+
   Renderer renderer;
   renderer.linkColour = linkColour;
 
@@ -266,7 +345,14 @@ MarkdownMarkup markdownToMarkup(std::string_view markdown, const std::string& li
     plain.plainText = std::string(markdown);
     return plain;
   }
-  return std::move(renderer.result);
+  renderer.closeAll();
+  auto result = std::move(renderer.result);
+  if (!labelAccepts(result.markup)) {
+    // A label shows nothing at all for markup it cannot parse; the plain
+    // text at least says what was meant.
+    result.markup = escape(result.plainText.empty() ? markdown : std::string_view(result.plainText));
+  }
+  return result;
 }
 
 // A direct scan for "\[([^\]]*)\]\(([^)]+)\)": std::regex recurses once per

@@ -20,7 +20,8 @@ struct MarkdownMarkup {
 };
 
 /// Renders `markdown` (CommonMark, raw HTML shown as text) to Pango markup.
-/// `linkColour` is a colour Pango understands ("#37618E").
+/// `linkColour` is a colour Pango understands ("#37618E"). Should the markup
+/// still not parse, it is the plain text, escaped: never blank.
 MarkdownMarkup markdownToMarkup(std::string_view markdown, const std::string& linkColour);
 
 /// Whether `message` holds a markdown link, "[text](address)".

@@ -3,6 +3,7 @@
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
 #include <gtkmm/box.h>
+#include <gtkmm/gesturemultipress.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -65,16 +66,37 @@ MarkdownTooltip::MarkdownTooltip(Gtk::Widget& child, std::string message) {
   signal_enter_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onEnter), false);
   signal_leave_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onLeave), false);
   signal_motion_notify_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onMotion), false);
-  signal_button_press_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onChildPress), false);
-  signal_unmap().connect([this] { hideTooltip(); });
+  // A press anywhere inside, seen on its way down to the widget it is for
+  // (a button inside keeps its presses from its parents). The gesture only
+  // listens; it never claims the press.
+  _press = Gtk::GestureMultiPress::create(*this);
+  _press->set_button(0);
+  _press->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  _press->signal_pressed().connect([this](int, double, double) { onChildPress(); });
+  // Keys reach the focused control through its window, which is where they
+  // are watched.
+  signal_hierarchy_changed().connect([this](Gtk::Widget*) {
+    _windowKeys.disconnect();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+      _windowKeys = window->signal_key_press_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onWindowKey),
+                                                             false);
+    }
+  });
+  signal_unmap().connect([this] {
+    hideTooltip();
+    _hovering = false;
+    _waitingForRest = false;
+  });
 
   setMessage(std::move(message));
 }
 
 MarkdownTooltip::~MarkdownTooltip() {
   if (shownTooltip == this) shownTooltip = nullptr;
+  _windowKeys.disconnect();
   _restTimer.cancel();
-  _hideTimer.cancel();
+  _graceTimer.cancel();
+  _limitTimer.cancel();
 }
 
 void MarkdownTooltip::setMessage(std::string message) {
@@ -108,7 +130,9 @@ bool MarkdownTooltip::onEnter(GdkEventCrossing* event) {
   // Coming back from one of the child's own windows is not a new visit.
   if (event->detail == GDK_NOTIFY_INFERIOR && _hovering) return false;
   _hovering = true;
-  _waitingForRest = !tooltipShown();
+  // Back from the popup, or back within the grace: the shown text stays.
+  _graceTimer.cancel();
+  _waitingForRest = !tooltipShown() && !_suppressed;
   if (_waitingForRest) armRestTimer();
   return false;
 }
@@ -119,6 +143,14 @@ bool MarkdownTooltip::onLeave(GdkEventCrossing* event) {
   _hovering = false;
   _waitingForRest = false;
   _restTimer.cancel();
+  // A grab that starts under a still pointer (a press, a menu opening) is
+  // no leave of the user's: a click's put-off holds until the pointer
+  // really goes.
+  if (event->mode == GDK_CROSSING_NORMAL || event->mode == GDK_CROSSING_UNGRAB ||
+      event->mode == GDK_CROSSING_GTK_UNGRAB) {
+    _suppressed = false;
+  }
+  if (tooltipShown()) startGrace();
   return false;
 }
 
@@ -127,18 +159,30 @@ bool MarkdownTooltip::onMotion(GdkEventMotion*) {
     // The enter was missed (the pointer was already here when the widget
     // appeared): this is the first sign of the pointer.
     _hovering = true;
-    _waitingForRest = !tooltipShown();
+    _graceTimer.cancel();
+    _waitingForRest = !tooltipShown() && !_suppressed;
   }
   // The pointer has to rest, so every move starts the wait again.
   if (_waitingForRest) armRestTimer();
   return false;
 }
 
-bool MarkdownTooltip::onChildPress(GdkEventButton*) {
-  // Pressing the child means the user knows what it does.
+void MarkdownTooltip::onChildPress() {
+  // Pressing the child means the user knows what it does: no text now, and
+  // none while the pointer stays.
+  _suppressed = true;
   _waitingForRest = false;
-  _restTimer.cancel();
   hideTooltip();
+}
+
+bool MarkdownTooltip::onWindowKey(GdkEventKey*) {
+  // A key pressed while the text shows, or while the pointer rests on the
+  // child, puts it off like a click: the user is at work, not reading.
+  if (tooltipShown() || _hovering) {
+    if (_hovering) _suppressed = true;
+    _waitingForRest = false;
+    hideTooltip();
+  }
   return false;
 }
 
@@ -147,6 +191,20 @@ void MarkdownTooltip::armRestTimer() {
     _waitingForRest = false;
     showTooltip();
   });
+}
+
+void MarkdownTooltip::startGrace() {
+  _graceTimer = timers().oneShot(leaveGrace, [this] {
+    if (!_hovering && !_onPopup) hideTooltip();
+  });
+}
+
+void MarkdownTooltip::onLimit() {
+  // The reader on the popup keeps it; elsewhere its time is up, and it
+  // does not come back while the pointer keeps resting.
+  if (_onPopup) return;
+  if (_hovering) _suppressed = true;
+  hideTooltip();
 }
 
 void MarkdownTooltip::showTooltip() {
@@ -159,12 +217,15 @@ void MarkdownTooltip::showTooltip() {
   placePopup();
   _popup->show();
   shownTooltip = this;
-  _hideTimer = timers().oneShot(showDuration, [this] { hideTooltip(); });
+  _graceTimer.cancel();
+  _limitTimer = timers().oneShot(showDuration, [this] { onLimit(); });
 }
 
 void MarkdownTooltip::hideTooltip() {
   _restTimer.cancel();
-  _hideTimer.cancel();
+  _graceTimer.cancel();
+  _limitTimer.cancel();
+  _onPopup = false;
   if (_popup) _popup->hide();
   if (shownTooltip == this) shownTooltip = nullptr;
 }
@@ -201,17 +262,22 @@ void MarkdownTooltip::buildPopup() {
   _label->signal_activate_link().connect(sigc::mem_fun(*this, &MarkdownTooltip::onLinkActivated), false);
   popup.signal_button_release_event().connect(sigc::mem_fun(*this, &MarkdownTooltip::onPopupRelease), false);
   // While the pointer is on the popup (reading, or on the way to a link) it
-  // stays; it goes its usual time after the pointer has left it.
+  // stays; it goes a short grace after the pointer has left it, unless the
+  // pointer is back on the child.
   popup.signal_enter_notify_event().connect(
-      [this](GdkEventCrossing*) {
-        _hideTimer.cancel();
+      [this](GdkEventCrossing* event) {
+        if (event->detail != GDK_NOTIFY_INFERIOR) {
+          _onPopup = true;
+          _graceTimer.cancel();
+        }
         return false;
       },
       false);
   popup.signal_leave_notify_event().connect(
       [this](GdkEventCrossing* event) {
         if (event->detail != GDK_NOTIFY_INFERIOR && tooltipShown()) {
-          _hideTimer = timers().oneShot(showDuration, [this] { hideTooltip(); });
+          _onPopup = false;
+          startGrace();
         }
         return false;
       },
@@ -267,13 +333,30 @@ void MarkdownTooltip::placePopup() {
     area = Gdk::Rectangle(0, 0, get_screen()->get_width(), get_screen()->get_height());
   }
 
-  int x = childX + childWidth / 2 - width / 2;
-  x = std::clamp(x, area.get_x(), std::max(area.get_x(), area.get_x() + area.get_width() - width));
-  int y = childY + childHeight + gapToChild;
-  if (y + height > area.get_y() + area.get_height()) {
-    y = childY - height - gapToChild;  // no room below: above the child
+  const int left = area.get_x();
+  const int areaTop = area.get_y();
+  const int right = area.get_x() + area.get_width();
+  const int bottom = area.get_y() + area.get_height();
+  int x = 0;
+  int y = 0;
+  if (_placement == Placement::right) {
+    // Beside the child, level with its middle: the rail's next item stays
+    // free.
+    x = childX + childWidth + gapToChild;
+    if (x + width > right) x = childX - width - gapToChild;  // no room: on its left
+    y = childY + childHeight / 2 - height / 2;
+  } else {
+    x = childX + childWidth / 2 - width / 2;
+    const int below = childY + childHeight + gapToChild;
+    const int above = childY - height - gapToChild;
+    if (_placement == Placement::below) {
+      y = below + height <= bottom ? below : above;
+    } else {
+      y = above >= areaTop ? above : below;
+    }
   }
-  y = std::clamp(y, area.get_y(), std::max(area.get_y(), area.get_y() + area.get_height() - height));
+  x = std::clamp(x, left, std::max(left, right - width));
+  y = std::clamp(y, areaTop, std::max(areaTop, bottom - height));
   _popup->move(x, y);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/navigator.h"
 
+#include <gtkmm/window.h>
+
 namespace nightdial {
 
 namespace {
@@ -20,6 +22,7 @@ Navigator::Navigator() {
 }
 
 Navigator::~Navigator() {
+  _pendingFocus.disconnect();
   g_object_set_data(G_OBJECT(_stack.gobj()), navigatorKey, nullptr);
   _closing = true;
   while (!_pages.empty()) {
@@ -38,6 +41,7 @@ Navigator* Navigator::of(Gtk::Widget& widget) {
 
 void Navigator::push(std::unique_ptr<Page> page, OnPopped onPopped) {
   if (!page || _closing) return;
+  rememberFocus();
   add({std::move(page), std::move(onPopped)});
 }
 
@@ -83,19 +87,75 @@ void Navigator::add(Entry entry) {
 
 void Navigator::showTop() {
   if (_pages.empty()) return;
-  Page* page = _pages.back().page.get();
+  Entry& entry = _pages.back();
+  Page* page = entry.page.get();
   Gtk::Widget& widget = page->widget();
   _stack.set_visible_child(widget);
+  focusTop();
+  page->onShown();
+}
+
+void Navigator::focusTop() {
+  _pendingFocus.disconnect();
+  if (_pages.empty()) return;
+  Entry& entry = _pages.back();
+  Gtk::Widget& widget = entry.page->widget();
   // Keys go to the focused widget: without the focus inside the top page a
-  // key such as Escape would never reach it. A page without any focusable
-  // control takes the focus itself.
+  // key such as Escape would never reach it. A page shown again gets back
+  // the control that had the focus when it was covered.
+  GtkWidget* last = entry.lastFocus.get();
+  if (last && gtk_widget_is_ancestor(last, widget.gobj()) && gtk_widget_get_mapped(last) &&
+      gtk_widget_get_can_focus(last) && gtk_widget_is_sensitive(last)) {
+    gtk_widget_grab_focus(last);
+    return;
+  }
   if (widget.get_can_focus()) {
     widget.grab_focus();
-  } else if (!widget.child_focus(Gtk::DIR_TAB_FORWARD)) {
+    return;
+  }
+  // GTK moves the focus only between realized widgets: a page pushed before
+  // its window is on screen gets its first control once it is mapped.
+  if (!widget.get_mapped()) {
+    _pendingFocus = widget.signal_map().connect(
+        [this, &widget] {
+          _pendingFocus.disconnect();
+          if (top() && &top()->widget() == &widget) focusTop();
+        },
+        true);
+    return;
+  }
+  if (widget.child_focus(Gtk::DIR_TAB_FORWARD)) return;
+  // A page of pictures and text only takes the focus itself. A page that
+  // holds controls never does: a focusable container keeps Tab for itself,
+  // and the keyboard could never reach the controls inside.
+  if (!holdsControl(widget)) {
     widget.set_can_focus(true);
     widget.grab_focus();
   }
-  page->onShown();
+}
+
+bool Navigator::holdsControl(Gtk::Widget& widget) {
+  bool found = false;
+  auto* container = dynamic_cast<Gtk::Container*>(&widget);
+  if (!container) return false;
+  container->forall([&found](Gtk::Widget& child) {
+    if (found || !child.get_visible()) return;
+    found = child.get_can_focus() || holdsControl(child);
+  });
+  return found;
+}
+
+void Navigator::rememberFocus() {
+  if (_pages.empty()) return;
+  Entry& entry = _pages.back();
+  auto* window = dynamic_cast<Gtk::Window*>(_stack.get_toplevel());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  entry.lastFocus.reset();
+  if (focus && focus->is_ancestor(entry.page->widget())) {
+    // A reference of its own: the control may leave the page while it is
+    // covered (a rebuilt bar), and is then simply not found in it again.
+    entry.lastFocus.reset(GTK_WIDGET(g_object_ref(focus->gobj())));
+  }
 }
 
 void Navigator::remove(Entry& entry) {

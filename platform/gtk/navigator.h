@@ -8,9 +8,10 @@
 
 namespace nightdial {
 
-/// One page of a Navigator. The page owns its widget, which should be a
-/// container (or another widget that can hold the keyboard focus) so that
-/// the page receives the keys while it is on top.
+/// One page of a Navigator. The page owns its widget. While the page is on
+/// top the keyboard focus is inside it, so that its widget sees the keys
+/// that its controls leave: on its first control, or, on a page without
+/// any control, on the widget itself.
 class Page {
  public:
   virtual ~Page() = default;
@@ -39,7 +40,8 @@ class Navigator {
   /// The widget to put into the window.
   Gtk::Stack& widget() { return _stack; }
 
-  /// Shows `page` above the others and gives it the keyboard focus. While
+  /// Shows `page` above the others and gives it the keyboard focus (its
+  /// first control; the page itself only when it holds none). While
   /// the navigator is being destroyed, pushes and pops do nothing.
   void push(std::unique_ptr<Page> page, OnPopped onPopped = {});
   /// Removes the top page and shows the one below it. The last page is
@@ -61,18 +63,30 @@ class Navigator {
   static Navigator* of(Gtk::Widget& widget);
 
  private:
+  struct Unref {
+    void operator()(GtkWidget* widget) const { g_object_unref(widget); }
+  };
   struct Entry {
     std::unique_ptr<Page> page;
     OnPopped onPopped;
+    /// The control that had the focus when a page was pushed over this one.
+    std::unique_ptr<GtkWidget, Unref> lastFocus{};
   };
 
   void add(Entry entry);
   void showTop();
+  /// Puts the keyboard focus into the top page: the control it had when it
+  /// was covered, else its first control, else the page itself when it has
+  /// no control at all.
+  void focusTop();
+  void rememberFocus();
+  static bool holdsControl(Gtk::Widget& widget);
   void remove(Entry& entry);
 
   Gtk::Stack _stack;
   std::vector<Entry> _pages;
   bool _closing = false;
+  sigc::connection _pendingFocus;
 };
 
 }  // namespace nightdial

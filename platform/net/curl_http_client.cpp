@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include "platform/net/redirect_policy.h"
 
 namespace nightdial {
 namespace {
@@ -22,26 +26,47 @@ std::string upper(std::string text) {
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+/// The state of one exchange, shared with libcurl's callbacks.
 struct Exchange {
   HttpResponse response;
+  std::uint64_t maxBodyBytes = 0;
+  /// A HEAD answer's Content-Length describes a body that is not sent.
+  bool expectsBody = true;
+  /// Any byte of an answer arrived: the server has seen the request.
+  bool answered = false;
+  /// The body passed the cap; the callbacks stopped the transfer.
+  bool overCap = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   const size_t bytes = size * count;
-  exchange->response.body.insert(exchange->response.body.end(), reinterpret_cast<std::uint8_t*>(data),
-                                 reinterpret_cast<std::uint8_t*>(data) + bytes);
+  exchange->answered = true;
+  auto& body = exchange->response.body;
+  if (body.size() + bytes > exchange->maxBodyBytes) {
+    // A short count makes libcurl end the transfer with CURLE_WRITE_ERROR.
+    exchange->overCap = true;
+    return 0;
+  }
+  body.insert(body.end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + bytes);
   return bytes;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   const size_t bytes = size * count;
+  exchange->answered = true;
   std::string_view line(data, bytes);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    // A new status line: an interim (1xx) answer or a redirect came before,
-    // and only the last answer's fields belong to the response.
+    // A new status line: an interim (1xx) answer came before, and only the
+    // last answer's fields belong to the response.
     exchange->response.headers = HttpHeaders();
     return bytes;
   }
@@ -50,8 +75,46 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  exchange->response.headers.add(line.substr(0, colon), value);
+  const std::string_view name = line.substr(0, colon);
+  if (exchange->expectsBody && sameName(name, "Content-Length")) {
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error == std::errc::result_out_of_range ||
+        (error == std::errc() && end == value.data() + value.size() && length > exchange->maxBodyBytes)) {
+      // Refused before a byte of the body is read.
+      exchange->overCap = true;
+      return 0;
+    }
+    // Room for the announced body at once, so that it is not copied as the
+    // buffer grows.
+    if (error == std::errc()) exchange->response.body.reserve(static_cast<size_t>(length));
+  }
+  exchange->response.headers.add(name, value);
   return bytes;
+}
+
+/// "60 s", or "1500 ms" for a limit that is not whole seconds.
+std::string describe(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+  return std::to_string(limit.count()) + " ms";
+}
+
+/// Whether a failed exchange cannot have been acted on by the server. A
+/// refused connection carried nothing. A connection kept from an earlier
+/// request that fails before any byte of an answer was closed by the server
+/// while idle, the race every client with kept-alive connections meets.
+/// Everything else may have reached the server, or will fail again:
+/// timeouts, a reset of a fresh connection (the server may have acted and
+/// crashed), a reset after part of the answer, a name that does not
+/// resolve, a malformed URL, TLS failures.
+bool neverReachedServer(CURLcode code, long newConnections, bool answered) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT: return true;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return newConnections == 0 && !answered;
+    default: return false;
+  }
 }
 
 struct SlistFree {
@@ -112,6 +175,33 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     throw std::invalid_argument("only http and https URLs can be requested: " + request.url);
   if (hasLineBreak(request.url)) throw std::invalid_argument("line break in request URL");
 
+  const std::chrono::milliseconds limit = request.timeout.count() > 0 ? request.timeout : _options.requestTimeout;
+  const std::uint64_t cap = request.maxBodyBytes > 0 ? request.maxBodyBytes : _options.maxBodyBytes;
+  const Deadline deadline = std::chrono::steady_clock::now() + limit;
+
+  HttpResponse response = exchange(request, method, deadline, limit, cap);
+  std::optional<HttpRequest> hop = nextRedirectHop(request, response);
+  for (int hops = 0; hop; ++hops) {
+    if (hops == maxRedirects)
+      throw HttpConnectionError(CURLE_TOO_MANY_REDIRECTS,
+                                "more than " + std::to_string(maxRedirects) + " redirects from " + request.url);
+    response = exchange(*hop, method, deadline, limit, cap);
+    hop = nextRedirectHop(*hop, response);
+  }
+  return response;
+}
+
+HttpResponse CurlHttpClient::exchange(const HttpRequest& request, const std::string& method, Deadline deadline,
+                                      std::chrono::milliseconds limit, std::uint64_t maxBodyBytes) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  const auto tookTooLong = [&] {
+    return HttpLimitError(CURLE_OPERATION_TIMEDOUT, "request took longer than " + describe(limit));
+  };
+  const milliseconds remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
+  if (remaining.count() <= 0) throw tookTooLong();
+
   // Header fields built from outside input must not smuggle further fields
   // or a second request into the stream.
   std::unique_ptr<curl_slist, SlistFree> headerList;
@@ -136,11 +226,12 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   CURL* curl = static_cast<CURL*>(takeHandle(generation));
   curl_easy_reset(curl);
 
-  Exchange exchange;
+  Exchange state;
+  state.maxBodyBytes = maxBodyBytes;
+  state.expectsBody = method != "HEAD";
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -148,9 +239,8 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_options.connectTimeout.count()));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(_options.stallTimeout.count()));
-  if (request.timeout.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   if (!request.persistentConnection) {
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
@@ -172,30 +262,35 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
-  char* effectiveUrl = nullptr;
+  long newConnections = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
-  if (effectiveUrl) exchange.response.url = effectiveUrl;
+  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
   // The handle keeps pointers to this call's header list and buffers; a
   // reset drops them (and keeps the open connections) before it goes back
-  // to the pool.
+  // to the pool. A transfer stopped part-way leaves its connection unusable,
+  // and libcurl closes it.
   curl_easy_reset(curl);
   returnHandle(curl, generation);
 
+  if (state.overCap)
+    throw HttpLimitError(CURLE_FILESIZE_EXCEEDED,
+                         "response body exceeds the limit of " + std::to_string(maxBodyBytes) + " bytes");
+  if (code == CURLE_OPERATION_TIMEDOUT && steady_clock::now() >= deadline - milliseconds(20)) throw tookTooLong();
   if (code != CURLE_OK) {
     std::string message = curl_easy_strerror(code);
     if (errorText[0]) message.append(": ").append(errorText);
-    throw HttpConnectionError(static_cast<int>(code), message);
+    throw HttpConnectionError(static_cast<int>(code), message,
+                              neverReachedServer(code, newConnections, state.answered));
   }
-  exchange.response.status = static_cast<int>(status);
-  if (exchange.response.url.empty()) exchange.response.url = request.url;
-  return std::move(exchange.response);
+  state.response.status = static_cast<int>(status);
+  state.response.url = request.url;
+  return std::move(state.response);
 }
 
 }  // namespace nightdial

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string>
 
 #include "platform/log.h"
@@ -20,22 +19,18 @@ std::shared_ptr<HttpClient> RetryIdleConnectionClient::inner() {
 HttpResponse RetryIdleConnectionClient::send(const HttpRequest& request) {
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::optional<HttpRequest> copy;
-  if (method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE") {
-    copy = request;
-    copy->followRedirects = true;
-    copy->maxRedirects = 5;
-    copy->persistentConnection = true;
-  }
+  const bool repeatable = method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE";
   auto client = inner();
   try {
     return client->send(request);
   } catch (const HttpConnectionError& error) {
-    if (!copy) throw;
+    if (!repeatable || !error.neverReachedServer()) throw;
     debugLog("RetryIdleConnectionClient",
              "Retrying " + method + " " + request.url + " after connection error: " + error.what());
   }
-  return client->send(*copy);
+  // The same request once more, redirect policy and limits included; its
+  // outcome is final.
+  return client->send(request);
 }
 
 void RetryIdleConnectionClient::close() {

@@ -9,10 +9,13 @@
 namespace nightdial {
 
 /// An HTTP client that sends a request a second time when the first attempt
-/// fails at the connection level, as happens when a kept-alive connection
-/// was closed by the server while idle. Only GET, HEAD, PUT and DELETE are
-/// repeated, since sending them twice does no harm; a POST or PATCH that
-/// may have reached the server is never sent again.
+/// failed before the server could have acted on it
+/// (`HttpConnectionError::neverReachedServer`), as happens when a kept-alive
+/// connection was closed by the server while idle or no connection could be
+/// opened. Only GET, HEAD, PUT and DELETE are repeated, since sending them
+/// twice does no harm; a POST or PATCH is never sent again. A timeout, a
+/// limit passed, a TLS failure, a bad URL or a connection lost after the
+/// request went out is final.
 class RetryIdleConnectionClient final : public HttpClient {
  public:
   using Factory = std::function<std::shared_ptr<HttpClient>()>;

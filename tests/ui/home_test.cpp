@@ -19,6 +19,7 @@
 #include "platform/gtk/gtk_window_manager.h"
 #include "platform/gtk/navigator.h"
 #include "platform/services.h"
+#include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 #include "tests/ui/key_events.h"
 
@@ -70,7 +71,7 @@ class HomeTest : public testing::Test {
     services().prefs = store;
     services().wakeLock = wakeLock;
     services().screens = std::make_shared<GdkScreenInfo>();
-    solidPreferencesNotifier().resetForTests();
+    test::freshFramePreferences();
     clockPrefs().load();
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(900, 600);

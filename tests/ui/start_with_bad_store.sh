@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Bad stored data never stops the start: a corrupt button list, a theme mode
 # of the wrong kind, clock choices of the wrong kind, a file that is not JSON
-# at all (kept aside, never deleted) and no file at all.
+# at all or nests too deep (kept aside, never deleted) and no file at all.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
@@ -45,4 +45,16 @@ starts "$log" "corrupt file"
 kept=$(ls "$NIGHTDIAL_DATA_DIR" | grep -c '^prefs.json.corrupt-' || true)
 [ "$kept" = 1 ] || fail "the corrupt file was not kept aside: $(ls "$NIGHTDIAL_DATA_DIR")"
 grep -q '{"nightdial_analog": tru' "$NIGHTDIAL_DATA_DIR"/prefs.json.corrupt-* || fail "the kept file changed"
+
+# Valid JSON nested 200,000 deep: kept aside, and the start writes a new file.
+fresh_data_dir
+deep=$(mktemp)
+python3 -c 'import sys; n = 200000; sys.stdout.write("{\"deep\":" + "[" * n + "]" * n + "}")' > "$deep"
+cp "$deep" "$NIGHTDIAL_DATA_DIR/prefs.json"
+starts "$(mktemp)" "deeply nested file"
+kept=$(ls "$NIGHTDIAL_DATA_DIR" | grep -c '^prefs.json.corrupt-' || true)
+[ "$kept" = 1 ] || fail "the deeply nested file was not kept aside: $(ls "$NIGHTDIAL_DATA_DIR")"
+cmp -s "$deep" "$NIGHTDIAL_DATA_DIR"/prefs.json.corrupt-* || fail "the kept deeply nested file changed"
+python3 -c "import json,sys; d=json.load(open(sys.argv[1])); assert 'deep' not in d and d" \
+  "$NIGHTDIAL_DATA_DIR/prefs.json" || fail "no new preferences file was written"
 echo ok

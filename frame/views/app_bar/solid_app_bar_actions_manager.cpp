@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <set>
 
 #include "frame/services/solid_preferences.h"
@@ -15,9 +16,6 @@ namespace {
 
 /// A hand-over is waiting for the frame to be drawn.
 bool handOverPending = false;
-/// Bumped by resetForTests, so that a hand-over scheduled before it is
-/// dropped.
-unsigned generation = 0;
 
 }  // namespace
 
@@ -73,7 +71,9 @@ std::optional<std::vector<SolidAppBarActionItem>> SolidAppBarActionsManager::com
   auto list = stored;
   for (auto& item : full) {
     if (have.count(item.id) > 0) continue;
-    item.order = ++highest;
+    // A hand-edited order at the very top cannot be exceeded; the new buttons share it.
+    if (highest < std::numeric_limits<long long>::max()) ++highest;
+    item.order = highest;
     list.push_back(std::move(item));
   }
   return list;
@@ -88,8 +88,7 @@ void SolidAppBarActionsManager::initializeIfNeeded(const SolidAppBarConfig& conf
   // The default idle priority runs after GTK's redraw, so the frame being
   // built is drawn first and the notifier's listeners never run mid-build.
   Glib::signal_idle().connect_once(
-      [config, expected = generation] {
-        if (expected != generation) return;
+      [config] {
         handOverPending = false;
         auto& prefs = solidPreferencesNotifier();
         if (auto list = completedList(prefs.config().appBarActions, config)) prefs.setAppBarActions(std::move(*list));
@@ -121,11 +120,6 @@ SolidAppBarEffectiveSettings SolidAppBarActionsManager::effectiveSettings(const 
                                                                          long long defaultOrder) {
   if (auto item = getActionConfig(id)) return {item->isVisible, item->showInOverflow, item->order};
   return {true, false, defaultOrder};
-}
-
-void SolidAppBarActionsManager::resetForTests() {
-  handOverPending = false;
-  ++generation;
 }
 
 }  // namespace nightdial

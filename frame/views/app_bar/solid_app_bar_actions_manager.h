@@ -50,9 +50,6 @@ class SolidAppBarActionsManager {
   /// numbered on from its highest order.
   static std::optional<std::vector<SolidAppBarActionItem>> completedList(
       const std::vector<SolidAppBarActionItem>& stored, const SolidAppBarConfig& config);
-
-  /// Forgets a pending hand-over. For tests only, between cases.
-  static void resetForTests();
 };
 
 }  // namespace nightdial

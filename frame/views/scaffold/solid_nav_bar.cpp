@@ -61,6 +61,8 @@ SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, Solid
     // sits inside the button, whose own input window would hide the
     // pointer from a tooltip wrapped round the icon alone.
     auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, tab.tooltip));
+    // To the right of the rail, where it hides none of the other items.
+    tooltip->setPlacement(MarkdownTooltip::Placement::right);
     _column.pack_start(*tooltip, false, false);
     _destinations.push_back({button, indicator, icon, label, tooltip});
     style(index, index == _selected);

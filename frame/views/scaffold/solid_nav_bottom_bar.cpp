@@ -44,6 +44,8 @@ SolidNavBottomBar::SolidNavBottomBar(std::vector<SolidNavTab> tabs, int selected
     });
     // The bar's own plain tooltip stays empty; the markdown one explains.
     auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, tab.tooltip));
+    // Above the bar at the window's bottom.
+    tooltip->setPlacement(MarkdownTooltip::Placement::above);
     pack_start(*tooltip, true, true);
     _destinations.push_back({button, indicator, icon, label, tooltip});
     style(index, index == _selected);

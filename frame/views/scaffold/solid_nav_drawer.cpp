@@ -76,12 +76,35 @@ bool SolidNavDrawer::rowTinted(int index) const {
   return _rows.at(index).row->get_style_context()->has_class(tintClass);
 }
 
+namespace {
+
+Gtk::Widget* firstControl(Gtk::Widget& widget) {
+  auto* container = dynamic_cast<Gtk::Container*>(&widget);
+  if (!container) return nullptr;
+  Gtk::Widget* found = nullptr;
+  container->foreach([&found](Gtk::Widget& child) {
+    if (found || !child.get_visible() || !child.is_sensitive()) return;
+    found = child.get_can_focus() ? &child : firstControl(child);
+  });
+  return found;
+}
+
+}  // namespace
+
 void SolidNavDrawer::focusFirst() {
   if (_rows.empty()) {
-    // Nothing to choose: the drawer itself holds the focus so that Escape
-    // reaches the scaffold from inside it.
-    set_can_focus(true);
-    grab_focus();
+    // No pages to choose: the first control of the drawer (the header's,
+    // the login tile) takes the focus, so that Escape reaches the scaffold
+    // from inside it. Only a drawer without any control holds the focus
+    // itself, as a focusable container keeps Tab from its children.
+    // The drawer is still sliding in and not yet on screen, where GTK's own
+    // focus moves do not reach, so the first control is looked up in order.
+    if (auto* control = firstControl(*this)) {
+      control->grab_focus();
+    } else {
+      set_can_focus(true);
+      grab_focus();
+    }
     return;
   }
   const int index = _selected >= 0 && _selected < rowCount() ? _selected : 0;

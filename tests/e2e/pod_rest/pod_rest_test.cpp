@@ -12,7 +12,8 @@
 #include <algorithm>
 
 #include "platform/net/curl_http_client.h"
-#include "platform/net/pod_http_client.h"
+#include "platform/net/http_clients.h"
+#include "pod/pod_http_client.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
@@ -42,10 +43,12 @@ class PodRestE2e : public ::testing::Test {
     auto bobKey = std::make_shared<TestDpopKey>();
     bob = std::make_shared<TestTokenSource>(e2e::fetchAccessToken(http, *server, server->bob, *bobKey), bobKey);
     setAppDirName("nightdial");
+    setPodHttpTransport(makeHttpClients().shared);
   }
   static void TearDownTestSuite() {
     setPodTokenSource(nullptr);
     closePodHttpClient();
+    setPodHttpTransport(nullptr);
     delete server;
     delete aliceToken;
     aliceKey.reset();
@@ -130,6 +133,42 @@ TEST_F(PodRestE2e, ListsFilesAndSubFoldersWithNamesAsTheServerWroteThem) {
   EXPECT_EQ(inner.files, (std::vector<std::string>{"inner.ttl"}));
   EXPECT_TRUE(inner.subDirs.empty());
   EXPECT_THROW(getResourcesInContainer(dir + "missing/"), AccessFailedException);
+}
+
+// Names with a space and with a letter outside ASCII: the Pod path is
+// encoded once where its URL is built, the server accepts the DPoP proof
+// for it, and the listing names the file as the URL does.
+TEST_F(PodRestE2e, NamesWithSpacesAndAccentsAreCreatedListedAndDeleted) {
+  const std::string dir = "e2e-names";
+  const std::string webId = server->alice.webId;
+  struct Case {
+    std::string name, listed;
+  };
+  const std::vector<Case> cases = {{"my notes.ttl", "my%20notes.ttl"}, {"caf\xC3\xA9.ttl", "caf%C3%A9.ttl"}};
+  for (const auto& c : cases) {
+    const std::string url = getFileUrl(dir + "/" + c.name, webId);
+    EXPECT_EQ(url, server->alice.podUrl + dir + "/" + c.listed);
+    createResource(url, "<#a> <http://example.org/p> \"" + c.name + "\".");
+    EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"" + c.name + "\".") << c.name;
+    EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::exist) << c.name;
+    // The same file, named with the raw text or with the encoding already done.
+    EXPECT_EQ(checkResourceStatus(server->alice.podUrl + dir + "/" + c.name), ResourceStatus::exist) << c.name;
+  }
+  // Created by POST, the name travels as the Slug.
+  createResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), "<#p> <http://example.org/p> \"p\".",
+                 ResourceContentType::turtleText, true, false);
+
+  const ContainerListing listing = getResourcesInContainer(getDirUrl(dir, webId));
+  EXPECT_EQ(sorted(listing.files),
+            (std::vector<std::string>{"caf%C3%A9.ttl", "my%20notes.ttl", "posted%20cr%C3%A8me.ttl"}));
+  EXPECT_EQ(extractResourcePathFromUrl(getDirUrl(dir, webId) + "posted%20cr%C3%A8me.ttl"),
+            dir + "/posted cr\xC3\xA8me.ttl");
+
+  for (const auto& c : cases) deleteResource(getFileUrl(dir + "/" + c.name, webId), ResourceContentType::turtleText);
+  deleteResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), ResourceContentType::turtleText);
+  for (const auto& c : cases)
+    EXPECT_EQ(checkResourceStatus(getFileUrl(dir + "/" + c.name, webId)), ResourceStatus::notExist) << c.name;
+  EXPECT_TRUE(getResourcesInContainer(getDirUrl(dir, webId)).files.empty());
 }
 
 TEST_F(PodRestE2e, AppliesSparqlUpdates) {

@@ -81,6 +81,23 @@ TEST_F(AppBarTest, ListLackingAButtonGainsItAfterTheHighestOrder) {
   EXPECT_EQ(scaffold.appBar()->trailingIds(), (Ids{"about", "theme_toggle", "action_0", "action_1"}));
 }
 
+TEST_F(AppBarTest, AButtonAddedSinceTheListWasStoredComesLastAtStart) {
+  // As at a start after an upgrade: the store holds the list of an app with
+  // one action, read before the app bar has told which buttons there are.
+  prefs->setString(SolidPreferencesNotifier::actionsKey, storedList({{"theme_toggle", false, true, 4},
+                                                                     {"action_0", false, true, 7},
+                                                                     {"about", false, true, 2}}));
+  auto& scaffold = open(800);
+  settle();
+  const auto stored = prefs->getString(SolidPreferencesNotifier::actionsKey);
+  ASSERT_TRUE(stored);
+  std::vector<std::pair<std::string, long long>> orders;
+  for (const auto& item : nlohmann::json::parse(*stored)) orders.emplace_back(item["id"], item["order"]);
+  EXPECT_EQ(orders, (std::vector<std::pair<std::string, long long>>{
+                        {"about", 2}, {"theme_toggle", 4}, {"action_0", 7}, {"action_1", 8}}));
+  EXPECT_EQ(scaffold.appBar()->trailingIds(), (Ids{"about", "theme_toggle", "action_0", "action_1"}));
+}
+
 TEST_F(AppBarTest, OverflowButtonStaysOnAWideBarAndMovesIntoTheMenuOnANarrowOne) {
   prefs->setString(SolidPreferencesNotifier::actionsKey,
                    storedList({{"theme_toggle", false, true, 0},
@@ -149,7 +166,7 @@ TEST_F(AppBarTest, OrdersSortTheButtonsAndEqualOrdersKeepTheirSequence) {
                                                                        {"action_0", false, true, c.a0},
                                                                        {"action_1", false, true, c.a1},
                                                                        {"about", false, true, c.about}}));
-    solidPreferencesNotifier().resetForTests();
+    test::freshFramePreferences();
     auto& scaffold = open(800);
     settle();
     EXPECT_EQ(scaffold.appBar()->trailingIds(), c.expected);

@@ -49,7 +49,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
                    R"({"id":"action_0","label":"Fullscreen","showInOverflow":true,"isVisible":true,"order":1},)"
                    R"({"id":"action_1","label":"Desktop Clock","showInOverflow":false,"isVisible":true,"order":2},)"
                    R"({"id":"about","label":"About","showInOverflow":false,"isVisible":true,"order":999999}])");
-  solidPreferencesNotifier().resetForTests();
+  test::freshFramePreferences();
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
   auto& narrow = open(500);
   settle();
@@ -80,8 +80,8 @@ TEST_F(ScaffoldTest, KeyboardChoosesPagesAndWorksTheDrawer) {
   EXPECT_EQ(scaffold.selectedIndex(), 0);
 
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
-  solidPreferencesNotifier().resetForTests();
   closeWindow();
+  test::freshFramePreferences();
   auto& narrow = open(500);
   auto* menu = narrow.appBar()->menuButton();
   ASSERT_NE(menu, nullptr);

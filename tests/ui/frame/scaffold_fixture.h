@@ -23,6 +23,7 @@
 #include "platform/fake/memory_prefs_store.h"
 #include "platform/gtk/fake_desktop_brightness.h"
 #include "platform/services.h"
+#include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial::test {
@@ -58,8 +59,7 @@ class ScaffoldTest : public testing::Test {
   ScaffoldTest() {
     services().prefs = prefs;
     services().brightness = brightness;
-    solidPreferencesNotifier().resetForTests();
-    SolidAppBarActionsManager::resetForTests();
+    test::freshFramePreferences();
     solidThemeNotifier().setThemeMode(ThemeMode::light);
     bool done = false;
     solidThemeNotifier().initialize([&] { done = true; });
@@ -72,8 +72,7 @@ class ScaffoldTest : public testing::Test {
     windows.clear();
     pumpFor(std::chrono::milliseconds(30));
     solidThemeNotifier().setThemeMode(ThemeMode::system);
-    solidPreferencesNotifier().resetForTests();
-    SolidAppBarActionsManager::resetForTests();
+    test::freshFramePreferences();
     services() = Services{};
   }
 

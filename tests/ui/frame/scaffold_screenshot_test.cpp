@@ -61,7 +61,7 @@ TEST_F(ScaffoldTest, NarrowDarkPictureWithTheDrawerOpen) {
   const Theme& dark = SolidTheme::darkTheme();
   ThemeStyleSheet::instance().apply(dark);
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
-  solidPreferencesNotifier().resetForTests();
+  test::freshFramePreferences();
   auto& scaffold = open(420, 640);
   scaffold.onMenuSelected(1);
   ASSERT_NE(scaffold.appBar()->menuButton(), nullptr);

@@ -31,7 +31,7 @@ TEST_F(ScaffoldTest, SelectedPageSurvivesANarrowWindowAndARestart) {
     closeWindow();
   }
   // A new scaffold reading the same store, as at the next start.
-  solidPreferencesNotifier().resetForTests();
+  test::freshFramePreferences();
   auto& again = open(900);
   EXPECT_EQ(again.selectedIndex(), 1);
   ASSERT_NE(again.navBar(), nullptr);

@@ -37,7 +37,7 @@ TEST_F(ScaffoldTest, WidthClassesChooseRailDrawerAndBottomBar) {
       prefs->setBool(SolidPreferencesNotifier::menuKey, *c.menuInBottomBar);
     else
       prefs->remove(SolidPreferencesNotifier::menuKey);
-    solidPreferencesNotifier().resetForTests();
+    test::freshFramePreferences();
 
     auto& scaffold = open(c.width);
     EXPECT_EQ(scaffold.navBar() != nullptr, c.rail);

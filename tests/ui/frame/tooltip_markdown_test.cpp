@@ -78,6 +78,20 @@ class TooltipTest : public testing::Test {
     return count;
   }
 
+  // Fires the oldest pending timer with the given delay, and only that one,
+  // as when it is the first to run out.
+  bool fireWith(std::chrono::milliseconds delay) {
+    for (const auto& armed : _timers->pending()) {
+      if (armed.delay != delay) continue;
+      armed.state->pending = false;
+      auto callback = std::move(armed.state->callback);
+      armed.state->callback = nullptr;
+      if (callback) callback();
+      return true;
+    }
+    return false;
+  }
+
   void hoverUntilShown(MarkdownTooltip& tooltip) {
     test::sendCrossing(tooltip, GDK_ENTER_NOTIFY);
     ASSERT_TRUE(_timers->fireNext());
@@ -144,9 +158,140 @@ TEST_F(TooltipTest, TheRealPointerRestingOnTheButtonShowsTheTooltip) {
   ASSERT_TRUE(_timers->fireNext());
   EXPECT_TRUE(tooltip.tooltipShown());
   ASSERT_TRUE(test::movePointer(x - 40, y - 40));
-  test::settle();
-  // Leaving does not take a shown tooltip away before its time.
+  // Leaving takes it away after a short grace, not its full time later.
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(MarkdownTooltip::leaveGrace) == 1; }));
   EXPECT_TRUE(tooltip.tooltipShown());
+  ASSERT_TRUE(fireWith(MarkdownTooltip::leaveGrace));
+  EXPECT_FALSE(tooltip.tooltipShown());
+}
+
+TEST_F(TooltipTest, StaysWhileThePointerIsOnThePopupAndGoesAfterItLeaves) {
+  auto& tooltip = open("Read [the page](https://example.org/help) first.");
+  int x = 0;
+  int y = 0;
+  test::screenPosition(*_button, x, y);
+  ASSERT_TRUE(test::movePointer(x + 5, y + 5));
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(1000ms) == 1; }));
+  ASSERT_TRUE(fireWith(1000ms));
+  ASSERT_TRUE(tooltip.tooltipShown());
+  test::settle();
+
+  // Across onto the popup, within the grace.
+  int popupX = 0;
+  int popupY = 0;
+  tooltip.popupWindow()->get_window()->get_origin(popupX, popupY);
+  ASSERT_TRUE(test::movePointer(popupX + tooltip.popupWindow()->get_allocated_width() / 2,
+                                popupY + tooltip.popupWindow()->get_allocated_height() / 2));
+  test::settle();
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(MarkdownTooltip::leaveGrace) == 0; }))
+      << "the popup's enter did not stop the grace";
+  EXPECT_TRUE(tooltip.tooltipShown());
+  // Reading on the popup outlasts the 5 seconds.
+  ASSERT_TRUE(fireWith(MarkdownTooltip::showDuration));
+  EXPECT_TRUE(tooltip.tooltipShown());
+
+  // Off the popup to elsewhere: gone after the grace.
+  ASSERT_TRUE(test::movePointer(x - 60, y - 60));
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(MarkdownTooltip::leaveGrace) == 1; }));
+  ASSERT_TRUE(fireWith(MarkdownTooltip::leaveGrace));
+  EXPECT_FALSE(tooltip.tooltipShown());
+}
+
+TEST_F(TooltipTest, AClickOrAKeyHidesItUntilThePointerLeavesAndRestsAgain) {
+  auto& tooltip = open("Some help");
+  int x = 0;
+  int y = 0;
+  test::screenPosition(*_button, x, y);
+  const int midX = x + _button->get_allocated_width() / 2;
+  const int midY = y + _button->get_allocated_height() / 2;
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "key" : "click");
+    ASSERT_TRUE(test::movePointer(x - 40, y - 40));
+    test::settle();
+    ASSERT_TRUE(test::movePointer(midX, midY));
+    ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(1000ms) == 1; }));
+    ASSERT_TRUE(fireWith(1000ms));
+    ASSERT_TRUE(tooltip.tooltipShown());
+
+    if (byKey) {
+      _button->grab_focus();
+      ASSERT_EQ(std::system("xdotool key --clearmodifiers shift"), 0);
+    } else {
+      ASSERT_TRUE(test::clickPointer());
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return !tooltip.tooltipShown(); })) << "still shown";
+    EXPECT_TRUE(tooltip.suppressed());
+    // Resting on, and moving about the control, brings nothing back.
+    ASSERT_TRUE(test::movePointer(midX + 3, midY + 1));
+    test::settle();
+    EXPECT_EQ(pendingWith(1000ms), 0u);
+    EXPECT_FALSE(tooltip.tooltipShown());
+
+    // Leaving and resting again does.
+    ASSERT_TRUE(test::movePointer(x - 40, y - 40));
+    ASSERT_TRUE(test::pumpUntil([&] { return !tooltip.suppressed(); }));
+    ASSERT_TRUE(test::movePointer(midX, midY));
+    ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(1000ms) == 1; }));
+    ASSERT_TRUE(fireWith(1000ms));
+    EXPECT_TRUE(tooltip.tooltipShown());
+    tooltip.hideTooltip();
+  }
+}
+
+TEST_F(TooltipTest, MovingFromOneControlToTheNextShowsOnlyTheNextOne) {
+  auto& first = open("First");
+  auto* other = Gtk::make_managed<Gtk::Button>("Other");
+  auto* second = Gtk::make_managed<MarkdownTooltip>(*other, "Second");
+  second->set_halign(Gtk::ALIGN_CENTER);
+  static_cast<Gtk::Box*>(_window->get_child())->pack_start(*second, Gtk::PACK_SHRINK);
+  second->show_all();
+  test::settle();
+  auto centre = [](Gtk::Widget& w, int& cx, int& cy) {
+    test::screenPosition(w, cx, cy);
+    cx += w.get_allocated_width() / 2;
+    cy += w.get_allocated_height() / 2;
+  };
+  int ax = 0, ay = 0, bx = 0, by = 0;
+  centre(*_button, ax, ay);
+  centre(*other, bx, by);
+  ASSERT_TRUE(test::movePointer(ax, ay));
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(1000ms) == 1; }));
+  ASSERT_TRUE(fireWith(1000ms));
+  ASSERT_TRUE(first.tooltipShown());
+
+  ASSERT_TRUE(test::movePointer(bx, by));
+  ASSERT_TRUE(test::pumpUntil([&] { return pendingWith(1000ms) == 1; }));
+  // However the grace and the rest fall, B never shows beside A.
+  ASSERT_TRUE(fireWith(1000ms));
+  EXPECT_TRUE(second->tooltipShown());
+  EXPECT_FALSE(first.tooltipShown());
+  // A's grace then runs out and takes nothing else with it.
+  ASSERT_FALSE(fireWith(MarkdownTooltip::leaveGrace)) << "A was hidden by B, its grace went with it";
+  EXPECT_TRUE(second->tooltipShown());
+}
+
+TEST_F(TooltipTest, ARailTooltipSitsToTheRightAndABottomBarOneAbove) {
+  for (const auto placement : {MarkdownTooltip::Placement::right, MarkdownTooltip::Placement::above}) {
+    auto& tooltip = open("Some help", 200, 300);
+    tooltip.setPlacement(placement);
+    tooltip.showTooltip();
+    test::settle();
+    int childX = 0;
+    int childY = 0;
+    test::screenPosition(tooltip, childX, childY);
+    int popupX = 0;
+    int popupY = 0;
+    tooltip.popupWindow()->get_window()->get_origin(popupX, popupY);
+    const int popupHeight = tooltip.popupWindow()->get_allocated_height();
+    if (placement == MarkdownTooltip::Placement::right) {
+      EXPECT_GE(popupX, childX + tooltip.get_allocated_width()) << "covers the control or what is below it";
+      EXPECT_LT(popupY, childY + tooltip.get_allocated_height());
+      EXPECT_GT(popupY + popupHeight, childY);
+    } else {
+      EXPECT_LE(popupY + popupHeight, childY);
+    }
+    tooltip.hideTooltip();
+  }
 }
 
 TEST_F(TooltipTest, EmptyMessageSaysComingSoonAndIsTheAccessibleDescription) {

@@ -64,9 +64,13 @@ TEST_F(DpopProof, HtuIsSchemeHostPortAndPathOnly) {
       {"https://pod.example:8443/", "https://pod.example:8443/"},
       {"http://localhost:3000/.oidc/token", "http://localhost:3000/.oidc/token"},
       {"https://pod.example", "https://pod.example/"},
-      {"https://user:secret@pod.example/a#frag", "https://pod.example/a"},
       {"http://[::1]:3000/alice/", "http://[::1]:3000/alice/"},
       {"http://localhost:3000/alice/my%20file.txt", "http://localhost:3000/alice/my%20file.txt"},
+      // Named as the Pod client sends them: encoded once, never twice.
+      {"http://localhost:3000/alice/my notes.ttl", "http://localhost:3000/alice/my%20notes.ttl"},
+      {"http://localhost:3000/alice/caf\xC3\xA9.ttl", "http://localhost:3000/alice/caf%C3%A9.ttl"},
+      {"http://localhost:3000/alice/caf%c3%a9.ttl", "http://localhost:3000/alice/caf%C3%A9.ttl"},
+      {"HTTP://LOCALHOST:3000/Alice/", "http://localhost:3000/Alice/"},
   };
   for (const auto& [url, htu] : cases) {
     EXPECT_EQ(DpopTokenGenerator::htu(url), htu) << url;
@@ -75,7 +79,9 @@ TEST_F(DpopProof, HtuIsSchemeHostPortAndPathOnly) {
   EXPECT_EQ(jwt.claims["htu"], "https://pod.example/alice/notes/a.ttl");
   EXPECT_EQ(jwt.claims["htm"], "GET") << "the method is upper-cased";
 
-  for (const char* bad : {"", "not a url", "/relative/path", "localhost:3000/alice/"}) {
+  // A password in a URL is refused rather than dropped without a word.
+  for (const char* bad : {"", "not a url", "/relative/path", "localhost:3000/alice/",
+                          "https://user:secret@pod.example/a", "ftp://pod.example/a", "http://h/a%zz"}) {
     EXPECT_THROW(DpopTokenGenerator::htu(bad), DpopProofException) << bad;
   }
 }

@@ -32,7 +32,7 @@ TEST(ServerClockHttp, MeasuresTheOffsetWithOneHeadPerInterval) {
     response.set_content("", "text/plain");
   });
 
-  ServerClock clock(httpServerDateFetch(std::make_shared<CurlHttpClient>()));
+  ServerClock clock(std::shared_ptr<HttpClient>(std::make_shared<CurlHttpClient>()));
   clock.syncWith(server.url("/"));
   const auto offset = clock.offset();
   EXPECT_GT(offset, std::chrono::minutes(59));
@@ -51,6 +51,27 @@ TEST(ServerClockHttp, NoServerKeepsTheDeviceClock) {
   ServerClock clock(httpServerDateFetch(std::make_shared<CurlHttpClient>()));
   clock.syncWith("http://127.0.0.1:" + std::to_string(port) + "/");
   EXPECT_EQ(clock.offset(), std::chrono::milliseconds(0));
+}
+
+// The process-wide clock builds no HTTP client of its own: it reads a
+// server's clock only once it is handed one.
+TEST(ServerClockHttp, TheSharedClockUsesTheClientHandedIn) {
+  test::LoopbackServer server;
+  int heads = 0;
+  server.server().Get("/", [&](const httplib::Request& request, httplib::Response& response) {
+    if (request.method == "HEAD") ++heads;
+    response.set_header("Date", httpDate(std::chrono::system_clock::now() + std::chrono::hours(1)));
+    response.set_content("", "text/plain");
+  });
+  ServerClock& clock = ServerClock::shared();
+  clock.syncWith(server.url("/"));
+  EXPECT_EQ(heads, 0);
+  EXPECT_EQ(clock.offset(), std::chrono::milliseconds(0));
+  clock.setHttpClient(std::make_shared<CurlHttpClient>());
+  clock.syncWith(server.url("/"));
+  EXPECT_EQ(heads, 1);
+  EXPECT_GT(clock.offset(), std::chrono::minutes(59));
+  clock.setHttpClient(nullptr);
 }
 
 }  // namespace

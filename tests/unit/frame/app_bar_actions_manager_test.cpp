@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "frame/views/app_bar/dynamic_overflow_menu.h"
 
 namespace nightdial {
@@ -68,6 +70,8 @@ TEST(SolidAppBarActionsManager, CompletedListAppendsWhatIsMissingAfterTheHighest
       {"negative orders", {{"theme_toggle", "T", "", false, true, -5}, {"action_0", "F", "", false, true, -3},
                            {"action_1", "D", "", false, true, -4}},
        {{{"theme_toggle", -5}, {"action_0", -3}, {"action_1", -4}, {"about", -2}}}},
+      {"the highest order there is", {{"theme_toggle", "T", "", false, true, LLONG_MAX}},
+       {{{"theme_toggle", LLONG_MAX}, {"action_0", LLONG_MAX}, {"action_1", LLONG_MAX}, {"about", LLONG_MAX}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <random>
 #include <string>
 
 namespace nightdial {
@@ -14,7 +15,7 @@ const std::string link = "#37618E";
 // Pango must accept the markup as it stands (the label would show nothing
 // otherwise). GTK's label takes <a href> out before Pango sees it; do the
 // same here by renaming the element to a span.
-void expectValidMarkup(const std::string& markup) {
+std::string pangoError(const std::string& markup) {
   std::string forPango = markup;
   for (std::string::size_type at = 0; (at = forPango.find("<a href=", at)) != std::string::npos;) {
     forPango.replace(at, 8, "<span font_features=");
@@ -23,9 +24,16 @@ void expectValidMarkup(const std::string& markup) {
     forPango.replace(at, 4, "</span>");
   }
   GError* error = nullptr;
-  const bool ok = pango_parse_markup(forPango.c_str(), -1, 0, nullptr, nullptr, nullptr, &error);
-  EXPECT_TRUE(ok) << markup << ": " << (error ? error->message : "");
+  if (pango_parse_markup(forPango.c_str(), static_cast<int>(forPango.size()), 0, nullptr, nullptr, nullptr, &error))
+    return {};
+  std::string message = error ? error->message : "refused";
   if (error) g_error_free(error);
+  return message;
+}
+
+void expectValidMarkup(const std::string& markup) {
+  const auto error = pangoError(markup);
+  EXPECT_TRUE(error.empty()) << markup << ": " << error;
 }
 
 TEST(MarkdownMarkup, InlineStylesTable) {
@@ -106,6 +114,43 @@ TEST(MarkdownMarkup, LinksAreColouredUnderlinedAndCollected) {
   EXPECT_EQ(markdownToMarkup("[x](a&amp;b)", link).links, (std::vector<std::string>{"a&b"}));
   EXPECT_EQ(markdownToMarkup("[x]()", link).links, (std::vector<std::string>{""}));
   EXPECT_EQ(markdownToMarkup("<https://example.org>", link).links, (std::vector<std::string>{"https://example.org"}));
+}
+
+TEST(MarkdownMarkup, ElementsClosedOutOfOrderStillGiveMarkupPangoTakes) {
+  // md4c ends a strikethrough here that it never began.
+  const auto crash = markdownToMarkup("[](~)~", link);
+  expectValidMarkup(crash.markup);
+  EXPECT_EQ(crash.markup.find("</s>"), std::string::npos) << crash.markup;
+
+  // Markdown-ish text from a seeded generator: emphasis, code, links,
+  // entities and markup characters in every mix.
+  std::mt19937 random(20240917);
+  const std::string pieces[] = {"*", "**", "_", "__", "~", "~~", "[", "]", "(", ")", "`", "<", ">", "&", "#",
+                                "!", "\\", "a", "b", "x", " ", "\n", "&amp;", "&#65;", "http://a", "\n\n"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  int refused = 0;
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) text += pieces[pick(random)];
+    const auto out = markdownToMarkup(text, link);
+    const auto error = pangoError(out.markup);
+    if (!error.empty() && ++refused <= 5) ADD_FAILURE() << "\"" << text << "\" gave " << out.markup << ": " << error;
+  }
+  EXPECT_EQ(refused, 0);
+}
+
+TEST(MarkdownMarkup, MarkupThatWouldNotParseIsShownAsItsPlainText) {
+  // A link colour Pango does not know spoils the link's span.
+  const auto out = markdownToMarkup("**Help** at [the page](https://example.org) & more", "no such colour");
+  EXPECT_EQ(out.markup, "Help at the page &amp; more");
+  EXPECT_EQ(out.plainText, "Help at the page & more");
+  EXPECT_EQ(out.links, (std::vector<std::string>{"https://example.org"}));
+
+  // Bytes that are not UTF-8 do not cost the rest of the text.
+  const auto bytes = markdownToMarkup("**bold** \xff\xfe end", link);
+  EXPECT_EQ(bytes.markup, "<b>bold</b> \uFFFD\uFFFD end");
+  expectValidMarkup(bytes.markup);
 }
 
 TEST(MarkdownMarkup, HasMarkdownLinkFollowsThePattern) {

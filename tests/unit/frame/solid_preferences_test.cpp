@@ -70,16 +70,60 @@ TEST_F(SolidPreferencesTest, ALoneHiddenAboutItemIsMergedIntoTheAppsList) {
   prefs.setAppBarActions(appList());
   const auto& list = prefs.config().appBarActions;
   ASSERT_EQ(list.size(), 4u);
-  // About: hidden, order 0 (absent), label and icon from the app; right
-  // after the theme toggle, whose order is 0 too.
-  EXPECT_EQ(list[0].id, "theme_toggle");
-  EXPECT_EQ(list[1].id, "about");
-  EXPECT_FALSE(list[1].isVisible);
-  EXPECT_EQ(list[1].order, 0);
-  EXPECT_EQ(list[1].label, "About");
-  EXPECT_EQ(list[1].icon, "info_outline");
-  EXPECT_EQ(list[2], appList()[1]);
-  EXPECT_EQ(list[3], appList()[2]);
+  // About: hidden, order 0 (absent), label and icon from the app. The
+  // buttons the stored list lacks follow it, visible and on the bar, in
+  // their own sequence.
+  EXPECT_EQ(list[0].id, "about");
+  EXPECT_FALSE(list[0].isVisible);
+  EXPECT_EQ(list[0].order, 0);
+  EXPECT_EQ(list[0].label, "About");
+  EXPECT_EQ(list[0].icon, "info_outline");
+  EXPECT_EQ(list[1], appList()[0].copyWith(false, true, 1));
+  EXPECT_EQ(list[2], appList()[1].copyWith(false, true, 2));
+  EXPECT_EQ(list[3], appList()[2].copyWith(false, true, 3));
+}
+
+TEST_F(SolidPreferencesTest, ButtonsAStoredListLacksComeAfterItsHighestOrder) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    std::vector<std::pair<std::string, long long>> expected;
+  };
+  const Case cases[] = {
+      {"an action added since",
+       R"([{"id":"theme_toggle","order":4},{"id":"action_0","order":7},{"id":"about","order":2}])",
+       {{"about", 2}, {"theme_toggle", 4}, {"action_0", 7}, {"action_1", 8}}},
+      {"two buttons lacking, numbered in the app's sequence",
+       R"([{"id":"about","order":-3},{"id":"action_1","order":-5}])",
+       {{"action_1", -5}, {"about", -3}, {"theme_toggle", -2}, {"action_0", -1}}},
+      {"an unknown id does not count",
+       R"([{"id":"action_9","order":50},{"id":"theme_toggle","order":1},{"id":"action_0","order":2},)"
+       R"({"id":"about","order":3}])",
+       {{"theme_toggle", 1}, {"action_0", 2}, {"about", 3}, {"action_1", 4}}},
+      {"the highest order there is",
+       R"([{"id":"theme_toggle","order":9223372036854775807},{"id":"action_0","order":0},{"id":"about","order":1}])",
+       {{"action_0", 0}, {"about", 1}, {"theme_toggle", 9223372036854775807}, {"action_1", 9223372036854775807}}},
+      {"complete: every stored order is kept",
+       R"([{"id":"theme_toggle","order":3},{"id":"action_0","order":1},{"id":"action_1","order":1},)"
+       R"({"id":"about","order":0}])",
+       {{"about", 0}, {"action_0", 1}, {"action_1", 1}, {"theme_toggle", 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->setString(SolidPreferencesNotifier::actionsKey, c.stored);
+    SolidPreferencesNotifier prefs;
+    prefs.initialize();
+    prefs.setAppBarActions(appList());
+    std::vector<std::pair<std::string, long long>> got;
+    for (const auto& item : prefs.config().appBarActions) got.emplace_back(item.id, item.order);
+    EXPECT_EQ(got, c.expected);
+    // What is stored is what the next start reads.
+    std::vector<std::pair<std::string, long long>> stored;
+    for (const auto& item : SolidPreferencesSerialization::parseActionsJson(
+             *store->getString(SolidPreferencesNotifier::actionsKey), appList()))
+      stored.emplace_back(item.id, item.order);
+    EXPECT_EQ(stored, c.expected);
+  }
 }
 
 TEST_F(SolidPreferencesTest, UnknownIdsAreDroppedAtTheMergeAndFromTheStore) {
@@ -92,11 +136,12 @@ TEST_F(SolidPreferencesTest, UnknownIdsAreDroppedAtTheMergeAndFromTheStore) {
   const auto& list = prefs.config().appBarActions;
   ASSERT_EQ(list.size(), 4u);
   for (const auto& item : list) EXPECT_NE(item.id, "action_7");
-  // Fullscreen keeps its restored arrangement with the app's current label.
-  EXPECT_EQ(list[2].id, "action_0");
-  EXPECT_TRUE(list[2].showInOverflow);
-  EXPECT_EQ(list[2].order, 5);
-  EXPECT_EQ(list[2].label, "**Fullscreen**");
+  // Fullscreen keeps its restored arrangement with the app's current label;
+  // the buttons the stored list lacks come after it.
+  EXPECT_EQ(list[0].id, "action_0");
+  EXPECT_TRUE(list[0].showInOverflow);
+  EXPECT_EQ(list[0].order, 5);
+  EXPECT_EQ(list[0].label, "**Fullscreen**");
   EXPECT_EQ(store->getString(SolidPreferencesNotifier::actionsKey)->find("action_7"), std::string::npos);
 }
 

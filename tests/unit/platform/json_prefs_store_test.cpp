@@ -518,6 +518,113 @@ TEST_F(JsonPrefsStoreTest, NumbersJsonCannotHoldAreRefused) {
   EXPECT_EQ(fileJson(), json::parse(R"({"r": 1.5})"));
 }
 
+/// `{"deep":[[...]]}` with `lists` lists inside the top object.
+std::string nestedFile(std::size_t lists) {
+  return "{\"deep\":" + std::string(lists, '[') + std::string(lists, ']') + "}";
+}
+
+TEST_F(JsonPrefsStoreTest, FilesNestedTooDeepAreKeptAsideAndNeverCrashTheStore) {
+  const auto limit = static_cast<std::size_t>(JsonPrefsStore::maxDepth);
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      // 400 KB, valid JSON; writing it back once overflowed the writer's stack.
+      {"200,000 levels", nestedFile(200000)},
+      {"5,000 levels", nestedFile(5000)},
+      {"one level too many", nestedFile(limit)},
+      {"too deep inside an object", R"({"a": 1, "o": )" + std::string(limit, '[') + "{}" + std::string(limit, ']') + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    writeText(data / "prefs.json", c.content);
+    JsonPrefsStore store(data);
+    EXPECT_FALSE(store.contains("a"));
+    store.setInt("x", 1);
+    store.flush();
+    EXPECT_EQ(json::parse(readText(data / "prefs.json")), json::parse(R"({"x": 1})"));
+    const auto aside = keptAside(data);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readText(aside[0]), c.content);
+  }
+}
+
+TEST_F(JsonPrefsStoreTest, TheDeepestFileItReadsIsKeptAndWrittenBackCompactly) {
+  // The top object and 63 lists: exactly the deepest the store reads.
+  const std::string deepest = nestedFile(JsonPrefsStore::maxDepth - 1);
+  writeText(file(), "{\n  \"b\": true,\n  \"deep\": " + deepest.substr(8));
+  {
+    JsonPrefsStore store(folder());
+    EXPECT_EQ(store.getBool("b"), true);
+    store.setStringList("l", {"one", "two"});
+  }
+  EXPECT_TRUE(keptAside(folder()).empty());
+  const std::string text = readText(file());
+  // Compact: no indentation, whatever the depth; still plain JSON.
+  EXPECT_EQ(text, R"({"b":true,"deep":)" + deepest.substr(8, deepest.size() - 9) + R"(,"l":["one","two"]})" + "\n");
+  JsonPrefsStore fresh(folder());
+  EXPECT_EQ(fresh.getStringList("l"), (std::vector<std::string>{"one", "two"}));
+  fresh.setInt("again", 1);
+  fresh.flush();
+  EXPECT_EQ(fileJson()["deep"], json::parse(deepest)["deep"]);
+  EXPECT_TRUE(keptAside(folder()).empty());
+}
+
+TEST_F(JsonPrefsStoreTest, FilesLargerThanTheCapAreKeptAside) {
+  /// A valid object of exactly `size` bytes.
+  const auto fileOf = [](std::size_t size) { return R"({"a":1,"pad":")" + std::string(size - 16, 'x') + "\"}"; };
+  const std::size_t cap = JsonPrefsStore::maxFileSize;
+  ASSERT_EQ(cap, 8u * 1024 * 1024);
+  for (const std::size_t size : {cap, cap + 1}) {
+    SCOPED_TRACE(size);
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    const std::string content = fileOf(size);
+    ASSERT_EQ(content.size(), size);
+    writeText(data / "prefs.json", content);
+    JsonPrefsStore store(data);
+    if (size <= cap) {
+      EXPECT_EQ(store.getInt("a"), 1);
+      EXPECT_TRUE(keptAside(data).empty());
+    } else {
+      EXPECT_FALSE(store.contains("a"));
+      const auto aside = keptAside(data);
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(fs::file_size(aside[0]), size);
+    }
+  }
+}
+
+TEST_F(JsonPrefsStoreTest, AChangeThatWouldOutgrowTheCapIsRefusedAndLosesNothing) {
+  const std::size_t cap = JsonPrefsStore::maxFileSize;
+  {
+    JsonPrefsStore store(folder());
+    store.setInt("a", 1);
+    store.setString("s", "small");
+    // The file is {"a":1,"s":"..."} and a line end: 15 bytes beside the string.
+    const std::string fits(cap - 15, 'x');
+    store.setString("s", fits);
+    store.flush();
+    EXPECT_EQ(fs::file_size(file()), cap);
+    EXPECT_EQ(store.getString("s"), fits);
+
+    store.setString("s", fits + "y");
+    EXPECT_EQ(store.getString("s"), fits) << "the key keeps its value";
+    store.setStringList("new", {"z"});
+    EXPECT_FALSE(store.contains("new")) << "a new key is not added";
+    // Text that holds deep JSON is just a string to the store.
+    store.setString("s", nestedFile(200000));
+    store.setInt("a", 2);
+  }
+  EXPECT_TRUE(keptAside(folder()).empty());
+  JsonPrefsStore fresh(folder());
+  EXPECT_EQ(fresh.getInt("a"), 2);
+  EXPECT_EQ(fresh.getString("s"), nestedFile(200000));
+  EXPECT_TRUE(keptAside(folder()).empty());
+}
+
 TEST_F(JsonPrefsStoreTest, InvalidUtf8IsWrittenWithReplacementsNotLost) {
   {
     JsonPrefsStore store(folder());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/curl_http_client.h"
+#include "platform/net/http_clients.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,35 +110,33 @@ TEST(CurlHttpClient, HeadHasNoBody) {
   EXPECT_EQ(response.headers.get("Content-Length"), "4");
 }
 
-TEST(CurlHttpClient, FollowsRedirectsOnlyWhenAsked) {
+TEST(CurlHttpClient, GetFollowsRedirectsItselfUpToFive) {
   LoopbackServer server;
   server.server().Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
   server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("new", "text/plain"); });
-  server.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+  server.server().Get(R"(/chain/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    const int n = std::stoi(req.matches[1].str());
+    if (n == 0) return res.set_content("end", "text/plain");
+    res.set_redirect("/chain/" + std::to_string(n - 1), 307);
+  });
   CurlHttpClient client;
 
-  HttpResponse stay = client.send(request("GET", server.url("/old")));
-  EXPECT_EQ(stay.status, 302);
-  EXPECT_EQ(stay.headers.get("location"), "/new");
-
-  HttpRequest follow = request("GET", server.url("/old"));
-  follow.followRedirects = true;
-  HttpResponse moved = client.send(follow);
+  HttpResponse moved = client.send(request("GET", server.url("/old")));
   EXPECT_EQ(moved.status, 200);
   EXPECT_EQ(moved.text(), "new");
   EXPECT_EQ(moved.url, server.url("/new"));
   EXPECT_FALSE(moved.headers.contains("Location")) << "only the last answer's fields are kept";
 
-  HttpRequest loop = request("GET", server.url("/loop"));
-  loop.followRedirects = true;
-  loop.maxRedirects = 3;
+  EXPECT_EQ(client.send(request("GET", server.url("/chain/5"))).text(), "end") << "five redirects are followed";
+  const std::size_t before = server.requests();
   try {
-    client.send(loop);
-    FAIL() << "a redirect loop was followed for ever";
+    client.send(request("GET", server.url("/chain/6")));
+    FAIL() << "a sixth redirect was followed";
   } catch (const HttpConnectionError& error) {
     EXPECT_EQ(error.code(), CURLE_TOO_MANY_REDIRECTS);
+    EXPECT_FALSE(error.neverReachedServer());
   }
-  EXPECT_EQ(server.requests(), 1u + 2u + 4u);
+  EXPECT_EQ(server.requests() - before, 6u);
 }
 
 TEST(CurlHttpClient, ConnectionFailuresAreConnectionErrors) {
@@ -156,21 +155,49 @@ TEST(CurlHttpClient, ConnectionFailuresAreConnectionErrors) {
   }
 }
 
-TEST(CurlHttpClient, GivesUpAfterTheRequestTimeout) {
+// The client's limit, or the request's own, holds for the whole request,
+// redirects included.
+TEST(CurlHttpClient, GivesUpAtTheTimeLimit) {
   LoopbackServer server;
   server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     res.set_content("late", "text/plain");
   });
-  CurlHttpClient client;
-  HttpRequest slow = request("GET", server.url("/slow"));
-  slow.timeout = std::chrono::milliseconds(200);
-  try {
-    client.send(slow);
-    FAIL() << "the timeout did not apply";
-  } catch (const HttpConnectionError& error) {
-    EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT);
+  server.server().Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const int n = std::stoi(req.matches[1].str());
+    if (n == 0) return res.set_content("end", "text/plain");
+    res.set_redirect("/hop/" + std::to_string(n - 1));
+  });
+  CurlHttpClient::Options options;
+  options.requestTimeout = std::chrono::milliseconds(400);
+  CurlHttpClient client(options);
+  struct Case {
+    std::string path;
+    std::chrono::milliseconds own;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/slow", std::chrono::milliseconds(0), "request took longer than 400 ms"},
+      {"/slow", std::chrono::milliseconds(200), "request took longer than 200 ms"},
+      {"/hop/5", std::chrono::milliseconds(0), "request took longer than 400 ms"},
+  };
+  for (const auto& c : cases) {
+    HttpRequest slow = request("GET", server.url(c.path));
+    slow.timeout = c.own;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      client.send(slow);
+      FAIL() << c.path << ": the time limit did not apply";
+    } catch (const HttpLimitError& error) {
+      EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT);
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200)) << c.path;
   }
+  HttpRequest patient = request("GET", server.url("/hop/3"));
+  patient.timeout = std::chrono::seconds(5);
+  EXPECT_EQ(client.send(patient).text(), "end") << "a caller that asks for longer gets it";
 }
 
 TEST(CurlHttpClient, RefusesRequestsThatCouldInjectOrLeaveHttp) {
@@ -266,6 +293,83 @@ TEST(CurlHttpClient, RefusesAnUnverifiedTlsPeer) {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(code, CURLE_PEER_FAILED_VERIFICATION);
+}
+
+// The body cap: an announced body over it is refused before a byte of it is
+// read; a body of unknown size is cut off as soon as it passes the cap; a
+// HEAD's Content-Length is no body; the request's own cap wins.
+TEST(CurlHttpClient, RefusesABodyOverTheCapAndStopsReadingIt) {
+  LoopbackServer server;
+  std::atomic<size_t> served{0};
+  auto provide = [&served](httplib::DataSink& sink) {
+    static const std::string block(64 * 1024, 'b');
+    served += block.size();
+    return sink.write(block.data(), block.size());
+  };
+  server.server().Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(50'000'000, "application/octet-stream",
+                             [provide](size_t, size_t, httplib::DataSink& sink) { return provide(sink); });
+  });
+  server.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [provide, &served](size_t, httplib::DataSink& sink) {
+                                       if (served > 50'000'000) return false;
+                                       return provide(sink);
+                                     });
+  });
+  server.server().Get("/small", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 's'), "text/plain");
+  });
+  CurlHttpClient::Options options;
+  options.maxBodyBytes = 1'000'000;
+  CurlHttpClient client(options);
+
+  for (const std::string path : {"/announced", "/chunked"}) {
+    served = 0;
+    try {
+      client.send(request("GET", server.url(path)));
+      FAIL() << path << " was accepted";
+    } catch (const HttpLimitError& error) {
+      EXPECT_STREQ(error.what(), "response body exceeds the limit of 1000000 bytes") << path;
+      EXPECT_EQ(error.code(), CURLE_FILESIZE_EXCEEDED);
+      EXPECT_FALSE(error.neverReachedServer());
+    }
+    EXPECT_LT(served.load(), 20'000'000u) << path << ": the transfer stopped early";
+  }
+  const HttpResponse head = client.send(request("HEAD", server.url("/announced")));
+  EXPECT_EQ(head.status, 200) << "a HEAD's Content-Length announces no body";
+
+  HttpRequest tight = request("GET", server.url("/small"));
+  tight.maxBodyBytes = 999;
+  EXPECT_THROW(client.send(tight), HttpLimitError);
+  tight.maxBodyBytes = 1000;
+  EXPECT_EQ(client.send(tight).body.size(), 1000u) << "a body of exactly the cap is accepted";
+}
+
+TEST(HttpClients, LimitsComeFromTheSettings) {
+  struct Case {
+    const char* timeout;
+    const char* maxBody;
+    std::chrono::milliseconds expectedTimeout;
+    std::uint64_t expectedMaxBody;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, std::chrono::seconds(60), 67108864},
+      {"2", "1000", std::chrono::seconds(2), 1000},
+      {"0", "-5", std::chrono::seconds(60), 67108864},
+      {"ten", "1e9", std::chrono::seconds(60), 67108864},
+      {"99999999999999999999", "2x", std::chrono::seconds(60), 67108864},
+  };
+  for (const auto& c : cases) {
+    if (c.timeout) setenv("NIGHTDIAL_HTTP_TIMEOUT", c.timeout, 1); else unsetenv("NIGHTDIAL_HTTP_TIMEOUT");
+    if (c.maxBody) setenv("NIGHTDIAL_HTTP_MAX_BODY", c.maxBody, 1); else unsetenv("NIGHTDIAL_HTTP_MAX_BODY");
+    const auto options = httpOptionsFromSettings();
+    EXPECT_EQ(options.requestTimeout, c.expectedTimeout) << (c.timeout ? c.timeout : "unset");
+    EXPECT_EQ(options.maxBodyBytes, c.expectedMaxBody) << (c.maxBody ? c.maxBody : "unset");
+  }
+  unsetenv("NIGHTDIAL_HTTP_TIMEOUT");
+  unsetenv("NIGHTDIAL_HTTP_MAX_BODY");
+  EXPECT_TRUE(makeHttpClients().shared);
 }
 
 }  // namespace

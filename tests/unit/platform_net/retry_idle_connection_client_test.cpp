@@ -1,12 +1,16 @@
-// The retry of requests whose connection died, against a loopback server
-// that resets the connection of the first request on purpose.
+// The retry of requests that never reached the server: its decisions on a
+// scripted client, and libcurl's failures as the real client tells them
+// apart against a loopback server.
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 #include "platform/net/curl_http_client.h"
-#include "platform/net/pod_http_client.h"
 #include "platform/net/retry_idle_connection_client.h"
 #include "tests/support/loopback_server.h"
 
@@ -14,42 +18,6 @@ namespace nightdial {
 namespace {
 
 using test::LoopbackServer;
-
-/// A server whose first request (of any method) on /flaky gets its
-/// connection reset; later requests are answered with the attempt number.
-class FlakyServer {
- public:
-  explicit FlakyServer(int resets = 1) : _resets(resets) {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      const int attempt = ++_attempts;
-      if (attempt <= _resets) {
-        _server.resetConnection(req);
-        return;
-      }
-      res.set_content("answer " + std::to_string(attempt), "text/plain");
-    };
-    _server.server().Get("/flaky", handler);
-    _server.server().Put("/flaky", handler);
-    _server.server().Delete("/flaky", handler);
-    _server.server().Post("/flaky", handler);
-    _server.server().Patch("/flaky", handler);
-    _server.server().Get("/error", [this](const httplib::Request&, httplib::Response& res) {
-      ++_attempts;
-      res.status = 500;
-    });
-  }
-  std::string url(const std::string& path) const { return _server.url(path); }
-  int attempts() const { return _attempts.load(); }
-
- private:
-  int _resets;
-  std::atomic<int> _attempts{0};
-  LoopbackServer _server;
-};
-
-RetryIdleConnectionClient makeClient() {
-  return RetryIdleConnectionClient([] { return std::make_shared<CurlHttpClient>(); });
-}
 
 HttpRequest request(const std::string& method, const std::string& url) {
   HttpRequest r;
@@ -59,81 +27,161 @@ HttpRequest request(const std::string& method, const std::string& url) {
   return r;
 }
 
-TEST(RetryIdleConnectionClient, RepeatsIdempotentRequestsOnceAfterAReset) {
-  for (const std::string method : {"GET", "get", "PUT", "DELETE"}) {
-    FlakyServer server;
-    auto client = makeClient();
-    const HttpResponse response = client.send(request(method, server.url("/flaky")));
-    EXPECT_EQ(response.status, 200) << method;
-    EXPECT_EQ(response.text(), "answer 2") << method << ": the second answer is returned";
-    EXPECT_EQ(server.attempts(), 2) << method;
+/// Fails with the given errors in turn, then answers 200 with the attempt
+/// number; counts what it was sent.
+class ScriptedClient : public HttpClient {
+ public:
+  explicit ScriptedClient(std::deque<HttpConnectionError> failures) : _failures(std::move(failures)) {}
+  HttpResponse send(const HttpRequest& request) override {
+    std::lock_guard lock(_mutex);
+    ++sent;
+    bodies.push_back(std::string(request.body.begin(), request.body.end()));
+    if (!_failures.empty()) {
+      HttpConnectionError error = _failures.front();
+      _failures.pop_front();
+      throw error;
+    }
+    HttpResponse response;
+    response.status = 200;
+    response.body = bodyFromText("answer " + std::to_string(sent));
+    return response;
   }
-}
+  void close() override { ++closes; }
 
-TEST(RetryIdleConnectionClient, NeverRepeatsPostOrPatch) {
-  for (const std::string method : {"POST", "PATCH"}) {
-    FlakyServer server;
-    auto client = makeClient();
-    EXPECT_THROW(client.send(request(method, server.url("/flaky"))), HttpConnectionError) << method;
-    EXPECT_EQ(server.attempts(), 1) << method << " must reach the server only once";
+  int sent = 0;
+  int closes = 0;
+  std::vector<std::string> bodies;
+
+ private:
+  std::mutex _mutex;
+  std::deque<HttpConnectionError> _failures;
+};
+
+HttpConnectionError neverSent() { return HttpConnectionError(CURLE_COULDNT_CONNECT, "refused", true); }
+HttpConnectionError maybeActedOn() { return HttpConnectionError(CURLE_RECV_ERROR, "reset", false); }
+
+TEST(RetryIdleConnectionClient, RepeatsOnlyIdempotentRequestsThatNeverReachedTheServer) {
+  struct Case {
+    std::string method;
+    HttpConnectionError first;
+    int expectedSends;
+    bool succeeds;
+  };
+  const std::vector<Case> cases = {
+      {"GET", neverSent(), 2, true},
+      {"get", neverSent(), 2, true},
+      {"HEAD", neverSent(), 2, true},
+      {"PUT", neverSent(), 2, true},
+      {"DELETE", neverSent(), 2, true},
+      {"POST", neverSent(), 1, false},
+      {"PATCH", neverSent(), 1, false},
+      {"GET", maybeActedOn(), 1, false},
+      {"PUT", maybeActedOn(), 1, false},
+      {"GET", HttpLimitError(CURLE_OPERATION_TIMEDOUT, "request took longer than 60 s"), 1, false},
+      {"GET", HttpConnectionError(CURLE_PEER_FAILED_VERIFICATION, "TLS"), 1, false},
+  };
+  for (const auto& c : cases) {
+    auto inner = std::make_shared<ScriptedClient>(std::deque<HttpConnectionError>{c.first});
+    RetryIdleConnectionClient client([inner] { return inner; });
+    const std::string label = c.method + " after " + c.first.what();
+    if (c.succeeds) {
+      const HttpResponse response = client.send(request(c.method, "http://127.0.0.1:1/r"));
+      EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "answer 2") << label;
+    } else {
+      EXPECT_THROW(client.send(request(c.method, "http://127.0.0.1:1/r")), HttpConnectionError) << label;
+    }
+    EXPECT_EQ(inner->sent, c.expectedSends) << label;
+    if (c.method == "PUT" && c.succeeds) {
+      EXPECT_EQ(inner->bodies, (std::vector<std::string>{"data", "data"})) << "the body goes out again";
+    }
   }
 }
 
 TEST(RetryIdleConnectionClient, TheSecondOutcomeIsFinal) {
-  FlakyServer server(2);
-  auto client = makeClient();
-  EXPECT_THROW(client.send(request("GET", server.url("/flaky"))), HttpConnectionError);
-  EXPECT_EQ(server.attempts(), 2) << "one retry, not more";
+  auto inner = std::make_shared<ScriptedClient>(std::deque<HttpConnectionError>{neverSent(), neverSent()});
+  RetryIdleConnectionClient client([inner] { return inner; });
+  EXPECT_THROW(client.send(request("GET", "http://127.0.0.1:1/r")), HttpConnectionError);
+  EXPECT_EQ(inner->sent, 2) << "one retry, not more";
 }
-
-TEST(RetryIdleConnectionClient, AnHttpErrorIsNotRetried) {
-  FlakyServer server;
-  auto client = makeClient();
-  EXPECT_EQ(client.send(request("GET", server.url("/error"))).status, 500);
-  EXPECT_EQ(server.attempts(), 1);
-}
-
-class CountingClient : public HttpClient {
- public:
-  explicit CountingClient(std::atomic<int>& closes) : _closes(closes) {}
-  HttpResponse send(const HttpRequest& request) override {
-    HttpResponse r;
-    r.status = 204;
-    r.url = request.url;
-    return r;
-  }
-  void close() override { ++_closes; }
-
- private:
-  std::atomic<int>& _closes;
-};
 
 TEST(RetryIdleConnectionClient, MakesTheWrappedClientOnFirstUseAndAgainAfterClose) {
-  std::atomic<int> made{0}, closes{0};
+  std::atomic<int> made{0};
+  std::shared_ptr<ScriptedClient> last;
   RetryIdleConnectionClient client([&] {
     ++made;
-    return std::make_shared<CountingClient>(closes);
+    last = std::make_shared<ScriptedClient>(std::deque<HttpConnectionError>{});
+    return last;
   });
   EXPECT_EQ(made.load(), 0);
   client.close();
-  EXPECT_EQ(closes.load(), 0) << "nothing to close before first use";
+  EXPECT_EQ(made.load(), 0) << "nothing to close before first use";
   client.send(request("GET", "http://127.0.0.1:1/"));
   client.send(request("GET", "http://127.0.0.1:1/"));
   EXPECT_EQ(made.load(), 1);
+  auto first = last;
   client.close();
-  EXPECT_EQ(closes.load(), 1);
+  EXPECT_EQ(first->closes, 1);
   client.send(request("GET", "http://127.0.0.1:1/"));
   EXPECT_EQ(made.load(), 2);
 }
 
-TEST(PodHttpClient, IsSharedUntilClosed) {
-  auto first = podHttpClient();
-  EXPECT_EQ(podHttpClient(), first);
-  closePodHttpClient();
-  auto second = podHttpClient();
-  EXPECT_NE(second, first);
-  EXPECT_EQ(podHttpClient(), second);
-  closePodHttpClient();
+// How the libcurl client classifies real failures, and so what the retry
+// repeats.
+TEST(CurlHttpClientFailures, OnlyARefusedConnectionOrADeadKeptConnectionNeverReachedTheServer) {
+  int freePort = 0;
+  {
+    LoopbackServer gone;
+    freePort = gone.port();
+  }
+  CurlHttpClient client;
+  try {
+    client.send(request("GET", "http://127.0.0.1:" + std::to_string(freePort) + "/"));
+    FAIL() << "a closed port answered";
+  } catch (const HttpConnectionError& error) {
+    EXPECT_EQ(error.code(), CURLE_COULDNT_CONNECT);
+    EXPECT_TRUE(error.neverReachedServer());
+  }
+
+  LoopbackServer server;
+  std::atomic<int> seen{0};
+  server.server().Get("/reset", [&](const httplib::Request& req, httplib::Response&) {
+    ++seen;
+    server.resetConnection(req);
+  });
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("late", "text/plain");
+  });
+  HttpRequest fresh = request("GET", server.url("/reset"));
+  fresh.persistentConnection = false;
+  try {
+    client.send(fresh);
+    FAIL() << "a reset connection answered";
+  } catch (const HttpConnectionError& error) {
+    EXPECT_FALSE(error.neverReachedServer()) << "a fresh connection carried the request to the server: " << error.what();
+  }
+  EXPECT_EQ(seen.load(), 1);
+
+  HttpRequest slow = request("GET", server.url("/slow"));
+  slow.timeout = std::chrono::milliseconds(300);
+  try {
+    client.send(slow);
+    FAIL() << "the time limit did not apply";
+  } catch (const HttpLimitError& error) {
+    EXPECT_FALSE(error.neverReachedServer());
+    EXPECT_STREQ(error.what(), "request took longer than 300 ms");
+  }
+
+  EXPECT_THROW(
+      {
+        try {
+          client.send(request("GET", "http://[127.0.0.1/"));
+        } catch (const HttpConnectionError& error) {
+          EXPECT_FALSE(error.neverReachedServer()) << error.what();
+          throw;
+        }
+      },
+      HttpConnectionError);
 }
 
 }  // namespace

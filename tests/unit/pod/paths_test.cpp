@@ -26,6 +26,29 @@ TEST(PodPaths, UrlsOfPodRelativePaths) {
   EXPECT_EQ(getFileUrl("x.ttl", "http://[::1]:3000/bob/card#me"), "http://[::1]:3000/bob/x.ttl");
 }
 
+// Names are percent-encoded once where the URL is built, and read back
+// decoded.
+TEST(PodPaths, NamesInUrlsArePercentEncodedOnce) {
+  ScopedLogin login;
+  const std::pair<std::string, std::string> cases[] = {
+      {"nightdial/data/my notes.ttl", "nightdial/data/my%20notes.ttl"},
+      {"nightdial/data/my%20notes.ttl", "nightdial/data/my%20notes.ttl"},
+      {"nightdial/data/caf\xC3\xA9.ttl", "nightdial/data/caf%C3%A9.ttl"},
+      {"nightdial/data/what?#.ttl", "nightdial/data/what%3F%23.ttl"},
+      {"nightdial/data/100%.txt", "nightdial/data/100%25.txt"},
+  };
+  for (const auto& [path, encoded] : cases) {
+    EXPECT_EQ(getFileUrl(path), pod + encoded) << path;
+    EXPECT_EQ(generateResourceUrlFromPath(PathType::relativeToPod, path), pod + encoded) << path;
+    EXPECT_EQ(getFileUrl(extractResourcePathFromUrl(getFileUrl(path))), pod + encoded) << "round trip: " << path;
+  }
+  EXPECT_EQ(extractResourcePathFromUrl(pod + "nightdial/data/caf%C3%A9%20au%20lait.ttl"),
+            "nightdial/data/caf\xC3\xA9 au lait.ttl");
+  EXPECT_EQ(getDirUrl("nightdial/my data"), pod + "nightdial/my%20data/");
+  EXPECT_EQ(generateResourceUrlFromPath(PathType::relativeToData, "my notes.ttl"),
+            pod + "nightdial/data/my%20notes.ttl");
+}
+
 TEST(PodPaths, WebIdFailures) {
   {
     ScopedLogin loggedOut(std::nullopt);
@@ -175,8 +198,15 @@ TEST(PodPaths, ProtectedFiles) {
       {"nightdial/encryption/other.ttl", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isFileProtected(pod + c.path), c.isProtected) << c.path;
-  // Percent-escapes do not get round the check.
-  EXPECT_TRUE(isFileProtected(pod + "nightdial/encryption/enc%2Dkeys.ttl"));
+  // Neither escapes, empty segments, a trailing slash nor dot segments get
+  // round the check.
+  for (const char* path : {"nightdial/encryption/enc%2Dkeys.ttl", "nightdial//encryption/enc-keys.ttl",
+                           "nightdial/encryption//enc-keys.ttl", "nightdial/encryption/enc-keys.ttl/",
+                           "/nightdial/encryption/enc-keys.ttl", "nightdial/data/../encryption/enc-keys.ttl",
+                           "nightdial/data//.acl", "nightdial//.acl", "nightdial/encryption/enc-keys.ttl//"}) {
+    EXPECT_TRUE(isFileProtected(pod + path)) << path;
+  }
+  EXPECT_FALSE(isFileProtected(pod + "nightdial/data//a.ttl"));
   EXPECT_EQ(protectedFiles().size(), 7u * 2 + 8);
 }
 

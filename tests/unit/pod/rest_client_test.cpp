@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/net/curl_http_client.h"
-#include "platform/net/pod_http_client.h"
+#include "pod/pod_http_client.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
 #include "pod/rest_container_listing.h"
@@ -20,6 +20,8 @@ namespace {
 
 struct Seen {
   std::string method, path, body;
+  /// The request target exactly as sent (httplib decodes `path`).
+  std::string target;
   httplib::Headers headers;
   std::string header(const std::string& name) const {
     auto it = headers.find(name);
@@ -49,7 +51,7 @@ class PodServer {
   PodServer() {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(_mutex);
-      seen.push_back({req.method, req.path, req.body, req.headers});
+      seen.push_back({req.method, req.path, req.body, req.target, req.headers});
       auto it = answers.find(req.method);
       const auto& [status, body] = it == answers.end() ? std::pair<int, std::string>{200, ""} : it->second;
       res.status = status;
@@ -228,6 +230,45 @@ TEST_F(PodRestClientTest, FoldersAndNonReplacingFilesArePostedToTheParentWithASl
       << "the proof is made for the URL actually addressed";
 }
 
+// A name with a space or a non-ASCII letter goes out percent-encoded once,
+// and the token source is asked for the proof of that very URL.
+TEST_F(PodRestClientTest, UrlsGoOutEncodedOnceAndTheProofNamesTheSameText) {
+  struct Case {
+    std::string given, sent;
+  };
+  const std::vector<Case> cases = {
+      {"/alice/data/my notes.ttl", "/alice/data/my%20notes.ttl"},
+      {"/alice/data/my%20notes.ttl", "/alice/data/my%20notes.ttl"},
+      {"/alice/data/caf\xC3\xA9.ttl", "/alice/data/caf%C3%A9.ttl"},
+      {"/alice/data/caf%c3%a9.ttl", "/alice/data/caf%C3%A9.ttl"},
+      {"/alice/data/./x/../a\"b.ttl", "/alice/data/a%22b.ttl"},
+  };
+  for (const auto& c : cases) {
+    server.seen.clear();
+    tokens->made.clear();
+    server.answer("GET", 200, "x");
+    client.getResource(server.url(c.given));
+    server.answer("PUT", 201);
+    client.createResource(server.url(c.given), "x");
+    ASSERT_EQ(server.seen.size(), 2u) << c.given;
+    for (const auto& seen : server.seen) EXPECT_EQ(seen.target, c.sent) << c.given;
+    EXPECT_EQ(tokens->made, (std::vector<std::string>{"GET " + server.url(c.sent), "PUT " + server.url(c.sent)}))
+        << c.given;
+  }
+
+  // Created by POST, the name goes to the parent as the Slug (in its encoded
+  // form, which the server decodes, as httplib does here).
+  server.seen.clear();
+  server.answer("POST", 201);
+  client.createResource(server.url("/alice/data/caf\xC3\xA9 au lait.ttl"), "x", ResourceContentType::turtleText, true,
+                        false);
+  ASSERT_EQ(server.seen.size(), 1u);
+  EXPECT_EQ(server.seen[0].target, "/alice/data/");
+  EXPECT_EQ(server.seen[0].header("Slug"), "caf\xC3\xA9 au lait.ttl");
+
+  EXPECT_THROW(client.getResource("not a url"), std::invalid_argument);
+}
+
 TEST_F(PodRestClientTest, ContentTypesFollowTheMember) {
   server.answer("PUT", 201);
   const std::vector<std::tuple<std::string, ResourceContentType, std::string>> cases = {
@@ -337,34 +378,88 @@ TEST_F(PodRestClientTest, ListsTheFilesAndFoldersOfAContainer) {
   }
 }
 
-// However the server breaks its lines, every contained resource is listed.
-TEST(ContainerListing, ReadsTheTurtleNotTheLines) {
+// However the server breaks its lines and spells the container, every
+// direct child is listed, and only direct children are.
+TEST(ContainerListing, ListsTheDirectChildrenOfTheContainerHoweverItIsWritten) {
   const std::string base = "http://localhost:3000/alice/demo/";
+  const std::string ldp = "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n";
   struct Case {
     std::string name, turtle;
     std::vector<std::string> files, subDirs;
   };
   const std::vector<Case> cases = {
       {"continuation lines",
-       "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n<> ldp:contains <a.ttl>,\n   <b.ttl>, <c/>.\n"
-       "<a.ttl> a ldp:Resource. <b.ttl> a ldp:Resource.\n<c/>\n  a ldp:BasicContainer.\n",
+       ldp + "<> ldp:contains <a.ttl>,\n   <b.ttl>, <c/>.\n"
+             "<a.ttl> a ldp:Resource. <b.ttl> a ldp:Resource.\n<c/>\n  a ldp:BasicContainer.\n",
        {"a.ttl", "b.ttl"},
        {"c"}},
       {"absolute names and no types",
        "<" + base + "> <http://www.w3.org/ns/ldp#contains> <" + base + "x.txt>, <" + base + "y/>, <my%20file.txt>.",
        {"x.txt", "my%20file.txt"},
        {"y"}},
-      {"a resource that is typed but not contained is left out",
-       "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n<other.ttl> a ldp:Resource.\n<> ldp:contains <a.ttl>.",
+      {"the container written <./>", ldp + "<./> ldp:contains <a.ttl>, <./sub/>.", {"a.ttl"}, {"sub"}},
+      {"the container without its trailing slash",
+       ldp + "<http://localhost:3000/alice/demo> ldp:contains <a.ttl>.\n<../demo> ldp:contains <b.ttl>.",
+       {"a.ttl", "b.ttl"},
+       {}},
+      {"the container's host in capitals and its default port",
+       ldp + "<HTTP://LOCALHOST:3000/alice/demo/> ldp:contains <HTTP://LocalHost:3000/alice/demo/a.ttl>.",
        {"a.ttl"},
        {}},
-      {"not Turtle", "<html><body>no</body></html>", {}, {}},
+      {"a folder typed as one without a trailing slash",
+       ldp + "<> ldp:contains <f>. <f> a ldp:Container.", {}, {"f"}},
+      {"one member under two spellings is listed once, escapes in one normal form",
+       ldp + "<> ldp:contains <a.ttl>, <./a.ttl>, <" + base + "a.ttl>, <caf%c3%a9.ttl>.",
+       {"a.ttl", "caf%C3%A9.ttl"},
+       {}},
+      {"members outside the container, deeper inside it, or not resources of it are left out",
+       ldp + "<> ldp:contains <https://evil.example/x>, <../../bob/secret.ttl>, <../other.ttl>, <sub/x.ttl>,\n"
+             "  <http://localhost:3001/alice/demo/p.ttl>, <https://localhost:3000/alice/demo/s.ttl>,\n"
+             "  <./>, <>, <#frag>, <a.ttl#frag>, <?q>, <a.ttl?v=2>, _:blank, \"lit.ttl\", <ok.ttl>.",
+       {"ok.ttl"},
+       {}},
+      {"what another subject contains is not the container's",
+       ldp + "<sub/> ldp:contains <sub/x.ttl>. <other/> ldp:contains <y.ttl>. <> ldp:contains <sub/>.",
+       {},
+       {"sub"}},
+      {"a resource that is typed but not contained is left out",
+       ldp + "<other.ttl> a ldp:Resource.\n<> ldp:contains <a.ttl>.", {"a.ttl"}, {}},
+      {"an empty folder", ldp + "<> a ldp:Container, ldp:BasicContainer, ldp:Resource.", {}, {}},
   };
   for (const auto& c : cases) {
-    const ContainerListing listing = parseContainerListing(c.turtle, base);
+    const ContainerListing listing = parseContainerListing(c.turtle, base, "text/turtle");
     EXPECT_EQ(listing.files, c.files) << c.name;
     EXPECT_EQ(listing.subDirs, c.subDirs) << c.name;
   }
+  // The URL the listing was asked for may lack its trailing slash too.
+  EXPECT_EQ(parseContainerListing(ldp + "<> ldp:contains <a.ttl>.", "http://localhost:3000/alice/demo").files,
+            (std::vector<std::string>{"a.ttl"}));
+}
+
+// A listing that cannot be read is an error, never an empty folder.
+TEST(ContainerListing, AnUnreadableListingIsAnError) {
+  const std::string base = "http://localhost:3000/alice/demo/";
+  const std::string good = "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n<> ldp:contains <a.ttl>, <b.ttl>.\n";
+  struct Case {
+    std::string name, body;
+    std::optional<std::string> contentType;
+  };
+  const std::vector<Case> cases = {
+      {"not Turtle", "<html><body>no</body></html>", "text/turtle"},
+      {"one bad triple among good ones", good + "<c.ttl> a ldp:Resource; ldp:contains .\n" + good, "text/turtle"},
+      {"an undeclared prefix", "<> ldp:contains <a.ttl>.", std::nullopt},
+      {"cut off in the middle", good.substr(0, good.size() - 9), "text/turtle"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n", 8), "image/png"},
+      {"good Turtle sent as a picture", good, "image/png"},
+      {"good Turtle sent as HTML", good, "text/html; charset=utf-8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(parseContainerListing(c.body, base, c.contentType), AccessFailedException) << c.name;
+  }
+  for (const char* type : {"text/turtle", "text/turtle;charset=utf-8", "Text/Turtle ; charset=UTF-8"})
+    EXPECT_EQ(parseContainerListing(good, base, std::string(type)).files, (std::vector<std::string>{"a.ttl", "b.ttl"}))
+        << type;
+  EXPECT_THROW(parseContainerListing(good, "not a url", "text/turtle"), AccessFailedException);
 }
 
 TEST(ContainerListing, ReadsTheServersOwnListing) {

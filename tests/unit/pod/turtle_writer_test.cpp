@@ -75,12 +75,44 @@ TEST(TurtleWriter, UnwritableInputIsRefused) {
   TripleMap badUtf8;
   badUtf8["http://localhost/a"][st("p")] = "\xc3";
   refused(badUtf8);
-  TripleMap badInteger;
-  badInteger["http://localhost/a"][st("p")] = Literal{"abc", "http://www.w3.org/2001/XMLSchema#integer", ""};
-  refused(badInteger);
-  TripleMap badBoolean;
-  badBoolean["http://localhost/a"][st("p")] = Literal{"1", "http://www.w3.org/2001/XMLSchema#boolean", ""};
-  refused(badBoolean);
+}
+
+// A number is written bare only when Turtle reads the bare form back as the
+// same literal; every other typed literal keeps its quotes and datatype.
+TEST(TurtleWriter, TypedLiteralsComeBackWithTheirLexicalFormAndDatatype) {
+  const std::string xsd = "http://www.w3.org/2001/XMLSchema#";
+  struct Case {
+    std::string lexical, type;
+    bool bare;
+  };
+  const std::vector<Case> cases = {
+      {"42", "integer", true},         {"-7", "integer", true},         {"+0", "integer", true},
+      {"1.5", "decimal", true},        {"-.5", "decimal", true},        {"+12.25", "decimal", true},
+      {"true", "boolean", true},       {"false", "boolean", true},
+      {"abc.def", "decimal", false},   {"1.2.3", "decimal", false},     {"1.5e3", "decimal", false},
+      {"5.", "decimal", false},        {"42", "decimal", false},        {".", "decimal", false},
+      {"abc", "integer", false},       {"1.5", "integer", false},       {"1e5", "integer", false},
+      {"", "integer", false},          {"- 1", "integer", false},       {"0x1F", "integer", false},
+      {"1", "boolean", false},         {"TRUE", "boolean", false},      {"1.5e3", "double", false},
+      {"NaN", "double", false},        {"1.2.3", "float", false},       {"1.2.3", "string", false},
+  };
+  for (const PrefixBindings& bindings :
+       {PrefixBindings{st}, PrefixBindings{st, {xsd, "x"}}, PrefixBindings{{"http://localhost/other#", "xsd"}}}) {
+    for (const auto& c : cases) {
+      const std::string what = c.lexical + "^^xsd:" + c.type + " with " + bindings.back().prefix + ":";
+      TripleMap map;
+      map["http://localhost/doc"][st("value")] = Literal{c.lexical, xsd + c.type, ""};
+      const std::string turtle = tripleMapToTurtle(map, bindings);
+      const auto triples = parseRdf(turtle);
+      ASSERT_EQ(triples.size(), 1u) << what << "\n" << turtle;
+      EXPECT_EQ(triples[0].object, (RdfTerm{RdfTerm::Kind::literal, c.lexical, xsd + c.type, ""}))
+          << what << "\n" << turtle;
+      EXPECT_EQ(turtle.find("\"" + c.lexical + "\"") == std::string::npos, c.bare) << what << "\n" << turtle;
+      // The app's own reader gets the lexical form back too.
+      const ParsedMap read = turtleToTripleMap(turtle);
+      EXPECT_EQ(read.at("http://localhost/doc").at(st("value")), std::vector<std::string>{c.lexical}) << what << "\n" << turtle;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "platform/url.h"
+#include "pod/glib_free_name.h"
+#include <gtest/gtest.h>

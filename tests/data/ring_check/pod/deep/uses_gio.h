@@ -1,0 +1,4 @@
+#pragma once
+#include <gio/gio.h>
+#include <glibmm/ustring.h>
+#include <string>

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program driven from the keyboard alone: real key presses through
+# XTEST (xdotool), the focus read back through AT-SPI. Tab walks the app
+# bar's buttons, the rail and the page's controls in reading order and comes
+# round again, Shift+Tab walks back, arrows move within the rail, Enter and
+# Space work the control; Ctrl+W, Ctrl+Q and F11 do what they do on a
+# desktop, and F10 opens the overflow menu of a narrow window.
+set -euo pipefail
+build=$1
+here=$(dirname "$0")
+source "$here/../support/x11.sh"
+nightdial="$build/nightdial"
+walker=(/usr/bin/python3 "$here/keyboard_focus_walk.py")
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+out=$(mktemp -d)
+
+# The accessibility bus of this desktop's D-Bus session, unless one runs.
+unset NO_AT_BRIDGE
+if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+fi
+
+pid=
+start() {
+  "$nightdial" "$@" &
+  pid=$!
+  pids+=($pid)
+  wait_for 20 windows_of "$pid" || fail "no window"
+  win=$(windows_of "$pid" | tail -n1)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+  sleep 0.3
+}
+# Answers once the program has ended, within 10 seconds.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+expect_lines() {  # expect_lines FILE LINE...
+  local file=$1; shift
+  local want
+  want=$(printf '%s\n' "$@")
+  [ "$(cat "$file")" = "$want" ] || fail "$(basename "$file"): the focus went
+$(cat "$file")
+expected
+$want"
+}
+
+bar=("push button:Theme" "push button:Fullscreen" "push button:Desktop Clock" "push button:About")
+rail=("push button:Clock" "push button:Display")
+
+# The Clock page: nothing to focus on the page itself.
+fresh_data_dir
+start
+"${walker[@]}" "$pid" expect "push button:Theme" walk Tab 12 "$out/clock-tab" walk shift+Tab 6 "$out/clock-back"
+expect_lines "$out/clock-tab" "${bar[@]:1}" "${rail[@]}" "${bar[@]}" "${rail[@]}" "${bar[0]}"
+expect_lines "$out/clock-back" "${rail[1]}" "${rail[0]}" "${bar[3]}" "${bar[2]}" "${bar[1]}" "${bar[0]}"
+
+# Arrows within the rail, Enter chooses the page; then the Display page's
+# switches and its drop-down, in order, and round to the app bar again.
+"${walker[@]}" "$pid" press Tab press Tab press Tab press Tab expect "${rail[0]}" press Down expect "${rail[1]}" \
+  press Up expect "${rail[0]}" press Down press Return showing "Analog clock" \
+  walk Tab 10 "$out/display-tab" walk shift+Tab 2 "$out/display-back" \
+  toggles "Desktop clock the size of the app" toggles "Desktop clock the size of the app"
+switches=("Analog clock" "Digital clock" "Date" "Seconds" "24 hour time" "Burn-in protection"
+  "Transparent desktop clock" "Desktop clock the size of the app")
+expect_lines "$out/display-tab" "${switches[@]/#/toggle button:}" "combo box:Desktop clock place" "${bar[0]}"
+expect_lines "$out/display-back" "combo box:Desktop clock place" "toggle button:${switches[7]}"
+
+# F11 opens the fullscreen clock from Home and leaves it again; the focus
+# comes back to where it was.
+fullscreen() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+"${walker[@]}" "$pid" press F11 showing "Fullscreen clock"
+wait_for 5 fullscreen || fail "F11 did not fill the screen"
+"${walker[@]}" "$pid" press F11 expect "toggle button:${switches[7]}"
+wait_for 5 sh -c "! xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN" || fail "F11 did not leave full screen"
+
+# Ctrl+W closes the window, and with it the program.
+xdotool key --clearmodifiers ctrl+w
+wait_for 10 ended || fail "Ctrl+W did not close the window"
+
+# F10 opens the overflow menu of a narrow window, here with About in it;
+# Ctrl+Q quits.
+/usr/bin/python3 - "$NIGHTDIAL_DATA_DIR/prefs.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+actions = prefs["hearthkit_appbar_actions"]
+items = json.loads(actions) if isinstance(actions, str) else actions
+for item in items:
+    if item["id"] == "about":
+        item["showInOverflow"] = True
+prefs["hearthkit_appbar_actions"] = json.dumps(items) if isinstance(actions, str) else items
+prefs["hearthkit.windowWidth"] = 480.0
+prefs["hearthkit.windowHeight"] = 500.0
+json.dump(prefs, open(path, "w"))
+PY
+start
+"${walker[@]}" "$pid" press F10 expect "push button:About"
+xdotool key --clearmodifiers Escape
+xdotool key --clearmodifiers ctrl+q
+wait_for 10 ended || fail "Ctrl+Q did not quit"
+echo ok
