@@ -15,11 +15,13 @@ const std::string noShadows =
 /// The radius that makes a shape round-ended whatever its size.
 const std::string round = "9999px";
 
-/// The focus ring: 2 px of the primary colour, `offset` outside the
-/// control's border (inside when negative), bent like corners of `radius`.
-std::string focusRing(const ColourScheme& c, const std::string& radius, int offset) {
+/// The focus ring: 2 px of the primary colour just inside the control's
+/// edge, bent like corners of `radius`. Inside, because GTK 3 repaints only
+/// a control's own area when the focus leaves it: a ring drawn outside would
+/// stay behind on its neighbours.
+std::string focusRing(const ColourScheme& c, const std::string& radius) {
   return decl("outline-style", "solid") + decl("outline-width", "2px") + colour("outline-color", c.primary) +
-         decl("outline-offset", px(offset)) + decl("-gtk-outline-radius", radius);
+         decl("outline-offset", "-2px") + decl("-gtk-outline-radius", radius);
 }
 
 }  // namespace
@@ -192,24 +194,24 @@ void writeFocusRules(RuleWriter& w, const Theme& theme) {
   const ThemeShapes& s = theme.shapes;
   // GTK draws the ring only while the window shows keyboard focus (after a
   // key press), never after a click, so these rules apply to keyboard users.
-  // The ring sits 2 px outside the control and follows its corners; a row
-  // has no room outside it in its list, so its ring lies just inside.
-  w.rule({"*:focus"}, focusRing(c, "8px", 2));
+  // The ring follows the control's corners.
+  w.rule({"*:focus"}, focusRing(c, "8px"));
   w.rule({"button:focus", "switch:focus", "combobox button:focus", "button.image-button:focus",
           "button.circular:focus"},
-         focusRing(c, round, 2));
-  w.rule({"button." + std::string(styleClass::raisedButton) + ":focus"}, focusRing(c, px(s.buttonRadius), 2));
-  w.rule({"button." + std::string(styleClass::navItem) + ":focus"}, focusRing(c, "16px", 0));
-  w.rule({"row:focus"}, focusRing(c, "12px", -2));
-  w.rule({"row." + std::string(styleClass::drawerRow) + ":focus"}, focusRing(c, "28px", -2));
-  w.rule({"check:focus", "radio:focus"}, focusRing(c, "4px", 2));
+         focusRing(c, round));
+  w.rule({"button." + std::string(styleClass::raisedButton) + ":focus"}, focusRing(c, px(s.buttonRadius)));
+  w.rule({"button." + std::string(styleClass::navItem) + ":focus"}, focusRing(c, "16px"));
+  w.rule({"row:focus"}, focusRing(c, "12px"));
+  w.rule({"row." + std::string(styleClass::drawerRow) + ":focus"}, focusRing(c, "28px"));
+  w.rule({"check:focus", "radio:focus"}, focusRing(c, "4px"));
   // Text fields show focus by their outline instead.
   w.rule({"entry:focus"}, decl("outline-style", "none"));
-  // GTK 3 draws no outline round a switch: its ring is a shadow, drawn only
-  // while the window shows keyboard focus, with a gap in the colour of the
-  // list it usually sits on.
+  // GTK 3 draws no outline round a switch: its ring is a shadow 2 px off
+  // its edge (GTK counts a control's shadow as its own area), drawn only
+  // while the window shows keyboard focus. The gap takes the colour of the
+  // list the switch usually sits on; GTK paints the first shadow lowest.
   w.rule({"." + std::string(styleClass::focusVisible) + " switch:focus"},
-         decl("box-shadow", "0 0 0 2px " + cssColour(c.surfaceContainerLow) + ", 0 0 0 4px " + cssColour(c.primary)));
+         decl("box-shadow", "0 0 0 4px " + cssColour(c.primary) + ", 0 0 0 2px " + cssColour(c.surfaceContainerLow)));
 }
 
 }  // namespace nightdial::css

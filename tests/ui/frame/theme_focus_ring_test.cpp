@@ -112,14 +112,21 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   tab();
   ASSERT_EQ(_window->get_focus(), button) << "Tab did not reach the button";
   EXPECT_TRUE(_window->get_focus_visible());
-  EXPECT_LE(distance(leftOf(*button, 3), primary), 40) << "no primary ring beside the button";
-  EXPECT_GT(distance(leftOf(*button, 6), primary), 60) << "the ring is wider than 2 px";
+  // The button's ring lies just inside its round edge: 1 px in is primary,
+  // 1 px out and 5 px in are not.
+  EXPECT_LE(distance(leftOf(*button, -1), primary), 40) << "no primary ring on the button's edge";
+  EXPECT_GT(distance(leftOf(*button, 1), primary), 60) << "the ring spills out of the button";
+  EXPECT_GT(distance(leftOf(*button, -5), primary), 60) << "the ring is wider than 2 px";
   shoot(dark ? "focus-ring-button-dark.png" : "focus-ring-button-light.png");
 
   tab();
   ASSERT_EQ(_window->get_focus(), toggle) << "Tab did not reach the switch";
+  // The switch's ring: a gap of 2 px, then 2 px of primary.
   EXPECT_LE(distance(leftOf(*toggle, 3), primary), 40) << "no primary ring beside the switch";
+  EXPECT_GT(distance(leftOf(*toggle, 1), primary), 60) << "no gap between the switch and its ring";
   EXPECT_GT(distance(leftOf(*toggle, 6), primary), 60) << "the ring is wider than 2 px";
+  // Nothing of the button's ring stays behind once the focus has left it.
+  for (int at : {3, 1, -1}) EXPECT_GT(distance(leftOf(*button, at), primary), 60) << "a ring stayed behind at " << at;
   // The ring is round like the switch: at the switch's top-left corner
   // it keeps off the corner point.
   int wx = 0, wy = 0, ox = 0, oy = 0;

@@ -193,11 +193,12 @@ TEST_F(ThemeCssTest, TheFocusRingIsTwoPixelsOfPrimaryFollowingTheCorners) {
     EXPECT_EQ(ring.at("outline-width"), "2px") << c.selector;
     EXPECT_EQ(ring.at("outline-color"), "#37618e") << c.selector;
     EXPECT_EQ(ring.at("-gtk-outline-radius"), c.radius) << c.selector;
+    EXPECT_EQ(ring.at("outline-offset"), "-2px") << c.selector << ": a ring outside would stay behind";
   }
   // GTK draws no outline round a switch: a shadow ring while the window
   // shows keyboard focus stands in.
   EXPECT_EQ(declarations(css, ".nightdial-focus-visible switch:focus").at("box-shadow"),
-            "0 0 0 2px #f2f3fa, 0 0 0 4px #37618e");
+            "0 0 0 4px #37618e, 0 0 0 2px #f2f3fa");
   // In the dark subtree the ring takes that theme's primary.
   EXPECT_EQ(declarations(css, ".nightdial-clock-theme switch:focus").at("outline-color"), "#a1cafd");
 }
