@@ -33,6 +33,9 @@ inline constexpr const char* boxedList = "nightdial-boxed-list";
 inline constexpr const char* settingRow = "nightdial-setting-row";
 inline constexpr const char* settingTitle = "nightdial-setting-title";
 inline constexpr const char* settingSubtitle = "nightdial-setting-subtitle";
+/// A whole row that takes the focus itself (a row whose control is greyed
+/// out but which still explains itself to keyboard users).
+inline constexpr const char* focusableRow = "nightdial-focusable-row";
 /// The markdown tooltip's window and its panel. The window also carries
 /// `composited` when the panel floats see-through with a shadow, else
 /// `solid`.

@@ -212,6 +212,11 @@ void writeFocusRules(RuleWriter& w, const Theme& theme) {
   // list the switch usually sits on; GTK paints the first shadow lowest.
   w.rule({"." + std::string(styleClass::focusVisible) + " switch:focus"},
          decl("box-shadow", "0 0 0 4px " + cssColour(c.primary) + ", 0 0 0 2px " + cssColour(c.surfaceContainerLow)));
+  // A row that holds the focus itself draws its ring inside its own area,
+  // rounded as the list's corners are.
+  w.rule({"." + std::string(styleClass::focusableRow)}, decl("border-radius", "11px"));
+  w.rule({"." + std::string(styleClass::focusVisible) + " ." + styleClass::focusableRow + ":focus"},
+         decl("box-shadow", "inset 0 0 0 2px " + cssColour(c.primary)));
 }
 
 }  // namespace nightdial::css
