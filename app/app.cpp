@@ -33,7 +33,6 @@ class RootNavigator : public Gtk::Box {
 }  // namespace
 
 Gtk::Widget* App::build() {
-  // The login screen joins between the themed root and Home with the login.
   return Gtk::manage(new SolidThemeApp(appTitle, appLightTheme(), [] { return Gtk::manage(new RootNavigator()); }));
 }
 

@@ -9,7 +9,7 @@
 namespace nightdial {
 
 /// The widget behind appViewNew. It is an overlay so that messages can float
-/// above the pages later.
+/// above the pages.
 class AppViewWidget : public Gtk::Overlay {
  public:
   explicit AppViewWidget(std::vector<std::string> entryArguments);

@@ -40,7 +40,8 @@ SolidAppBarConfig appBarConfig() {
 }
 
 SolidThemeToggleConfig themeToggleConfig() {
-  // The first, seventh, ninth and tenth settings on.
+  // The app's choices for its theme toggle: on, with an animated icon, on
+  // narrow and wide windows; every other choice keeps its default.
   SolidThemeToggleConfig toggle;
   toggle.enabled = true;
   toggle.animateIcon = true;
@@ -68,8 +69,7 @@ Home::~Home() = default;
 void Home::onShown() {
   if (_shownOnce) return;
   _shownOnce = true;
-  // The WebID for the status bar joins with the login. The desktop clock
-  // reopens once the window's widget tree is complete.
+  // The desktop clock reopens once the window's widget tree is complete.
   Glib::signal_idle().connect_once([alive = _lifetime.token(), this] {
     if (!alive.expired()) _reopenDesktopClock();
   });

@@ -23,17 +23,15 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   registerAppServices(application, window);
   logStartStage("services");
 
-  // 1. The toolkit binding is ready: the shell set up GTK and gtkmm.
-  // 2. The security-key manager joins with the Pod's keys.
-  // 3. The clock choices, so that the first frame never shows the defaults
-  //    when stored ones exist.
+  // The shell has set up GTK and gtkmm. The clock choices load first, so
+  // that the first frame never shows the defaults when stored ones exist.
   if (!services().prefs) {
     debugLog("main", "no preferences store; start stopped");
     return;
   }
   clockPrefs().load();
   logStartStage("prefs");
-  // 4. The window manager was created by the shell.
+  // The window manager was created by the shell.
   if (!services().windowManager) {
     debugLog("main", "no window manager; start stopped");
     return;
@@ -45,8 +43,8 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
       g_object_unref(icon);
     }
   }
-  // 5. The window at its remembered size, titled with the app's title;
-  // 6. then the root, before the window's first paint.
+  // The window opens at its remembered size, titled with the app's title,
+  // and the root goes in before the window's first paint.
   SolidWindowSize::show(appTitle, [&view, onFirstFrame = std::move(onFirstFrame)] {
     logStartStage("shown");
     view.setRoot(App::build());

@@ -20,7 +20,7 @@ struct Services {
   std::shared_ptr<WindowManager> windowManager;
   std::shared_ptr<WakeLock> wakeLock;
   /// The desktop's light or dark preference (made on first use when empty,
-  /// see platform/gtk/desktop_brightness.h).
+  /// see platform/desktop_brightness.h).
   std::shared_ptr<DesktopBrightness> brightness;
 };
 

@@ -11,14 +11,10 @@ void register_plugins(GtkApplication* application, GtkWindow* window, GtkWidget*
   (void)application;
   (void)view;
   auto& services = nightdial::services();
-  // 1. RSA cryptography: a library the app calls directly; nothing to create.
-  // 2. Secure storage: joins with the keyring-backed store.
-  // 3. OpenID Connect login: joins with the login.
-  // 4. Printing: this app prints nothing.
-  // 5. Screen information.
+  // The monitors and their work areas.
   services.screens = std::make_shared<nightdial::GdkScreenInfo>();
-  // 6. URL launcher.
+  // Opens links with the desktop's default handler.
   services.urlLauncher = std::make_shared<nightdial::GioUrlLauncher>();
-  // 7. Window management, and 8. window-to-front (its focus request).
+  // Moves, sizes and decorates the one window, and brings it to the front.
   services.windowManager = std::make_shared<nightdial::GtkWindowManager>(window);
 }

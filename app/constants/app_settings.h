@@ -5,8 +5,7 @@
 namespace nightdial::appSettings {
 
 /// The app's published addresses and texts. Each is a setting with an
-/// environment override; nothing here is contacted unless the user opens it
-/// (or, for the changelog, once the version check joins).
+/// environment override; nothing here is contacted unless the user opens it.
 std::string changelogUrl();   // NIGHTDIAL_CHANGELOG_URL
 std::string sourceCodeUrl();  // NIGHTDIAL_SOURCE_URL
 std::string authorUrl();      // NIGHTDIAL_AUTHOR_URL

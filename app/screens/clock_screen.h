@@ -7,7 +7,9 @@ namespace nightdial {
 /// The Clock page: the live face with a margin of 24 on every side.
 class ClockScreen : public ClockFaceView {
  public:
-  ClockScreen() : ClockFaceView(24) {}
+  // The most derived class names the GType (Glib::ObjectBase is a virtual
+  // base): the face's, so that the page keeps the face's accessible.
+  ClockScreen() : Glib::ObjectBase(ClockFaceView::typeName), ClockFaceView(24) {}
 };
 
 }  // namespace nightdial

@@ -5,9 +5,9 @@
 #include "app/views/desktop_clock_surface.h"
 #include "app/views/see_through_layers.h"
 #include "platform/gtk/navigator.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/notifier.h"
 #include "platform/timer.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

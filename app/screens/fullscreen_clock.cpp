@@ -9,9 +9,9 @@
 #include "app/services/clock_prefs.h"
 #include "app/utils/burn_in_offset.h"
 #include "app/constants/app_constants.h"
-#include "platform/gtk/wake_lock.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/services.h"
+#include "platform/wake_lock.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/gtk/screen_info.h"
-#include "platform/gtk/window_manager.h"
 #include "platform/log.h"
 #include "platform/prefs_store.h"
+#include "platform/screen_info.h"
 #include "platform/services.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 
@@ -109,8 +109,9 @@ Rect DesktopWindow::_screen(const Rect& bounds) {
 
 void DesktopWindow::enter(bool appSize, ClockPlace place, bool transparent) {
   runSequence("enter", [&](WindowManager& window, PrefsStore& prefs) {
-    // 1. Reopened at start, the window is the clock already and the app
-    //    bounds from before must stay.
+    // The app bounds are stored only when the app window turns into the
+    // clock: reopened at start, the window is the clock already and the app
+    // bounds from before must stay.
     if (prefs.getBool(onKey) != true) {
       _put(appBoundsKey, window.bounds());
       prefs.setBool(onKey, true);

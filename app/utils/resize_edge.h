@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/gtk/window_manager.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

@@ -2,6 +2,8 @@
 
 #include <cairomm/context.h>
 
+#include <optional>
+
 #include "app/views/rgba.h"
 #include "platform/geometry.h"
 #include "platform/wall_clock.h"
@@ -11,10 +13,13 @@ namespace nightdial {
 /// Draws the analog clock for one moment: sixty ticks, the hour and minute
 /// hands, an optional second hand with a short tail, and a centre dot. Every
 /// length and width is a fraction of the radius, so the clock looks the same
-/// at any size. Immutable; one is made for every frame.
+/// at any size. With a halo colour each of them gets a thin outline of that
+/// colour underneath, so that the strokes read on any background.
+/// Immutable; one is made for every frame.
 class AnalogClockPainter {
  public:
-  AnalogClockPainter(const WallTime& time, bool showSeconds, const Rgba& faceColor, const Rgba& accentColor);
+  AnalogClockPainter(const WallTime& time, bool showSeconds, const Rgba& faceColor, const Rgba& accentColor,
+                     std::optional<Rgba> halo = std::nullopt);
 
   /// Draws into the rectangle (0, 0, size) of `cr`'s user space.
   void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const;
@@ -40,14 +45,25 @@ class AnalogClockPainter {
   static constexpr double secondHandTail = 0.15;
   static constexpr double centreDotRadius = 0.04;
 
+  /// How far the halo's firm ring reaches beyond a stroke for a clock of
+  /// radius `r`, in pixels: thin, growing slowly with the clock, never more
+  /// than 3. A softer ring reaches twice as far.
+  static double haloWidth(double r);
+
  private:
   struct Point {
     double x;
     double y;
   };
 
-  static void _hand(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, const Rgba& colour, double angle,
-                    double length, double width, double tail = 0);
+  /// Adds one hand's line to the path.
+  static void _hand(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double angle, double length,
+                    double tail = 0);
+  /// Draws every part, each stroke widened on every side by `grow` or by
+  /// `cap` times its width, whichever is less, in `only` when given, else in
+  /// the part's own colour.
+  void _paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double r, double grow, double cap,
+                   const std::optional<Rgba>& only) const;
   /// The unit vector of `angle` in drawing coordinates (y downwards).
   static Point _direction(double angle);
 
@@ -55,6 +71,7 @@ class AnalogClockPainter {
   bool _showSeconds;
   Rgba _faceColor;
   Rgba _accentColor;
+  std::optional<Rgba> _halo;
 };
 
 }  // namespace nightdial

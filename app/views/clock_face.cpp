@@ -135,14 +135,21 @@ void ClockFace::paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceCo
   const Rect clip{x1, y1, x2 - x1, y2 - y1};
 
   if (_frame.analog && intersects(*_frame.analog, clip)) {
-    const AnalogClockPainter painter(_frame.time, _frame.content.seconds, colours.face, colours.accent);
+    const AnalogClockPainter painter(_frame.time, _frame.content.seconds, colours.face, colours.accent,
+                                     colours.halo);
     cr->save();
     cr->translate(_frame.analog->left, _frame.analog->top);
     painter.paint(cr, _frame.analog->size());
     cr->restore();
   }
-  if (_frame.timeLine && intersects(*_frame.timeLine, clip)) _time.paint(cr, *_frame.timeLine, colours.face);
-  if (_frame.dateLine && intersects(*_frame.dateLine, clip)) _date.paint(cr, *_frame.dateLine, colours.face);
+  // The texts' halo is as thin as the analog clock's at its smallest.
+  const double halo = AnalogClockPainter::haloWidth(0);
+  if (_frame.timeLine && intersects(*_frame.timeLine, clip)) {
+    _time.paint(cr, *_frame.timeLine, colours.face, colours.halo, halo);
+  }
+  if (_frame.dateLine && intersects(*_frame.dateLine, clip)) {
+    _date.paint(cr, *_frame.dateLine, colours.face, colours.halo, halo);
+  }
 }
 
 namespace {

@@ -29,10 +29,12 @@ struct ClockFaceContent {
 
 /// The colours of a face: `face` for ticks, hands and texts (the theme's
 /// colour for content on its surface), `accent` for the second hand and the
-/// centre dot (the theme's primary colour).
+/// centre dot (the theme's primary colour). With a `halo` colour every
+/// stroke and text gets a thin outline of it underneath.
 struct ClockFaceColours {
   Rgba face;
   Rgba accent;
+  std::optional<Rgba> halo = std::nullopt;
   bool operator==(const ClockFaceColours&) const = default;
 };
 

@@ -1,6 +1,5 @@
 #include "app/views/clock_face_view.h"
 
-#include <atkmm/object.h>
 #include <gdkmm/rgba.h>
 #include <pangomm/context.h>
 
@@ -25,18 +24,77 @@ constexpr int redrawPadding = 4;
 
 long long secondOfDay(const WallTime& t) { return (t.hour * 60LL + t.minute) * 60 + t.second; }
 
+// The halo round strokes and texts: dark and a little see-through, so that
+// it separates light strokes from a light background; on a dark one it
+// hardly shows.
+constexpr Rgba haloColour{0, 0, 0, 0.8};
+
+void setAccessibleType(void* klass, void*) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), clockFaceAccessibleType());
+}
+
+// The shown minute of `t`: what the description follows.
+WallTime minuteOf(WallTime t) {
+  t.second = 0;
+  t.millisecond = 0;
+  t.microsecond = 0;
+  return t;
+}
+
 }  // namespace
 
-ClockFaceView::ClockFaceView(double margin) : _margin(margin), _ticker([this] { _refresh(false); }) {
+ClockFaceViewClassInit::ClockFaceViewClassInit() : Glib::ExtraClassInit(setAccessibleType) {}
+
+ClockFaceView::ClockFaceView(double margin)
+    : Glib::ObjectBase(typeName), _margin(margin), _ticker([this] { _refresh(false); }) {
   set_hexpand(true);
   set_vexpand(true);
-  get_accessible()->set_name("Clock");
-  get_accessible()->set_role(Atk::ROLE_IMAGE);
   _prefs = clockPrefs().listen([this] { _refresh(true); });
   _readStyle();
 }
 
-ClockFaceView::~ClockFaceView() = default;
+ClockFaceView::~ClockFaceView() {
+  if (_accessible) g_object_remove_weak_pointer(G_OBJECT(_accessible), reinterpret_cast<gpointer*>(&_accessible));
+}
+
+void ClockFaceView::setHalo(bool on) {
+  if (on == halo()) return;
+  if (on) {
+    _colours.halo = haloColour;
+  } else {
+    _colours.halo.reset();
+  }
+  queue_draw();
+}
+
+std::string ClockFaceView::liveText() {
+  const WallTime now = _ticker.running() ? _ticker.now() : wallClock().now();
+  return describeClockFace(now, ClockFaceContent::of(clockPrefs()), true);
+}
+
+void ClockFaceView::accessibleCreated(AtkObject* accessible) {
+  if (_accessible) g_object_remove_weak_pointer(G_OBJECT(_accessible), reinterpret_cast<gpointer*>(&_accessible));
+  _accessible = accessible;
+  g_object_add_weak_pointer(G_OBJECT(_accessible), reinterpret_cast<gpointer*>(&_accessible));
+  _spokenMinute.reset();
+  _describe();
+}
+
+void ClockFaceView::_describe() {
+  if (!_accessible) return;
+  // Once a second this compares a few numbers; the words are made only when
+  // the shown minute, the day or the choices changed.
+  const WallTime minute = minuteOf(_ticker.now());
+  const ClockFaceContent content = ClockFaceContent::of(clockPrefs());
+  if (_spokenMinute == minute && _spokenContent == content) return;
+  _spokenMinute = minute;
+  _spokenContent = content;
+  std::string words = describeClockFace(minute, content, false);
+  if (words == _spoken) return;  // the second or the seconds choice changed, not the words
+  _spoken = std::move(words);
+  // Setting it notifies "accessible-description", which a reader announces.
+  atk_object_set_description(_accessible, _spoken.c_str());
+}
 
 void ClockFaceView::setOffset(double dx, double dy) {
   if (dx == _dx && dy == _dy) return;
@@ -67,6 +125,7 @@ void ClockFaceView::_refresh(bool full) {
   }
   const ClockFace::Frame before = _face.frame();
   const ClockFace::Frame& after = _face.update(now, ClockFaceContent::of(clockPrefs()), _faceSize());
+  _describe();
   if (full || before.size != after.size || before.content != after.content) {
     queue_draw();
     return;

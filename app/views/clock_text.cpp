@@ -82,13 +82,29 @@ Size ClockText::fittedSize(const Size& space) const {
   return {_natural.width * scale, _natural.height * scale};
 }
 
-void ClockText::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour) const {
+void ClockText::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour,
+                      const std::optional<Rgba>& halo, double haloWidth) const {
   if (_text.empty() || _natural.width <= 0 || line.width <= 0 || line.height <= 0) return;
   const double scale = line.width / _natural.width;
   cr->save();
   cr->translate(line.left, line.top);
   cr->scale(scale, scale);
   cr->translate(-_originX, -_originY);
+  if (halo && haloWidth > 0) {
+    // The outline of the glyphs stroked in two rings, like the analog
+    // clock's: a soft one reaching twice as far at a third of the strength,
+    // then the firm one. A stroke is as wide on both sides of the outline;
+    // the inner half lies under the glyphs drawn next.
+    cr->move_to(0, 0);
+    pango_cairo_layout_path(cr->cobj(), _layout->gobj());
+    cr->set_line_join(Cairo::LINE_JOIN_ROUND);
+    cr->set_source_rgba(halo->red, halo->green, halo->blue, halo->alpha / 3);
+    cr->set_line_width(4 * haloWidth / scale);
+    cr->stroke_preserve();
+    cr->set_source_rgba(halo->red, halo->green, halo->blue, halo->alpha);
+    cr->set_line_width(2 * haloWidth / scale);
+    cr->stroke();
+  }
   cr->set_source_rgba(colour.red, colour.green, colour.blue, colour.alpha);
   pango_cairo_show_layout(cr->cobj(), _layout->gobj());
   cr->restore();

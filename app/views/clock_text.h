@@ -3,6 +3,7 @@
 #include <cairomm/context.h>
 #include <pangomm/layout.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,11 @@ class ClockText {
   /// The size the line is drawn at in `space`.
   Size fittedSize(const Size& space) const;
 
-  /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`).
-  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour) const;
+  /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`);
+  /// with a `halo` colour the glyphs' outlines are first stroked in it,
+  /// `haloWidth` pixels wide, with a softer ring beyond reaching twice as far.
+  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Rect& line, const Rgba& colour,
+             const std::optional<Rgba>& halo = std::nullopt, double haloWidth = 0) const;
 
  private:
   void _build();

@@ -3,7 +3,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 
+#include "app/services/clock_prefs.h"
 #include "app/utils/resize_edge.h"
+#include "app/views/rgba_window.h"
 #include "frame/views/theme/theme_css.h"
 #include "platform/services.h"
 
@@ -39,10 +41,16 @@ DesktopClockSurface::DesktopClockSurface() {
   signal_grab_broken_event().connect(sigc::mem_fun(*this, &DesktopClockSurface::_grabBroken), false);
   add(_face);
   _face.show();
+  _prefs = clockPrefs().listen([this] { _checkVisualSoon(); });
 }
+
+DesktopClockSurface::~DesktopClockSurface() { _composited.disconnect(); }
 
 void DesktopClockSurface::setSeeThrough(bool on) {
   _seeThrough = on;
+  // Light strokes over a light desktop would vanish: a dark halo keeps
+  // them apart from whatever lies behind.
+  _face.setHalo(on);
   auto style = get_style_context();
   if (on) {
     style->add_class(seeThroughClass);
@@ -58,6 +66,27 @@ void DesktopClockSurface::on_map() {
   // page could not take the focus then; it takes it once it is on screen,
   // so that Escape reaches it.
   grab_focus();
+  // A rebuilt window has new windows of its own: their pointer shape is
+  // not known yet.
+  _cursorEdge.reset();
+  if (!_composited.connected()) {
+    _composited = get_screen()->signal_composited_changed().connect(
+        sigc::mem_fun(*this, &DesktopClockSurface::_checkVisualSoon));
+  }
+  _checkVisualSoon();
+}
+
+void DesktopClockSurface::_checkVisualSoon() {
+  if (_visualQueued || !get_mapped() || !clockPrefs()[ClockOption::transparent]) return;
+  _visualQueued = true;
+  // Not while a map or a signal of the screen is being handled: rebuilding
+  // the window unmaps and maps everything in it.
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &DesktopClockSurface::_checkVisual));
+}
+
+void DesktopClockSurface::_checkVisual() {
+  _visualQueued = false;
+  if (get_mapped() && clockPrefs()[ClockOption::transparent]) adoptRgbaVisual(*this);
 }
 
 bool DesktopClockSurface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "app/views/clock_face_view.h"
-#include "platform/gtk/window_manager.h"
+#include "platform/notifier.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 
@@ -18,9 +19,15 @@ namespace nightdial {
 ///
 /// Moves and resizes go to `services().windowManager`, which hands them to
 /// the window manager with the pointer button that is down.
+///
+/// With the see-through choice on, the surface makes sure its window can be
+/// see-through: when a compositing manager runs (or starts while the clock
+/// shows) and the window was made without the RGBA visual, the window is
+/// rebuilt with it, and mapped again, which tells the page to look again.
 class DesktopClockSurface : public Gtk::EventBox {
  public:
   DesktopClockSurface();
+  ~DesktopClockSurface() override;
 
   /// Asked for by a double-click, a right-click or Escape; run from the main
   /// loop after the event, never while it is being handled, so that the
@@ -57,6 +64,9 @@ class DesktopClockSurface : public Gtk::EventBox {
   void _runExit();
   bool _grabBroken(GdkEventGrabBroken* event);
   void _showCursor(GdkWindow* window, std::optional<ResizeEdge> edge);
+  /// Asks for the RGBA visual from the main loop, when it is wanted.
+  void _checkVisualSoon();
+  void _checkVisual();
 
   ClockFaceView _face{faceMargin};
   bool _seeThrough = false;
@@ -64,6 +74,9 @@ class DesktopClockSurface : public Gtk::EventBox {
   bool _secondaryDown = false;
   bool _exitQueued = false;
   std::optional<std::optional<ResizeEdge>> _cursorEdge;
+  Subscription _prefs;
+  sigc::connection _composited;
+  bool _visualQueued = false;
 };
 
 }  // namespace nightdial

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/geometry.h"
-#include "platform/gtk/window_manager.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

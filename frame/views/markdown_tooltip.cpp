@@ -13,9 +13,9 @@
 #include "frame/views/theme/style_classes.h"
 #include "frame/views/widget_style.h"
 #include "frame/views/word_wrap.h"
-#include "platform/gtk/url_launcher.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/url_launcher.h"
 
 namespace nightdial {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/gtk/screen_info.h"
+#include "platform/screen_info.h"
 
 namespace nightdial {
 

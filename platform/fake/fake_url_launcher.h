@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/url_launcher.h"
+#include "platform/url_launcher.h"
 
 namespace nightdial {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/wake_lock.h"
+#include "platform/wake_lock.h"
 
 namespace nightdial {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/window_manager.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

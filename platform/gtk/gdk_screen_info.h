@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/screen_info.h"
+#include "platform/screen_info.h"
 
 namespace nightdial {
 

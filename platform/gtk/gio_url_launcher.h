@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/url_launcher.h"
+#include "platform/url_launcher.h"
 
 namespace nightdial {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gtk/wake_lock.h"
+#include "platform/wake_lock.h"
 
 namespace nightdial {
 

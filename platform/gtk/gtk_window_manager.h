@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gtk/window_manager.h"
+#include "platform/window_manager.h"
 
 namespace nightdial {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 
 namespace nightdial {
 

@@ -107,6 +107,64 @@ TEST_F(ClockFaceViewTest, IsAnAccessibleImageNamedClock) {
   EXPECT_EQ(v.get_accessible()->get_role(), Atk::ROLE_IMAGE);
 }
 
+// The accessible's text, read as a screen reader reads it.
+std::string accessibleText(ClockFaceView& v) {
+  AtkObject* accessible = v.get_accessible()->gobj();
+  if (!ATK_IS_TEXT(accessible)) return "(no text)";
+  gchar* text = atk_text_get_text(ATK_TEXT(accessible), 0, -1);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+TEST_F(ClockFaceViewTest, AccessibleSaysTheShownMinuteAndReadsTheLiveSecond) {
+  clock->current = at(13, 7, 42, 400);
+  ClockFaceView& v = show();
+  // Nothing is made for a reader before one asks for the accessible.
+  EXPECT_EQ(v.spokenDescription(), "");
+  AtkObject* accessible = v.get_accessible()->gobj();
+  EXPECT_STREQ(atk_object_get_description(accessible), "13:07, Monday 5 January 2026");
+  EXPECT_EQ(accessibleText(v), "13:07:42, Monday 5 January 2026");
+
+  int notified = 0;
+  const gulong handler = g_signal_connect_swapped(accessible, "notify::accessible-description",
+                                                  G_CALLBACK(+[](int* n) { ++*n; }), &notified);
+  // The next seconds of the same minute: the text follows, the description
+  // (what a reader announces) stays.
+  for (int second = 43; second < 60; ++second) {
+    clock->current = at(13, 7, second, 2);
+    ASSERT_TRUE(fakeTimers->fireNext());
+  }
+  EXPECT_EQ(notified, 0);
+  EXPECT_EQ(accessibleText(v), "13:07:59, Monday 5 January 2026");
+  clock->current = at(13, 8, 0, 2);
+  ASSERT_TRUE(fakeTimers->fireNext());
+  EXPECT_EQ(notified, 1);
+  EXPECT_STREQ(atk_object_get_description(accessible), "13:08, Monday 5 January 2026");
+
+  // The words follow the choices: 12-hour clock, no date, no seconds shown.
+  struct Case {
+    ClockOption option;
+    bool on;
+    const char* description;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ClockOption::hour24, false, "1:08 PM, Monday 5 January 2026", "1:08:00 PM, Monday 5 January 2026"},
+      {ClockOption::date, false, "1:08 PM", "1:08:00 PM"},
+      {ClockOption::seconds, false, "1:08 PM", "1:08:00 PM"},
+      {ClockOption::analog, false, "1:08 PM", "1:08:00 PM"},
+      {ClockOption::hour24, true, "13:08", "13:08:00"},
+  };
+  for (const Case& c : cases) {
+    clockPrefs().set(c.option, c.on);
+    EXPECT_STREQ(atk_object_get_description(accessible), c.description) << label(c.option);
+    EXPECT_EQ(accessibleText(v), c.text) << label(c.option);
+  }
+  EXPECT_EQ(notified, 4);  // the seconds choice changed no words
+  g_signal_handler_disconnect(accessible, handler);
+}
+
 TEST_F(ClockFaceViewTest, FaceFillsTheAllocationLessTheMargin) {
   ClockFaceView& v = show();
   EXPECT_EQ(v.frame().size, (Size{852, 552}));

@@ -10,7 +10,7 @@
 #include "frame/views/theme/solid_theme_toggle_config.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/style_classes.h"
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 
 namespace nightdial {
 namespace {

@@ -3,8 +3,8 @@
 namespace nightdial {
 
 /// Whether the app bar shows the logged-in look (the wavy menu lines and
-/// their tooltip). Nobody can log in yet, so this answers false; once the
-/// login state notifier exists this is the one place that asks it.
+/// their tooltip). The app has no login, so this answers false; the app bar
+/// asks nowhere else.
 inline bool solidAppBarIsLoggedIn() { return false; }
 
 }  // namespace nightdial

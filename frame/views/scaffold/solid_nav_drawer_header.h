@@ -8,8 +8,7 @@ namespace nightdial {
 
 /// The top of the navigation drawer, on a band in the primary container
 /// colour: the user's name, then the space the version label will take.
-/// Nobody can log in yet, so the name is always "Not logged in"; the
-/// profile avatar and the WebID line join with the login.
+/// The app has no login, so the name is always "Not logged in".
 class SolidNavDrawerHeader : public Gtk::Box {
  public:
   static constexpr const char* notLoggedIn = "Not logged in";

@@ -13,7 +13,7 @@
 #include "frame/views/scaffold/solid_scaffold_last_index.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/style_classes.h"
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 #include "platform/log.h"
 
 namespace nightdial {

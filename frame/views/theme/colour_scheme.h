@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 
 namespace nightdial {
 

@@ -9,7 +9,7 @@
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/theme.h"
 #include "platform/async.h"
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 #include "platform/notifier.h"
 
 namespace nightdial {

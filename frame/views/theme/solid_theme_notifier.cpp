@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/views/icons/material_icon_names.h"
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 
 namespace nightdial {
 

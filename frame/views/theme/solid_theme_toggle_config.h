@@ -4,13 +4,13 @@
 
 #include "frame/views/theme/solid_theme_mode_config.h"
 #include "frame/views/theme/theme_mode.h"
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 
 namespace nightdial {
 
 /// The scaffold's theme-toggle settings, carried to the app bar and the
-/// overflow menu. Nothing in the frame changes its behaviour on them yet;
-/// they are kept so that the app's configuration has a place.
+/// overflow menu. Nothing in the frame reads them; they give the app's
+/// configuration a place.
 struct SolidThemeToggleConfig {
   bool enabled = false;
   bool showInAppBar = false;

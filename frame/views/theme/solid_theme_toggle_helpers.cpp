@@ -4,7 +4,7 @@
 #include "frame/views/icons/material_icon_names.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/theme_tooltip.h"
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 
 namespace nightdial {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 
 namespace nightdial {
 

@@ -11,8 +11,8 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/theme_style_sheet.h"
+#include "platform/fake/fake_desktop_brightness.h"
 #include "platform/fake/memory_prefs_store.h"
-#include "platform/gtk/fake_desktop_brightness.h"
 #include "platform/services.h"
 #include "tests/support/main_loop.h"
 

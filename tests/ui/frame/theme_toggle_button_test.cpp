@@ -9,8 +9,8 @@
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/theme_tooltip.h"
+#include "platform/fake/fake_desktop_brightness.h"
 #include "platform/fake/memory_prefs_store.h"
-#include "platform/gtk/fake_desktop_brightness.h"
 #include "platform/services.h"
 #include "tests/support/main_loop.h"
 

@@ -190,7 +190,7 @@ TEST_F(DesktopWindowTest, NoStoredBoundsAtAllFallsBackToTheWindowAndTheDefaultSi
   prefs->setBool(DesktopWindow::onKey, true);  // reopened, but the app bounds are gone
   DesktopWindow::enter(true, ClockPlace::topRight, false);
   EXPECT_EQ(window->current, (Rect{1544, 48, 360, 360}));
-  EXPECT_FALSE(prefs->contains(DesktopWindow::appBoundsKey)) << "step 1 skipped";
+  EXPECT_FALSE(prefs->contains(DesktopWindow::appBoundsKey)) << "a reopened desktop clock stores no app bounds";
 }
 
 TEST_F(DesktopWindowTest, TheMonitorUnderTheAppWindowsCentreGetsTheClock) {

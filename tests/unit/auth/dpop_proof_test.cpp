@@ -8,7 +8,7 @@
 #include "platform/crypto/jwk_thumbprint.h"
 #include "platform/crypto/rsa.h"
 #include "tests/unit/auth/dpop_test_support.h"
-#include "tests/unit/platform_net/crypto_test_data.h"
+#include "tests/unit/platform_crypto/crypto_test_data.h"
 
 namespace nightdial {
 namespace {

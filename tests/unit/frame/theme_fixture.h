@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "platform/fake/fake_desktop_brightness.h"
 #include "platform/fake/memory_prefs_store.h"
-#include "platform/gtk/fake_desktop_brightness.h"
 #include "platform/services.h"
 
 namespace nightdial::test {

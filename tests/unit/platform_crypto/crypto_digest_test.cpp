@@ -2,7 +2,7 @@
 
 #include "platform/crypto/digest.h"
 #include "platform/crypto/hex.h"
-#include "tests/unit/platform_net/crypto_test_data.h"
+#include "tests/unit/platform_crypto/crypto_test_data.h"
 
 namespace nightdial {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/crypto/hex.h"
 #include "platform/crypto/jwk_thumbprint.h"
 #include "platform/crypto/rsa.h"
-#include "tests/unit/platform_net/crypto_test_data.h"
+#include "tests/unit/platform_crypto/crypto_test_data.h"
 
 namespace nightdial {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/crypto/crypto_error.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/random.h"
-#include "tests/unit/platform_net/crypto_test_data.h"
+#include "tests/unit/platform_crypto/crypto_test_data.h"
 
 namespace nightdial {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/brightness.h"
+#include "platform/brightness.h"
 #include "platform/notifier.h"
 
 namespace nightdial {
@@ -14,8 +14,9 @@ class DesktopBrightness : public Notifier {
 };
 
 /// The brightness of the process-wide services (`services().brightness`).
-/// When no one has set it, the real one (portal, then GTK's settings) is made on
-/// first use and kept there.
+/// When no one has set it, the real one (portal, then GTK's settings; built in
+/// nightdial-platform-gtk, which defines this function) is made on first use
+/// and kept there.
 DesktopBrightness& desktopBrightness();
 
 }  // namespace nightdial

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/desktop_brightness.h"
+#include "platform/desktop_brightness.h"
 
 namespace nightdial {
 
