@@ -9,7 +9,6 @@
 #include "app/services/clock_prefs.h"
 #include "app/utils/burn_in_offset.h"
 #include "app/constants/app_constants.h"
-#include "frame/views/widget_style.h"
 #include "platform/services.h"
 #include "platform/wake_lock.h"
 #include "platform/window_manager.h"
@@ -33,7 +32,6 @@ bool FullscreenClock::open(Gtk::Widget& context, std::function<void()> onClosed)
 
 FullscreenClock::FullscreenClock() {
   useClockTheme(_root);
-  setWidgetCss(_root, "background-color: #000000;");
   _root.set_visible_window(true);
   _root.set_can_focus(true);
   _root.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
