@@ -37,8 +37,9 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   Services set;
   bool complete = true;
   // RSA cryptography is a library the app calls directly, and this app
-  // prints nothing: neither has a service to create. The secure store and
-  // the OpenID Connect login come with the login.
+  // prints nothing: neither has a service to create. The secure store, the
+  // HTTP clients and the OpenID Connect login belong to the Pod side, which
+  // the clock never loads.
   complete &= guarded("screen information", [&] { set.screens = std::make_shared<GdkScreenInfo>(); });
   complete &= guarded("URL launcher", [&] { set.urlLauncher = std::make_shared<GioUrlLauncher>(); });
   // Window management, with the window-to-front request (its focus).
