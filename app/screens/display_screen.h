@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/scrolledwindow.h>
 
 #include <array>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "app/models/clock_option.h"
 #include "app/views/centred_column.h"
+#include "app/views/focus_in_view_scroller.h"
 #include "app/views/option_switch.h"
 #include "app/views/place_tile.h"
 
@@ -19,8 +19,9 @@ namespace nightdial {
 /// holding two boxed lists: the switches of the clock's own choices, then
 /// those of the desktop clock with its place. The rows keep the choices'
 /// order. Every row follows the shared clock choices itself, so the page
-/// holds no state of its own.
-class DisplayScreen : public Gtk::ScrolledWindow {
+/// holds no state of its own. The focused row stays in view as the page
+/// changes size.
+class DisplayScreen : public FocusInViewScroller {
  public:
   DisplayScreen();
   ~DisplayScreen() override;

@@ -321,5 +321,41 @@ TEST_F(DisplayScreenTest, TabVisitsEveryRowInOrder) {
   EXPECT_TRUE(last == &page.placeTile().control() || last->is_ancestor(page.placeTile().control()));
 }
 
+// A window that grows and shrinks again, as when it leaves full screen,
+// keeps the focused row in view; a row the user scrolled away stays away.
+TEST_F(DisplayScreenTest, TheFocusedRowStaysInViewWhenTheWindowGrowsAndShrinksAgain) {
+  DisplayScreen& page = show();
+  const auto resize = [&](int height) {
+    window->resize(700, height);
+    EXPECT_TRUE(test::pumpUntil([&] { return page.get_allocated_height() == height; }, 3000ms))
+        << "the page is " << page.get_allocated_height() << " high, not " << height;
+    test::pumpFor(100ms);
+  };
+  // Whether `widget` lies wholly within the page's visible part.
+  const auto inView = [&](Gtk::Widget& widget) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(widget.translate_coordinates(page, 0, 0, x, y));
+    return y >= 0 && y + widget.get_allocated_height() <= page.get_allocated_height();
+  };
+  resize(300);
+  Gtk::Widget& last = page.optionSwitch(ClockOption::appSize).control();
+  window->set_focus(last);
+  test::pumpFor(100ms);
+  ASSERT_TRUE(inView(last)) << "the focus scrolls the row into view";
+
+  resize(1200);
+  EXPECT_TRUE(inView(last));
+  resize(300);
+  EXPECT_TRUE(inView(last)) << "the focused row went out of view";
+
+  // Scrolled back to the top by hand: a new size does not jump back.
+  page.get_vadjustment()->set_value(0);
+  test::pumpFor(100ms);
+  ASSERT_FALSE(inView(last));
+  resize(320);
+  EXPECT_FALSE(inView(last));
+  EXPECT_EQ(page.get_vadjustment()->get_value(), 0);
+}
+
 }  // namespace
 }  // namespace nightdial
