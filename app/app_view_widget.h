@@ -3,8 +3,11 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "frame/services/solid_window_size.h"
 
 namespace nightdial {
 
@@ -20,6 +23,8 @@ class AppViewWidget : public Gtk::Overlay {
 
   /// Puts the app's root in place (called by the entry point).
   void setRoot(Gtk::Widget* root);
+  /// Keeps the window's size memory watching for as long as the view lives.
+  void keepSizeObserver(std::unique_ptr<SolidWindowSizeObserver> observer) { _sizeObserver = std::move(observer); }
 
  protected:
   void on_realize() override;
@@ -34,6 +39,7 @@ class AppViewWidget : public Gtk::Overlay {
   bool _started = false;
   bool _drawnOnce = false;
   Gtk::Widget* _root = nullptr;
+  std::unique_ptr<SolidWindowSizeObserver> _sizeObserver;
 };
 
 }  // namespace nightdial

@@ -3,14 +3,12 @@
 #include <gtkmm.h>
 
 #include "app/app.h"
-#include "app/app_services.h"
 #include "app/app_view_widget.h"
 #include "app/constants/app_constants.h"
 #include "app/constants/assets.h"
 #include "frame/services/solid_window_size.h"
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
-#include "platform/services.h"
 #include "platform/start_timing.h"
 
 namespace nightdial {
@@ -18,24 +16,14 @@ namespace nightdial {
 void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   auto* toplevel = dynamic_cast<Gtk::Window*>(view.get_toplevel());
   GtkWindow* window = toplevel ? toplevel->gobj() : nullptr;
-  GtkApplication* application = window ? gtk_window_get_application(window) : nullptr;
   logStartStage("entry");
-  registerAppServices(application, window);
-  logStartStage("services");
 
-  // The shell has set up GTK and gtkmm. The clock choices load first, so
-  // that the first frame never shows the defaults when stored ones exist.
-  if (!services().prefs) {
-    debugLog("main", "no preferences store; start stopped");
-    return;
-  }
+  // The toolkit binding is ready (the shell set up GTK and gtkmm) and the
+  // shell created every service, the window manager among them. The clock
+  // choices load first, so that the first frame never shows the defaults
+  // when stored ones exist.
   clockPrefs().load();
   logStartStage("prefs");
-  // The window manager was created by the shell.
-  if (!services().windowManager) {
-    debugLog("main", "no window manager; start stopped");
-    return;
-  }
   if (window) {
     // The window's icon for the task bar and the window switcher.
     if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(appIconResource, nullptr)) {
@@ -43,14 +31,14 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
       g_object_unref(icon);
     }
   }
-  // The window opens at its remembered size, titled with the app's title,
-  // and the root goes in before the window's first paint.
-  SolidWindowSize::show(appTitle, [&view, onFirstFrame = std::move(onFirstFrame)] {
+  // Then the window at its remembered size, titled with the app's title,
+  // and the root, before the window's first paint.
+  view.keepSizeObserver(SolidWindowSize::show(appTitle, [&view, onFirstFrame = std::move(onFirstFrame)] {
     logStartStage("shown");
     view.setRoot(App::build());
     logStartStage("root");
     if (onFirstFrame) onFirstFrame();
-  });
+  }));
 }
 
 }  // namespace nightdial

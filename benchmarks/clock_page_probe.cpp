@@ -17,9 +17,9 @@
 #include "app/screens/fullscreen_clock.h"
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/memory_prefs_store.h"
 #include "platform/gtk/gtk_window_manager.h"
 #include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial {
 namespace {
@@ -45,7 +45,10 @@ struct DrawCount {
 
 int run(bool fullscreen, bool burnIn) {
   ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, Brightness::light));
-  services().prefs = std::make_shared<MemoryPrefsStore>();
+  // Every service but the window in memory: nothing is stored or inhibited.
+  test::FakeServices fakes;
+  Services set = fakes.set();
+  installServices(set);
   for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
   clockPrefs().set(ClockOption::burnIn, burnIn);
 
@@ -56,7 +59,8 @@ int run(bool fullscreen, bool burnIn) {
   // Without the title bar the Clock page's window covers the same 1920 ×
   // 1080 as the fullscreen clock.
   if (!fullscreen) window.set_decorated(false);
-  services().windowManager = std::make_shared<GtkWindowManager>(window.gobj());
+  set.windowManager = std::make_shared<GtkWindowManager>(window.gobj());
+  installServices(set);
 
   DrawCount counter;
   auto watch = [&counter](ClockFaceView& face) {

@@ -13,10 +13,7 @@ class DesktopBrightness : public Notifier {
   virtual Brightness brightness() const = 0;
 };
 
-/// The brightness of the process-wide services (`services().brightness`).
-/// When no one has set it, the real one (portal, then GTK setting; built in
-/// nightdial-platform-gtk, which defines this function) is made on first use
-/// and kept there.
+/// The brightness of the installed services (`services().brightness`).
 DesktopBrightness& desktopBrightness();
 
 }  // namespace nightdial

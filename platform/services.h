@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 namespace nightdial {
 
@@ -11,23 +12,35 @@ class WakeLock;
 class UrlLauncher;
 class DesktopBrightness;
 
-/// The platform services the app talks to, created by the shell at start (or
-/// by a test, with fakes) and read by the app through `services()`.
+/// The platform services the app talks to: a complete set, every member
+/// present. The shell's composition root creates the one set at start; a
+/// test builds one of fakes and installs it the same way.
 struct Services {
   std::shared_ptr<PrefsStore> prefs;
   std::shared_ptr<ScreenInfo> screens;
   std::shared_ptr<UrlLauncher> urlLauncher;
   std::shared_ptr<WindowManager> windowManager;
   std::shared_ptr<WakeLock> wakeLock;
-  /// The desktop's light or dark preference (made on first use when empty,
-  /// see platform/desktop_brightness.h).
+  /// The desktop's light or dark preference.
   std::shared_ptr<DesktopBrightness> brightness;
 };
 
-/// The process-wide services. Empty until the shell or a test fills them.
-Services& services();
+/// Installs `set` as the process's services. Throws std::invalid_argument,
+/// naming the member, when any member is missing; the set installed before
+/// then stays.
+void installServices(Services set);
 
-/// The key-value store; throws std::runtime_error when none is installed.
+/// Replaces the installed set with `set` (or with none) and answers the set
+/// that was installed, so that a test can put it back. A set given is
+/// checked as by installServices.
+std::optional<Services> exchangeServices(std::optional<Services> set);
+
+/// The installed services; every member is present. Throws
+/// std::logic_error when none are installed: a service is never silently
+/// missing.
+const Services& services();
+
+/// The key-value store of the installed services.
 PrefsStore& prefsStore();
 
 }  // namespace nightdial

@@ -9,7 +9,7 @@
 #include "app/app_view.h"
 #include "platform/log.h"
 #include "platform/start_timing.h"
-#include "shell/register_plugins.h"
+#include "shell/composition_root.h"
 
 namespace {
 constexpr const char* kApplicationId = "com.fenwright.nightdial";
@@ -23,6 +23,8 @@ constexpr const char* kViewBackground = "#00000000";
 struct _MyApplication {
   GtkApplication parent_instance;
   gchar** entry_arguments;
+  // The services could not all be created: the app cannot start.
+  gboolean services_failed;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -90,7 +92,13 @@ static void my_application_activate(GApplication* application) {
   nightdial::appViewConnectFirstFrame(view, [self, view] { first_frame_cb(self, view); });
 
   gtk_widget_realize(view);
-  register_plugins(GTK_APPLICATION(application), window, view);
+  // The plug-ins and the app's own services, created once for the run.
+  if (!nightdial::composeServices(GTK_APPLICATION(application), window)) {
+    g_warning("Nightdial cannot start without its services");
+    self->services_failed = TRUE;
+    g_application_quit(application);
+    return;
+  }
   gtk_widget_grab_focus(view);
   nightdial::logStartStage("activated");
 }
@@ -111,7 +119,7 @@ static gboolean my_application_local_command_line(GApplication* application, gch
   }
 
   g_application_activate(application);
-  *exit_status = 0;
+  *exit_status = self->services_failed ? 1 : 0;
   return TRUE;
 }
 

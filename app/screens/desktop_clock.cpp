@@ -21,7 +21,7 @@ DesktopClock::~DesktopClock() {
   // Normally done on removal already; a page destroyed without having been
   // in a navigator must not stay registered either.
   _timer.cancel();
-  if (_listening && services().windowManager) services().windowManager->removeListener(this);
+  if (_listening) _listening->removeListener(this);
   _composited.disconnect();
 }
 
@@ -38,10 +38,10 @@ void DesktopClock::onShown() {
   _surface.grab_focus();
   if (_opened) return;
   _opened = true;
-  if (auto& window = services().windowManager) {
-    window->addListener(this);
-    _listening = true;
-  }
+  // Before the window changes: the clock's size is not the app's.
+  _sizePause.emplace();
+  _listening = services().windowManager.get();
+  _listening->addListener(this);
   // The screen's compositing manager may come or go while the clock shows.
   if (auto screen = _surface.get_screen()) {
     _composited = screen->signal_composited_changed().connect(sigc::mem_fun(*this, &DesktopClock::_refresh));
@@ -52,15 +52,18 @@ void DesktopClock::onShown() {
   DesktopWindow::enter(prefs[ClockOption::appSize], prefs.place(), _enteredTransparent);
 }
 
-void DesktopClock::onRemoved() {
+void DesktopClock::onRemoved(PageRemoval reason) {
   // A move of the last second is not stored: the window is about to go back
-  // to the app's bounds.
+  // to the app's bounds, or away with the program.
   _timer.cancel();
-  if (_listening && services().windowManager) services().windowManager->removeListener(this);
-  _listening = false;
+  if (_listening) _listening->removeListener(this);
+  _listening = nullptr;
   _composited.disconnect();
   _layers.clear();
-  if (_opened) DesktopWindow::leave();
+  _sizePause.reset();
+  // Quitting is not leaving: the flag stays on and the bounds stay as
+  // stored, so the next start opens the desktop clock again.
+  if (_opened && reason != PageRemoval::closing) DesktopWindow::leave();
 }
 
 void DesktopClock::_remember() {
@@ -86,9 +89,7 @@ void DesktopClock::_refresh() {
   if (_opened && wanted != _enteredTransparent) {
     // Changed while the clock shows: the window's own background follows.
     _enteredTransparent = wanted;
-    if (auto& window = services().windowManager) {
-      window->setBackgroundColour(wanted ? Colour{0, 0, 0, 0} : Colour{0, 0, 0, 1});
-    }
+    services().windowManager->setBackgroundColour(wanted ? Colour{0, 0, 0, 0} : Colour{0, 0, 0, 1});
   }
 }
 

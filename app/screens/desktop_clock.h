@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/views/desktop_clock_surface.h"
+#include "frame/services/solid_window_size.h"
 #include "app/views/see_through_layers.h"
 #include "platform/gtk/navigator.h"
 #include "platform/notifier.h"
@@ -13,8 +15,11 @@ namespace nightdial {
 
 /// The desktop clock: a page over Home that turns the one window into a
 /// small frameless clock below all other windows while it is shown, and back
-/// into the app window when it goes, whatever takes it away. Its bounds are
-/// stored one second after the last move or resize.
+/// into the app window when it is popped or replaced. Closing the window or
+/// ending the program is not leaving: the stored flag and bounds stay, so
+/// the next start is the desktop clock again. Its bounds are stored one
+/// second after the last move or resize; the window's size memory stores
+/// nothing while it shows.
 class DesktopClock final : public Page, public WindowListener {
  public:
   DesktopClock();
@@ -28,7 +33,7 @@ class DesktopClock final : public Page, public WindowListener {
 
   Gtk::Widget& widget() override { return _surface; }
   void onShown() override;
-  void onRemoved() override;
+  void onRemoved(PageRemoval reason) override;
 
   void onWindowMoved() override { _remember(); }
   void onWindowResized() override { _remember(); }
@@ -52,7 +57,9 @@ class DesktopClock final : public Page, public WindowListener {
   Subscription _prefs;
   sigc::connection _composited;
   bool _opened = false;
-  bool _listening = false;
+  /// The window manager this page listens to, while it does.
+  WindowManager* _listening = nullptr;
+  std::optional<SolidWindowSize::Pause> _sizePause;
   bool _enteredTransparent = false;
 };
 

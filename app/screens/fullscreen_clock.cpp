@@ -9,7 +9,6 @@
 #include "app/services/clock_prefs.h"
 #include "app/utils/burn_in_offset.h"
 #include "app/constants/app_constants.h"
-#include "frame/views/widget_style.h"
 #include "platform/services.h"
 #include "platform/wake_lock.h"
 #include "platform/window_manager.h"
@@ -33,7 +32,6 @@ bool FullscreenClock::open(Gtk::Widget& context, std::function<void()> onClosed)
 
 FullscreenClock::FullscreenClock() {
   useClockTheme(_root);
-  setWidgetCss(_root, "background-color: #000000;");
   _root.set_visible_window(true);
   _root.set_can_focus(true);
   _root.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
@@ -58,28 +56,38 @@ FullscreenClock::~FullscreenClock() {
 void FullscreenClock::onShown() {
   if (!_entered) {
     _entered = true;
+    // Before the window changes: the full-screen size is not the app's.
+    _sizePause.emplace();
     _fill(true);
   }
   _root.grab_focus();
 }
 
-void FullscreenClock::onRemoved() {
+void FullscreenClock::onRemoved(PageRemoval reason) {
   _pendingExit.disconnect();
-  if (_entered) _fill(false);
+  // The size the window comes back to is the app's again.
+  _sizePause.reset();
+  if (_entered) {
+    if (reason == PageRemoval::closing) {
+      // The window goes with the program: its state is not restored, so
+      // nothing of the way back is stored. The screen may sleep again.
+      services().wakeLock->disable();
+    } else {
+      _fill(false);
+    }
+  }
   _entered = false;
 }
 
 void FullscreenClock::_fill(bool on) {
-  if (auto& lock = services().wakeLock) {
-    if (on) {
-      lock->enable();
-    } else {
-      lock->disable();
-    }
+  if (on) {
+    services().wakeLock->enable();
+  } else {
+    services().wakeLock->disable();
   }
   // A desktop has no system bars to hide; the window's full screen covers
   // the panels.
-  if (auto& window = services().windowManager) window->setFullScreen(on);
+  services().windowManager->setFullScreen(on);
 }
 
 void FullscreenClock::_exit() {

@@ -4,8 +4,10 @@
 #include <sigc++/connection.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/views/clock_face_view.h"
+#include "frame/services/solid_window_size.h"
 #include "platform/gtk/navigator.h"
 
 namespace nightdial {
@@ -15,7 +17,9 @@ namespace nightdial {
 /// When burn-in protection is on the face moves a little each minute. A
 /// click anywhere, or Escape without a modifier, leaves the page; however it
 /// is left, the window comes back from full screen and the screen may sleep
-/// again.
+/// again. Closing the window or ending the program is not leaving: the
+/// window is then left as it is and nothing is stored. While the page shows
+/// the window's size memory stores nothing.
 class FullscreenClock : public Page {
  public:
   /// Pushes a new fullscreen clock on the navigator that holds `context`.
@@ -28,7 +32,7 @@ class FullscreenClock : public Page {
 
   Gtk::Widget& widget() override { return _root; }
   void onShown() override;
-  void onRemoved() override;
+  void onRemoved(PageRemoval reason) override;
 
   ClockFaceView& face() { return _face; }
 
@@ -50,6 +54,7 @@ class FullscreenClock : public Page {
   Gtk::EventBox _root;
   ClockFaceView _face{faceMargin};
   bool _entered = false;
+  std::optional<SolidWindowSize::Pause> _sizePause;
   sigc::connection _pendingExit;
 };
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 
@@ -10,15 +9,7 @@ namespace nightdial {
 
 namespace {
 
-constexpr std::string_view owner = "ClockPrefs";
-
-// Without a store the choices still work for this run; they are only not
-// kept. That happens in tests that do not care and never in the program.
-PrefsStore* store(std::string_view operation) {
-  PrefsStore* prefs = services().prefs.get();
-  if (!prefs) debugLog(owner, std::string(operation) + ": no preferences store; the choice is not kept");
-  return prefs;
-}
+PrefsStore& store() { return *services().prefs; }
 
 }  // namespace
 
@@ -29,13 +20,12 @@ ClockPrefs::ClockPrefs() {
 std::string ClockPrefs::keyOf(ClockOption option) { return "nightdial_" + std::string(name(option)); }
 
 void ClockPrefs::load() {
-  if (PrefsStore* prefs = store("load")) {
-    for (ClockOption option : allClockOptions) {
-      _options[option] = prefs->getBool(keyOf(option)).value_or(true);
-    }
-    const auto placeName = prefs->getString(placeKey);
-    _place = placeName ? clockPlaceNamed(*placeName).value_or(ClockPlace::left) : ClockPlace::left;
+  PrefsStore& prefs = store();
+  for (ClockOption option : allClockOptions) {
+    _options[option] = prefs.getBool(keyOf(option)).value_or(true);
   }
+  const auto placeName = prefs.getString(placeKey);
+  _place = placeName ? clockPlaceNamed(*placeName).value_or(ClockPlace::left) : ClockPlace::left;
   notifyListeners();
 }
 
@@ -44,13 +34,13 @@ void ClockPrefs::set(ClockOption option, bool value) {
   notifyListeners();
   // The store writes its file off the UI thread by itself, so this returns
   // at once.
-  if (PrefsStore* prefs = store("set")) prefs->setBool(keyOf(option), value);
+  store().setBool(keyOf(option), value);
 }
 
 void ClockPrefs::setPlace(ClockPlace place) {
   _place = place;
   notifyListeners();
-  if (PrefsStore* prefs = store("setPlace")) prefs->setString(placeKey, std::string(name(place)));
+  store().setString(placeKey, std::string(name(place)));
 }
 
 bool ClockPrefs::isLastFace(ClockOption option) const {

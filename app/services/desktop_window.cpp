@@ -25,11 +25,7 @@ const Colour blackColour{0, 0, 0, 1};
 /// Runs one window sequence; a failure of any step ends it quietly, as the
 /// page that started it does not wait for it.
 void runSequence(const char* name, const std::function<void(WindowManager&, PrefsStore&)>& steps) {
-  auto& s = services();
-  if (!s.windowManager || !s.prefs) {
-    debugLog(logName, std::string(name) + ": no window manager or preferences store");
-    return;
-  }
+  const auto& s = services();
   try {
     steps(*s.windowManager, *s.prefs);
   } catch (const std::exception& error) {
@@ -69,16 +65,10 @@ std::optional<double> DesktopWindow::decodeNumber(std::string_view text) {
   return value;
 }
 
-bool DesktopWindow::wasOn() {
-  auto& prefs = services().prefs;
-  if (!prefs) return false;
-  return prefs->getBool(onKey).value_or(false);
-}
+bool DesktopWindow::wasOn() { return services().prefs->getBool(onKey).value_or(false); }
 
 std::optional<Rect> DesktopWindow::_get(const std::string& key) {
-  auto& prefs = services().prefs;
-  if (!prefs) return std::nullopt;
-  const auto list = prefs->getStringList(key);
+  const auto list = services().prefs->getStringList(key);
   if (!list || list->size() != 4) return std::nullopt;
   std::array<double, 4> numbers{};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -90,21 +80,18 @@ std::optional<Rect> DesktopWindow::_get(const std::string& key) {
 }
 
 void DesktopWindow::_put(const std::string& key, const Rect& bounds) {
-  auto& prefs = services().prefs;
-  if (!prefs) return;
-  prefs->setStringList(key, {encodeNumber(bounds.left), encodeNumber(bounds.top), encodeNumber(bounds.width),
+  services().prefs->setStringList(key, {encodeNumber(bounds.left), encodeNumber(bounds.top), encodeNumber(bounds.width),
                              encodeNumber(bounds.height)});
 }
 
 Rect DesktopWindow::_screen(const Rect& bounds) {
   const double x = bounds.left + bounds.width / 2, y = bounds.top + bounds.height / 2;
-  auto& screens = services().screens;
-  if (!screens) return {};
-  for (const Display& display : screens->displays()) {
+  const ScreenInfo& screens = *services().screens;
+  for (const Display& display : screens.displays()) {
     const Rect area = areaOf(display);
     if (area.contains(x, y)) return area;
   }
-  return areaOf(screens->primary());
+  return areaOf(screens.primary());
 }
 
 void DesktopWindow::enter(bool appSize, ClockPlace place, bool transparent) {

@@ -10,8 +10,8 @@
 namespace nightdial {
 
 /// Turns the app's one window into the desktop clock and back, and keeps the
-/// window's bounds in the preferences store. Everything goes through
-/// `services()`: the window manager, the screen information and the store.
+/// window's bounds in the preferences store, through the window manager,
+/// the screen information and the store of `services()`.
 ///
 /// The window requests answer at once here (the window manager queues them),
 /// so each sequence runs its steps in order without waiting; a step that

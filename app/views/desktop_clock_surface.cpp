@@ -155,12 +155,11 @@ bool DesktopClockSurface::on_motion_notify_event(GdkEventMotion* event) {
   if (event->x == _press->x && event->y == _press->y) return true;
   const auto edge = _press->edge;
   _press.reset();
-  if (auto& window = services().windowManager) {
-    if (edge) {
-      window->startResizing(*edge);
-    } else {
-      window->startDragging();
-    }
+  WindowManager& window = *services().windowManager;
+  if (edge) {
+    window.startResizing(*edge);
+  } else {
+    window.startDragging();
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "app/services/clock_prefs.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 
@@ -61,6 +62,7 @@ void OptionSwitch::_wrap(bool inTooltip) {
     // A greyed-out switch takes no focus, so the row itself does: Tab still
     // stops here and the explanation shows while the row has the focus.
     _tooltip->set_can_focus(true);
+    _tooltip->get_style_context()->add_class(styleClass::focusableRow);
     _tooltip->signal_focus_in_event().connect([this](GdkEventFocus*) {
       // Only for keyboard users: a window that has just opened gives its
       // first control the focus, and that must not pop up the text.

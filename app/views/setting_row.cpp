@@ -2,29 +2,32 @@
 
 #include <atkmm/object.h>
 
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 
 SettingRow::SettingRow(const std::string& title, const std::string& subtitle)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16), _title(title), _subtitle(subtitle) {
+  get_style_context()->add_class(styleClass::settingRow);
   set_size_request(-1, minimumHeight);
   set_margin_start(16);
   set_margin_end(16);
 
   _title.set_xalign(0);
   _title.set_line_wrap(true);
-  setWidgetCss(_title, "font-size: 12pt;");
+  _title.get_style_context()->add_class(styleClass::settingTitle);
   _subtitle.set_xalign(0);
   _subtitle.set_line_wrap(true);
   _subtitle.get_style_context()->add_class("dim-label");
-  setWidgetCss(_subtitle, "font-size: 10.5pt;");
+  _subtitle.get_style_context()->add_class(styleClass::settingSubtitle);
 
+  // The same space above and below the texts in every row, so that rows
+  // whose subtitle wraps grow evenly.
   _texts.set_spacing(2);
   _texts.set_valign(Gtk::ALIGN_CENTER);
   _texts.set_hexpand(true);
-  _texts.set_margin_top(8);
-  _texts.set_margin_bottom(8);
+  _texts.set_margin_top(verticalPadding);
+  _texts.set_margin_bottom(verticalPadding);
   _texts.pack_start(_title, Gtk::PACK_SHRINK);
   _texts.pack_start(_subtitle, Gtk::PACK_SHRINK);
   pack_start(_texts, Gtk::PACK_EXPAND_WIDGET);

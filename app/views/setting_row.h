@@ -24,6 +24,8 @@ class SettingRow : public Gtk::Box {
   /// The height a two-line row takes at least, as list rows with a subtitle
   /// usually do.
   static constexpr int minimumHeight = 72;
+  /// Space above and below the texts.
+  static constexpr int verticalPadding = 12;
 
  private:
   Gtk::Box _texts{Gtk::ORIENTATION_VERTICAL};

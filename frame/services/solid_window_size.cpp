@@ -1,131 +1,103 @@
 #include "frame/services/solid_window_size.h"
 
-#include <chrono>
-#include <memory>
-
-#include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
-#include "platform/timer.h"
 
 namespace nightdial {
 namespace {
 
-/// Collapses any number of resize events into one store, one second after
-/// the last of them.
-class SolidWindowSizeObserver final : public WindowListener {
- public:
-  void onWindowResized() override {
-    _timer.cancel();
-    _timer = timers().oneShot(std::chrono::seconds(1), [] { SolidWindowSize::save(); });
-  }
-  void cancel() { _timer.cancel(); }
+// UI thread only, like every window event.
+int pauses = 0;
 
- private:
-  TimerHandle _timer;
-};
-
-struct WatchState {
-  SolidWindowSizeObserver observer;
-  bool watching = false;
-  std::weak_ptr<WindowManager> watched;
-};
-
-WatchState& watchState() {
-  static WatchState* state = new WatchState();  // lives for the whole run
-  return *state;
-}
-
-PrefsStore* store() { return services().prefs.get(); }
-WindowManager* window() { return services().windowManager.get(); }
+PrefsStore& store() { return *services().prefs; }
+WindowManager& window() { return *services().windowManager; }
 
 }  // namespace
 
-void SolidWindowSize::show(const std::string& title, std::function<void()> then) {
-  auto* wm = window();
-  if (!wm) {
-    debugLog("SolidWindowSize", "show: no window manager");
-    if (then) then();
-    return;
+SolidWindowSizeObserver::SolidWindowSizeObserver(WindowManager& window) : _window(window) {
+  _window.addListener(this);
+}
+
+SolidWindowSizeObserver::~SolidWindowSizeObserver() {
+  _timer.cancel();
+  _window.removeListener(this);
+}
+
+void SolidWindowSizeObserver::onWindowResized() {
+  // Full screen or the desktop clock: not the size the app window was left at.
+  if (SolidWindowSize::paused()) return;
+  _size = _window.bounds().size();
+  _timer.cancel();
+  _timer = timers().oneShot(delay, [this] { _fire(); });
+}
+
+void SolidWindowSizeObserver::_fire() {
+  if (SolidWindowSize::paused()) {
+    // The app window was resized just before the pause began; its size then
+    // is the one to keep, not the size the window has now.
+    SolidWindowSize::_saveSize(_size);
+  } else {
+    SolidWindowSize::save();
   }
-  wm->waitUntilReadyToShow(_withSize(title, saved()), [then = std::move(then)] {
-    if (auto* w = window()) {
-      w->show();
-      w->focus();
-    }
+}
+
+SolidWindowSize::Pause::Pause() { ++pauses; }
+SolidWindowSize::Pause::~Pause() { --pauses; }
+bool SolidWindowSize::paused() { return pauses > 0; }
+
+std::unique_ptr<SolidWindowSizeObserver> SolidWindowSize::show(const std::string& title, std::function<void()> then) {
+  window().waitUntilReadyToShow(_withSize(title, saved()), [then = std::move(then)] {
+    window().show();
+    window().focus();
     if (then) then();
   });
-  watch();
+  return watch();
 }
 
-void SolidWindowSize::watch() {
-  auto& state = watchState();
-  if (state.watching) return;
-  auto wm = services().windowManager;
-  if (!wm) return;
-  state.watching = true;
-  state.watched = wm;
-  wm->addListener(&state.observer);
-}
-
-void SolidWindowSize::resetForTests() {
-  auto& state = watchState();
-  state.observer.cancel();
-  if (auto wm = state.watched.lock()) wm->removeListener(&state.observer);
-  state.watching = false;
-  state.watched.reset();
+std::unique_ptr<SolidWindowSizeObserver> SolidWindowSize::watch() {
+  return std::make_unique<SolidWindowSizeObserver>(window());
 }
 
 std::optional<Size> SolidWindowSize::saved() {
-  auto* s = store();
-  if (!s) return std::nullopt;
-  const auto width = s->getDouble(widthKey);
-  const auto height = s->getDouble(heightKey);
+  const auto width = store().getDouble(widthKey);
+  const auto height = store().getDouble(heightKey);
   if (!width || !height) return std::nullopt;
   return Size{*width, *height};
 }
 
-Size SolidWindowSize::current() {
-  auto* wm = window();
-  return wm ? wm->bounds().size() : Size{};
-}
+Size SolidWindowSize::current() { return window().bounds().size(); }
 
-bool SolidWindowSize::remembering() {
-  auto* s = store();
-  return s ? s->getBool(rememberKey).value_or(true) : true;
-}
+bool SolidWindowSize::remembering() { return store().getBool(rememberKey).value_or(true); }
 
-void SolidWindowSize::setRemembering(bool on) {
-  if (auto* s = store()) s->setBool(rememberKey, on);
-}
+void SolidWindowSize::setRemembering(bool on) { store().setBool(rememberKey, on); }
 
 bool SolidWindowSize::resize(const Size& size) {
   if (size.width < minimum || size.height < minimum) return false;
-  if (auto* wm = window()) wm->setSize(size);
+  window().setSize(size);
   _store(size);
   return true;
 }
 
 void SolidWindowSize::save() {
+  if (paused()) return;
+  _saveSize(current());
+}
+
+void SolidWindowSize::_saveSize(const Size& size) {
   if (!remembering()) return;
-  const Size size = current();
   if (size.width < minimum || size.height < minimum) return;
   _store(size);
 }
 
 void SolidWindowSize::forget() {
-  if (auto* s = store()) {
-    s->remove(widthKey);
-    s->remove(heightKey);
-  }
+  store().remove(widthKey);
+  store().remove(heightKey);
 }
 
 void SolidWindowSize::_store(const Size& size) {
-  if (auto* s = store()) {
-    // Width first: a size exists only once both are stored.
-    s->setDouble(widthKey, size.width);
-    s->setDouble(heightKey, size.height);
-  }
+  // Width first: a size exists only once both are stored.
+  store().setDouble(widthKey, size.width);
+  store().setDouble(heightKey, size.height);
 }
 
 WindowOptions SolidWindowSize::_withSize(const std::string& title, const std::optional<Size>& size) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/views/loading_animation.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 #include "platform/log.h"
 
 namespace nightdial {
@@ -111,11 +111,12 @@ AnimationDialogHandle showAnimationDialog(const WidgetContext& context, int anim
   // else a plain dark one.
   auto screen = window.get_screen();
   const bool composited = screen->is_composited() && screen->get_rgba_visual();
+  window.get_style_context()->add_class(styleClass::busyDialog);
   if (composited) {
     gtk_widget_set_visual(GTK_WIDGET(window.gobj()), screen->get_rgba_visual()->gobj());
-    setWidgetCss(window, "background-color: rgba(33,33,33,0.92); border-radius: 16px;");
+    window.get_style_context()->add_class(styleClass::composited);
   } else {
-    setWidgetCss(window, "background-color: #2A2A2A;");
+    window.get_style_context()->add_class(styleClass::solid);
   }
 
   // The box keeps an outer space of 50 inside the parent window; on a small
@@ -145,12 +146,13 @@ AnimationDialogHandle showAnimationDialog(const WidgetContext& context, int anim
   label->set_justify(Gtk::JUSTIFY_CENTER);
   label->set_max_width_chars(1);  // wrap to the box's width, never widen it
   label->set_margin_top(5);
-  setWidgetCss(*label, "color: #FFFFFF; font-size: 20pt;");
+  label->get_style_context()->add_class(styleClass::busyMessage);
   column->pack_start(*label, Gtk::PACK_SHRINK);
 
   auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
   cancel->set_name("cancel");
   cancel->set_relief(Gtk::RELIEF_NORMAL);
+  cancel->get_style_context()->add_class(styleClass::raisedButton);
   cancel->set_halign(Gtk::ALIGN_CENTER);
   cancel->set_margin_top(20);
   cancel->get_accessible()->set_name("Cancel");

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "frame/views/markdown_markup.h"
+#include "frame/views/theme/style_classes.h"
 #include "frame/views/widget_style.h"
 #include "frame/views/word_wrap.h"
 #include "platform/log.h"
@@ -21,10 +22,8 @@ namespace nightdial {
 namespace {
 
 constexpr int maxPanelWidth = 350;
+// The panel's inner space, as the theme's tooltip rule sets it.
 constexpr int innerSpace = 10;
-constexpr int cornerRadius = 25;
-// Room around the panel for its shadow (2 below, blur 4).
-constexpr int shadowSpace = 6;
 constexpr int gapToChild = 2;
 
 // The tooltip shown now; showing another hides it, as only one explanation
@@ -247,11 +246,12 @@ void MarkdownTooltip::buildPopup() {
     // Transparent around the rounded panel, with room for its shadow.
     gtk_widget_set_visual(GTK_WIDGET(popup.gobj()), screen->get_rgba_visual()->gobj());
     popup.set_app_paintable(true);
-    setWidgetCss(popup, "background-color: transparent;");
   }
+  popup.get_style_context()->add_class(styleClass::tooltipWindow);
 
   auto* panel = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   panel->set_name("markdown-tooltip-panel");
+  panel->get_style_context()->add_class(styleClass::tooltipPanel);
   _panel = panel;
   _label = Gtk::make_managed<TooltipLabel>();
   _label->set_name("markdown-tooltip-text");
@@ -288,25 +288,17 @@ void MarkdownTooltip::refreshPopup() {
   // Colours follow the theme each time the popup shows.
   auto* child = get_child();
   Gtk::Widget& styled = child ? *child : static_cast<Gtk::Widget&>(*this);
-  const bool dark = isDarkTheme(styled);
   const auto primary = themePrimaryColour(styled);
   const auto rendered = markdownToMarkup(shownMarkdown(), markupColour(primary));
   _links = rendered.links;
   _label->set_markup(rendered.markup);
-  setWidgetCss(*_label, std::string("font-size: 14pt; color: ") + (dark ? "#FFFFFF" : "rgba(0,0,0,0.87)") + ";");
-
   const bool composited = _popup->get_screen()->is_composited() && _popup->get_visual() &&
                           _popup->get_visual() == _popup->get_screen()->get_rgba_visual();
-  const std::string background = dark ? "#424242" : "#F5F5F5";
-  if (composited) {
-    setWidgetCss(*_panel, "background-color: " + background + "; border-radius: " + std::to_string(cornerRadius) +
-                              "px; box-shadow: 0 2px 4px rgba(0,0,0,0.1); padding: " + std::to_string(innerSpace) +
-                              "px; margin: " + std::to_string(shadowSpace) + "px;");
-  } else {
-    // Without a compositor the window cannot be see-through: a square panel.
-    setWidgetCss(*_panel, "background-color: " + background + "; padding: " + std::to_string(innerSpace) + "px;");
-    setWidgetCss(*_popup, "background-color: " + background + ";");
-  }
+  // The theme's tooltip rules draw the panel: rounded with a shadow in a
+  // see-through window, else square with a thin outline.
+  auto popupStyle = _popup->get_style_context();
+  popupStyle->remove_class(composited ? styleClass::solid : styleClass::composited);
+  popupStyle->add_class(composited ? styleClass::composited : styleClass::solid);
   _popup->resize(1, 1);  // shrink to the new text
 }
 
@@ -377,12 +369,7 @@ bool MarkdownTooltip::onPopupRelease(GdkEventButton* event) {
 }
 
 bool MarkdownTooltip::onLinkActivated(const Glib::ustring& uri) {
-  auto launcher = services().urlLauncher;
-  if (!launcher) {
-    debugLog("MarkdownTooltip", "no URL launcher to open a link");
-    return true;
-  }
-  if (!launcher->launch(uri.raw())) debugLog("MarkdownTooltip", "could not open " + uri.raw());
+  if (!services().urlLauncher->launch(uri.raw())) debugLog("MarkdownTooltip", "could not open " + uri.raw());
   // Handled here: GTK's own handler would open the address a second way.
   return true;
 }

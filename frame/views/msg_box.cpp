@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 namespace {
@@ -16,7 +16,7 @@ class MsgBox final : public Gtk::Box {
   MsgBox(const WidgetContext& context, const std::string& text) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     set_name("msg-box");
     set_hexpand(true);
-    setWidgetCss(*this, "background-color: #A0A0A0; border-radius: 20px; padding: 20px;");
+    get_style_context()->add_class(styleClass::msgBox);
     _label.set_text(text);
     _label.set_line_wrap(true);
     _label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
@@ -26,7 +26,6 @@ class MsgBox final : public Gtk::Box {
     // A wrapping label's smallest width would otherwise be one character,
     // and its height at that width becomes the window's smallest height.
     _label.set_width_chars(16);
-    setWidgetCss(_label, "color: #FFFFFF; font-size: 15pt;");
     pack_start(_label, Gtk::PACK_SHRINK);
     _label.show();
 

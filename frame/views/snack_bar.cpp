@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "frame/views/theme/theme_css.h"
 #include "frame/views/widget_style.h"
 #include "platform/log.h"
 #include "platform/timer.h"
@@ -27,9 +28,9 @@ class SnackBarArea final : public Gtk::Revealer {
     set_transition_duration(150);
     set_reveal_child(false);
 
-    _panel.set_margin_start(16);
-    _panel.set_margin_end(16);
-    _panel.set_margin_bottom(12);
+    // The theme's snack-bar rule gives the panel its text colour and size,
+    // corners, elevation and, when it floats, its distance from the edges.
+    _panel.get_style_context()->add_class(snackBarClass);
     _label.set_line_wrap(true);
     _label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     _label.set_xalign(0);
@@ -46,12 +47,9 @@ class SnackBarArea final : public Gtk::Revealer {
   void showMessage(const std::string& message, const Gdk::RGBA& background, std::chrono::milliseconds duration) {
     _label.set_text(message);
     _panel.get_accessible()->set_name(message);
-    setWidgetCss(_panel, "background-color: " + cssColour(background) + "; border-radius: 4px; padding: 14px 16px;");
-    // Text in white on a dark background and near-black on a light one.
-    const bool darkBackground = (0.299 * background.get_red() + 0.587 * background.get_green() +
-                                 0.114 * background.get_blue()) < 0.6;
-    setWidgetCss(_label, std::string("font-size: 14pt; color: ") +
-                             (darkBackground ? "rgba(255,255,255,0.95)" : "rgba(0,0,0,0.87)") + ";");
+    // The caller's colour takes the place of the theme's background, as a
+    // message's own colour does; everything else stays the theme's.
+    setWidgetCss(_panel, "background-color: " + cssColour(background) + ";");
     show();
     set_reveal_child(true);
     _hide = timers().oneShot(duration, [this] { set_reveal_child(false); });

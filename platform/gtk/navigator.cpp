@@ -28,7 +28,7 @@ Navigator::~Navigator() {
   while (!_pages.empty()) {
     Entry entry = std::move(_pages.back());
     _pages.pop_back();
-    remove(entry);
+    remove(entry, PageRemoval::closing);
   }
 }
 
@@ -52,7 +52,7 @@ bool Navigator::pop() {
   // Show the page below before the popped one goes, so that the stack never
   // switches to an arbitrary child in between.
   _stack.set_visible_child(_pages.back().page->widget());
-  remove(entry);
+  remove(entry, PageRemoval::popped);
   showTop();
   if (entry.onPopped) entry.onPopped();
   return true;
@@ -72,7 +72,7 @@ void Navigator::pushReplacement(std::unique_ptr<Page> page, OnPopped onPopped) {
   _stack.add(widget);
   _stack.set_visible_child(widget);
   _pages.push_back(std::move(entry));
-  remove(old);
+  remove(old, PageRemoval::replaced);
   showTop();
 }
 
@@ -158,10 +158,10 @@ void Navigator::rememberFocus() {
   }
 }
 
-void Navigator::remove(Entry& entry) {
+void Navigator::remove(Entry& entry, PageRemoval reason) {
   // The page is told while its widget is still in place, then its widget
   // leaves the stack and the page is destroyed.
-  entry.page->onRemoved();
+  entry.page->onRemoved(reason);
   _stack.remove(entry.page->widget());
   entry.page.reset();
 }

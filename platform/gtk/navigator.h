@@ -8,6 +8,18 @@
 
 namespace nightdial {
 
+/// Why a page leaves its navigator.
+enum class PageRemoval {
+  /// Popped: the page below shows again.
+  popped,
+  /// Replaced by a page pushed in its place.
+  replaced,
+  /// The navigator itself goes (its window is closed or the program ends):
+  /// nothing is left to show, so a page keeps what it stored and restores
+  /// nothing.
+  closing,
+};
+
 /// One page of a Navigator. The page owns its widget. While the page is on
 /// top the keyboard focus is inside it, so that its widget sees the keys
 /// that its controls leave: on its first control, or, on a page without
@@ -19,9 +31,9 @@ class Page {
   /// The page became the top page: when pushed, and again when the page
   /// above it was popped.
   virtual void onShown() {}
-  /// The page left the navigator, whatever the reason (pop, replacement, the
-  /// navigator destroyed). It is destroyed right after.
-  virtual void onRemoved() {}
+  /// The page left the navigator for the reason given. It is destroyed
+  /// right after.
+  virtual void onRemoved(PageRemoval reason) { (void)reason; }
 };
 
 /// The window's stack of pages in a Gtk::Stack; only the top page shows, and
@@ -32,7 +44,7 @@ class Navigator {
   using OnPopped = std::function<void()>;
 
   Navigator();
-  /// Removes every page, the top one first.
+  /// Removes every page, the top one first, as closing.
   ~Navigator();
   Navigator(const Navigator&) = delete;
   Navigator& operator=(const Navigator&) = delete;
@@ -81,7 +93,7 @@ class Navigator {
   void focusTop();
   void rememberFocus();
   static bool holdsControl(Gtk::Widget& widget);
-  void remove(Entry& entry);
+  void remove(Entry& entry, PageRemoval reason);
 
   Gtk::Stack _stack;
   std::vector<Entry> _pages;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_theme_name.h"
 #include "platform/log.h"
-#include "platform/services.h"
 
 namespace nightdial {
 namespace {
@@ -44,15 +44,10 @@ std::optional<unsigned> colorSchemeOf(GVariant* value) {
 
 }  // namespace
 
-DesktopBrightness& desktopBrightness() {
-  auto& slot = services().brightness;
-  if (!slot) slot = std::make_shared<PortalDesktopBrightness>();
-  return *slot;
-}
-
 PortalDesktopBrightness::PortalDesktopBrightness() : PortalDesktopBrightness(Options{}) {}
 
 PortalDesktopBrightness::PortalDesktopBrightness(Options options) : _options(options) {
+  if (const char* variable = g_getenv("GTK_THEME")) _gtkThemeVariable = variable;
   if (_options.connection) {
     _connection = G_DBUS_CONNECTION(g_object_ref(_options.connection));
   } else {
@@ -74,25 +69,35 @@ PortalDesktopBrightness::PortalDesktopBrightness(Options options) : _options(opt
 
 PortalDesktopBrightness::~PortalDesktopBrightness() {
   if (_gtkSettings && _gtkHandler) g_signal_handler_disconnect(_gtkSettings, _gtkHandler);
+  if (_gtkSettings && _themeNameHandler) g_signal_handler_disconnect(_gtkSettings, _themeNameHandler);
   if (_gtkSettings) g_object_unref(_gtkSettings);
   if (_connection && _signal) g_dbus_connection_signal_unsubscribe(_connection, _signal);
   if (_connection) g_object_unref(_connection);
 }
 
-Brightness PortalDesktopBrightness::fromColorScheme(unsigned value) {
-  // 1 prefers dark; 2 prefers light; 0 (no preference) and anything unknown
-  // leave the app at its default, which is light.
-  return value == 1 ? Brightness::dark : Brightness::light;
+std::optional<Brightness> PortalDesktopBrightness::fromColorScheme(unsigned value) {
+  // 1 prefers dark; 2 prefers light; 0 states no preference.
+  if (value == 1) return Brightness::dark;
+  if (value == 2) return Brightness::light;
+  return std::nullopt;
 }
 
 Brightness PortalDesktopBrightness::brightness() const {
-  if (_portalValue) return fromColorScheme(*_portalValue);
-  if (_gtkSettings) {
-    gboolean preferDark = FALSE;
-    g_object_get(_gtkSettings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
-    return preferDark ? Brightness::dark : Brightness::light;
+  if (_portalValue) {
+    if (auto stated = fromColorScheme(*_portalValue)) return *stated;
   }
-  return Brightness::light;
+  if (!_gtkSettings) return Brightness::light;
+  gboolean preferDark = FALSE;
+  g_object_get(_gtkSettings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
+  if (preferDark) return Brightness::dark;
+  // A desktop without a portal says dark by choosing a dark GTK theme.
+  gchar* themeName = nullptr;
+  g_object_get(_gtkSettings, "gtk-theme-name", &themeName, nullptr);
+  const bool darkTheme = isDarkGtkTheme(
+      _gtkThemeVariable ? std::optional<std::string_view>(*_gtkThemeVariable) : std::nullopt,
+      themeName ? themeName : "");
+  g_free(themeName);
+  return darkTheme ? Brightness::dark : Brightness::light;
 }
 
 std::optional<unsigned> PortalDesktopBrightness::readPortal() {
@@ -127,6 +132,8 @@ void PortalDesktopBrightness::watchGtkSetting() {
   _gtkSettings = G_OBJECT(g_object_ref(settings));
   _gtkHandler = g_signal_connect(_gtkSettings, "notify::gtk-application-prefer-dark-theme",
                                  G_CALLBACK(&PortalDesktopBrightness::onGtkSettingChanged), this);
+  _themeNameHandler = g_signal_connect(_gtkSettings, "notify::gtk-theme-name",
+                                       G_CALLBACK(&PortalDesktopBrightness::onGtkSettingChanged), this);
 }
 
 void PortalDesktopBrightness::changed() {
@@ -152,8 +159,8 @@ void PortalDesktopBrightness::onSettingChanged(GDBusConnection*, const gchar*, c
 
 void PortalDesktopBrightness::onGtkSettingChanged(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<PortalDesktopBrightness*>(data);
-  // The portal, when it answers, has the last word; GTK's setting only
-  // matters without it (brightness() says which).
+  // The portal, when it states a preference, has the last word; GTK's
+  // settings only matter without it (brightness() says which).
   self->changed();
 }
 

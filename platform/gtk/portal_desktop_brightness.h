@@ -9,11 +9,14 @@
 
 namespace nightdial {
 
-/// The desktop's colour-scheme preference, read from the XDG settings portal
-/// (org.freedesktop.portal.Settings, key org.freedesktop.appearance
-/// color-scheme) and followed through its SettingChanged signal. Without a
-/// portal that knows the key, GTK's gtk-application-prefer-dark-theme setting
-/// answers instead, and its changes are followed too.
+/// The desktop's light or dark preference, asked in this order:
+/// 1. the XDG settings portal (org.freedesktop.portal.Settings, key
+///    org.freedesktop.appearance color-scheme), when it prefers dark or light;
+/// 2. GTK's gtk-application-prefer-dark-theme setting, when it is on;
+/// 3. the GTK theme's name (GTK_THEME, else gtk-theme-name): a dark theme
+///    such as "Adwaita-dark" or "Adwaita:dark" is a dark preference.
+/// Otherwise it is light. The portal's SettingChanged signal and changes of
+/// both GTK settings are followed.
 class PortalDesktopBrightness final : public DesktopBrightness {
  public:
   struct Options {
@@ -38,8 +41,9 @@ class PortalDesktopBrightness final : public DesktopBrightness {
   /// 2 prefer light), or nothing when the portal has not given one.
   std::optional<unsigned> portalValue() const { return _portalValue; }
 
-  /// The brightness that a color-scheme value stands for.
-  static Brightness fromColorScheme(unsigned value);
+  /// The brightness that a color-scheme value stands for; nothing for "no
+  /// preference" (0) and unknown values, which leave the answer to GTK.
+  static std::optional<Brightness> fromColorScheme(unsigned value);
 
  private:
   static void onSettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -55,6 +59,10 @@ class PortalDesktopBrightness final : public DesktopBrightness {
   guint _signal = 0;
   GObject* _gtkSettings = nullptr;
   gulong _gtkHandler = 0;
+  gulong _themeNameHandler = 0;
+  /// GTK_THEME as it was at creation; GTK reads it from the environment, so
+  /// it does not change while the program runs.
+  std::optional<std::string> _gtkThemeVariable;
   std::optional<unsigned> _portalValue;
   Brightness _last = Brightness::light;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the keyring and Pod end-to-end tests with the finest logging into a
 # file, then checks that no secret they handled appears in it: the access
-# tokens, the DPoP private keys (their PEM body lines), the client secrets,
+# tokens (and the OIDC login's refresh and ID tokens), the DPoP private keys (their PEM body lines), the client secrets,
 # the account passwords, the keyring password and the stored secret values.
 #   no_secrets_in_log.sh <build dir>
 set -euo pipefail
@@ -15,11 +15,13 @@ export NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/nightdial.log" NIGHTDIAL_E2E
 : >"$NIGHTDIAL_E2E_SECRETS_FILE"
 bash "$here/keyring.sh" "$build" >"$work/keyring.out" 2>&1 || { cat "$work/keyring.out" >&2; exit 1; }
 bash "$here/pod_rest.sh" "$build" >"$work/pod_rest.out" 2>&1 || { cat "$work/pod_rest.out" >&2; exit 1; }
+bash "$here/oidc_login.sh" "$build" >"$work/oidc_login.out" 2>&1 || { cat "$work/oidc_login.out" >&2; exit 1; }
 
 # The check means something only if the log holds the runs and the secrets
 # were recorded.
 for expected in 'PodRestClient => PUT http://localhost:' 'PodRestClient => GET http://localhost:' \
-                'nightdial.SecureStore: KeyringLocked: '; do
+                'nightdial.SecureStore: KeyringLocked: ' \
+                'DPoP hook: generating proof for token endpoint: ' 'gatekeep.OidcClient: Login complete for '; do
   if ! grep -qF -- "$expected" "$NIGHTDIAL_LOG_FILE"; then
     echo "the captured log lacks \"$expected\"" >&2
     exit 1

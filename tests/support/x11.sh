@@ -31,3 +31,17 @@ fresh_data_dir() {
   NIGHTDIAL_DATA_DIR=$(mktemp -d)
   export NIGHTDIAL_DATA_DIR
 }
+
+# now: seconds since the epoch with fractions.
+now() { date +%s.%N; }
+
+# expect_debounced <start> <limit> <command...>: waits up to <limit> seconds
+# for the command to succeed and fails unless that happened at least a second
+# after <start> (taken with `now` before the change was made). A slow machine
+# only makes the store later, so this holds however loaded the machine is.
+expect_debounced() {
+  local start=$1 limit=$2; shift 2
+  wait_for "$limit" "$@" || return 1
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[2]) - float(sys.argv[1]) >= 0.95 else 1)' "$start" "$(now)" \
+    || fail "stored less than a second after the change"
+}

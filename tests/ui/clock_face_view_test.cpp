@@ -17,8 +17,7 @@
 #include "app/constants/app_constants.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,8 +35,6 @@ class ClockFaceViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Gtk::Main::init_gtkmm_internals();
-    previousPrefs = services().prefs;
-    services().prefs = store;
     for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     setWallClock(clock);
     setTimers(fakeTimers);
@@ -47,7 +44,6 @@ class ClockFaceViewTest : public ::testing::Test {
     window.reset();
     setWallClock(nullptr);
     setTimers(nullptr);
-    services().prefs = previousPrefs;
   }
 
   ClockFaceView& show() {
@@ -93,8 +89,8 @@ class ClockFaceViewTest : public ::testing::Test {
            a.alpha > 0.9;
   }
 
-  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<PrefsStore> previousPrefs;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
   std::shared_ptr<FakeWallClock> clock = std::make_shared<FakeWallClock>();
   std::shared_ptr<FakeTimerSource> fakeTimers = std::make_shared<FakeTimerSource>();
   std::unique_ptr<Gtk::Window> window;

@@ -100,11 +100,11 @@ read -r x y w h < <(client_geometry)
 expect_clock "$x $y 360 360"
 # The clock's own resize is stored a second later, as a user's would be.
 expect_pref nightdial_desktopClockBounds "[\"$x.0\",\"$y.0\",\"360.0\",\"360.0\"]"
+moved=$(now)
 xdotool windowmove "$WIN" 700 400
 wait_for 5 geometry_is "700 400 360 360" || fail "xdotool did not move the clock: $(client_geometry)"
-sleep 0.5
-pref_is nightdial_desktopClockBounds '["700.0","400.0","360.0","360.0"]' && fail "stored before a second had passed"
-expect_pref nightdial_desktopClockBounds '["700.0","400.0","360.0","360.0"]' 3
+expect_debounced "$moved" 5 pref_is nightdial_desktopClockBounds '["700.0","400.0","360.0","360.0"]' \
+  || fail "moved bounds stored as $(pref nightdial_desktopClockBounds)"
 stop_app
 pref_is nightdial_desktopClock true || fail "quitting turned the flag off"
 # The next start comes back as the clock, without a click, where it was left.

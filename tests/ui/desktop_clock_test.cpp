@@ -14,11 +14,9 @@
 #include "app/services/desktop_window.h"
 #include "frame/views/theme/theme_css.h"
 #include "frame/views/theme/theme_style_sheet.h"
+#include "frame/services/solid_window_size.h"
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_screen_info.h"
-#include "platform/fake/fake_window_manager.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 
 namespace nightdial {
@@ -47,10 +45,6 @@ class DesktopClockTest : public testing::Test {
  public:
   void SetUp() override {
     test::initGtkmm();
-    _previous = services();
-    services().windowManager = wm;
-    services().screens = std::make_shared<FakeScreenInfo>();
-    services().prefs = prefs;
     setWallClock(clock);
     setTimers(timers);
     clock->current = WallTime{2026, 1, 5, 12, 0, 0, 400, 0};
@@ -71,7 +65,6 @@ class DesktopClockTest : public testing::Test {
     navigator.reset();
     setWallClock(nullptr);
     setTimers(nullptr);
-    services() = _previous;
   }
 
   DesktopClock& open() {
@@ -154,8 +147,9 @@ class DesktopClockTest : public testing::Test {
   }
   static GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
 
-  std::shared_ptr<FakeWindowManager> wm = std::make_shared<FakeWindowManager>();
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
+  test::InstalledFakes fakes;
+  std::shared_ptr<FakeWindowManager> wm = fakes.windowManager;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
   std::shared_ptr<FakeWallClock> clock = std::make_shared<FakeWallClock>();
   std::shared_ptr<FakeTimerSource> timers = std::make_shared<FakeTimerSource>();
   test::TestWindow window{400, 300, /*show=*/false};
@@ -164,11 +158,10 @@ class DesktopClockTest : public testing::Test {
   int popped = 0;
 
  private:
-  Services _previous;
   guint32 _time = 1000;
 };
 
-TEST_F(DesktopClockTest, OpeningEntersTheClockAndAnyRemovalLeavesIt) {
+TEST_F(DesktopClockTest, OpeningEntersTheClockAndAReplacementLeavesIt) {
   DesktopClock& page = open();
   EXPECT_EQ(wm->calls, (Strings{"setTitleBarStyle:hidden", "setAsFrameless", "setBackgroundColour",
                                 "setAlwaysOnBottom:on", "setSize"}));
@@ -179,15 +172,44 @@ TEST_F(DesktopClockTest, OpeningEntersTheClockAndAnyRemovalLeavesIt) {
   EXPECT_EQ(page.surface().face().margin(), 16);
   EXPECT_TRUE(page.surface().get_style_context()->has_class("nightdial-clock-theme"));
 
-  // Removed by another path than its own exit: the navigator goes.
+  // Removed by another path than its own exit: a page pushed in its place.
   wm->calls.clear();
-  gtk_container_remove(GTK_CONTAINER(window.widget()), GTK_WIDGET(navigator->widget().gobj()));
-  navigator.reset();
-  gtk_container_add(GTK_CONTAINER(window.widget()), GTK_WIDGET((navigator = std::make_unique<Navigator>())->widget().gobj()));
+  navigator->pushReplacement(std::make_unique<BasePage>());
   EXPECT_EQ(wm->calls, (Strings{"setAlwaysOnBottom:off", "setTitleBarStyle:normal", "setBounds"}));
   EXPECT_TRUE(wm->listeners.empty());
   EXPECT_FALSE(DesktopWindow::wasOn());
   EXPECT_EQ(wm->current, (Rect{300, 200, 900, 600}));
+}
+
+// Closing the window (or the program ending) takes the navigator away with
+// the page: that is quitting, not leaving, and the next start must find the
+// desktop clock where it was.
+TEST_F(DesktopClockTest, ClosingTheWindowKeepsTheClockAsStored) {
+  open();
+  EXPECT_TRUE(SolidWindowSize::paused()) << "the window's size memory rests while the clock shows";
+  wm->userMoves(700, 400);
+  ASSERT_EQ(pendingSaves().size(), 1u);
+  fire(pendingSaves()[0]);
+  const auto appBounds = prefs->getStringList(DesktopWindow::appBoundsKey);
+  const auto clockBounds = prefs->getStringList(DesktopWindow::clockBoundsKey);
+  ASSERT_TRUE(appBounds && clockBounds);
+  wm->userMoves(720, 420);  // within the last second: not stored
+  auto pending = pendingSaves();
+  ASSERT_EQ(pending.size(), 1u);
+
+  wm->calls.clear();
+  const auto writes = prefs->writes().size();
+  gtk_container_remove(GTK_CONTAINER(window.widget()), GTK_WIDGET(navigator->widget().gobj()));
+  navigator.reset();
+  EXPECT_EQ(wm->calls, Strings{}) << "the window is not turned back";
+  EXPECT_EQ(prefs->writes().size(), writes) << "nothing is stored";
+  EXPECT_FALSE(pending[0].state->pending) << "the pending store was cancelled";
+  EXPECT_TRUE(wm->listeners.empty());
+  EXPECT_TRUE(DesktopWindow::wasOn());
+  EXPECT_EQ(prefs->getStringList(DesktopWindow::appBoundsKey), appBounds);
+  EXPECT_EQ(prefs->getStringList(DesktopWindow::clockBoundsKey), clockBounds);
+  EXPECT_FALSE(SolidWindowSize::paused());
+  EXPECT_EQ(popped, 0);
 }
 
 TEST_F(DesktopClockTest, MovesAndResizesAreStoredOnceASecondAfterTheLast) {
@@ -220,6 +242,7 @@ TEST_F(DesktopClockTest, LeavingDropsAMoveOfTheLastSecond) {
   EXPECT_FALSE(pending[0].state->pending) << "the store was cancelled";
   EXPECT_EQ(writesOf(DesktopWindow::clockBoundsKey), 0);
   EXPECT_TRUE(wm->listeners.empty());
+  EXPECT_FALSE(SolidWindowSize::paused()) << "the app window's size counts again";
   wm->userMoves(10, 10);
   EXPECT_TRUE(pendingSaves().empty()) << "no longer listening";
 }

@@ -5,9 +5,10 @@
 #include <atkmm/object.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
-#include <gtkmm/viewport.h>
+#include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,7 @@
 #include "app/services/clock_prefs.h"
 #include "app/views/clock_face_view.h"
 #include "frame/views/markdown_tooltip.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/key_events.h"
 
@@ -29,15 +29,10 @@ class DisplayScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     test::initGtkmm();
-    previousPrefs = services().prefs;
-    services().prefs = store;
     for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     clockPrefs().setPlace(ClockPlace::left);
   }
-  void TearDown() override {
-    window.reset();
-    services().prefs = previousPrefs;
-  }
+  void TearDown() override { window.reset(); }
 
   // The page alone, or beside a clock face on the same choices.
   DisplayScreen& show(bool withFace = false) {
@@ -58,12 +53,8 @@ class DisplayScreenTest : public testing::Test {
     return *screen;
   }
 
-  // The rows of the page's list, in order.
-  std::vector<Gtk::Widget*> rows() {
-    auto* viewport = dynamic_cast<Gtk::Viewport*>(screen->get_child());
-    auto* list = viewport ? dynamic_cast<Gtk::Box*>(viewport->get_child()) : nullptr;
-    return list ? list->get_children() : std::vector<Gtk::Widget*>{};
-  }
+  // The rows of the page's lists, in order.
+  std::vector<Gtk::Widget*> rows() { return screen->rows(); }
 
   void press(guint keyval, GdkModifierType state = GdkModifierType(0)) { test::sendKey(window->gobj(), keyval, state); }
 
@@ -79,8 +70,8 @@ class DisplayScreenTest : public testing::Test {
         << "Space did not toggle " << name(row.option());
   }
 
-  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<PrefsStore> previousPrefs;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
   std::unique_ptr<Gtk::Window> window;
   DisplayScreen* screen = nullptr;
   ClockFaceView* face = nullptr;
@@ -109,12 +100,90 @@ TEST_F(DisplayScreenTest, EightSwitchesInOrderThenThePlace) {
   EXPECT_EQ(place->control().get_accessible()->get_name(), "Desktop clock place");
   EXPECT_EQ(place->control().get_active_text(), std::string(label(ClockPlace::left)));
 
-  // 16 free on every side of the list.
-  auto* list0 = list.front()->get_parent();
-  EXPECT_EQ(list0->get_margin_start(), 16);
-  EXPECT_EQ(list0->get_margin_end(), 16);
-  EXPECT_EQ(list0->get_margin_top(), 16);
-  EXPECT_EQ(list0->get_margin_bottom(), 16);
+  // 16 free at the sides and the top of the lists, and more at the bottom,
+  // so that the last row keeps off whatever lies below the page.
+  auto* lists = page.clockGroup().get_parent();
+  ASSERT_EQ(lists, page.desktopGroup().get_parent());
+  EXPECT_EQ(lists->get_margin_start(), 16);
+  EXPECT_EQ(lists->get_margin_end(), 16);
+  EXPECT_EQ(lists->get_margin_top(), 16);
+  EXPECT_EQ(lists->get_margin_bottom(), DisplayScreen::bottomMargin);
+}
+
+TEST_F(DisplayScreenTest, TwoBoxedListsTheClocksRowsThenTheDesktopClocksWithLinesBetweenRows) {
+  DisplayScreen& page = show();
+  struct Group {
+    Gtk::Box* box;
+    std::vector<Gtk::Widget*> rows;
+  };
+  std::vector<Gtk::Widget*> clockRows, desktopRows;
+  for (ClockOption option : allClockOptions) {
+    (isDesktopOnly(option) ? desktopRows : clockRows).push_back(&page.optionSwitch(option));
+  }
+  desktopRows.push_back(&page.placeTile());
+  for (const Group& group : {Group{&page.clockGroup(), clockRows}, Group{&page.desktopGroup(), desktopRows}}) {
+    EXPECT_TRUE(group.box->get_style_context()->has_class("nightdial-boxed-list"));
+    // Row, line, row, line, ..., row.
+    const auto children = group.box->get_children();
+    ASSERT_EQ(children.size(), 2 * group.rows.size() - 1);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (i % 2 == 0) {
+        EXPECT_EQ(children[i], group.rows[i / 2]) << "child " << i;
+      } else {
+        EXPECT_NE(dynamic_cast<Gtk::Separator*>(children[i]), nullptr) << "child " << i << " is no line";
+      }
+    }
+  }
+  EXPECT_EQ(clockRows.size(), 6u);
+  EXPECT_EQ(desktopRows.size(), 3u);
+}
+
+TEST_F(DisplayScreenTest, ListsAreCentredAtMostSixHundredFortyWideAndNarrowWindowsUseTheirWidth) {
+  DisplayScreen& page = show();
+  for (int width : {1280, 900, 500}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 900);
+    ASSERT_TRUE(test::pumpUntil([&] { return page.get_allocated_width() == width; }));
+    test::pumpFor(50ms);
+    const int expected = std::min(DisplayScreen::contentWidth, width - 2 * DisplayScreen::margin);
+    for (Gtk::Box* group : {&page.clockGroup(), &page.desktopGroup()}) {
+      EXPECT_EQ(group->get_allocated_width(), expected);
+      int x = 0, y = 0;
+      group->translate_coordinates(page, 0, 0, x, y);
+      EXPECT_NEAR(x, (width - expected) / 2, 1) << "centred";
+    }
+    // Each switch sits at the end of its row, within the column.
+    auto& digital = page.optionSwitch(ClockOption::digital);
+    int sx = 0, sy = 0;
+    digital.control().translate_coordinates(page, 0, 0, sx, sy);
+    EXPECT_LE(sx + digital.control().get_allocated_width(), (width + expected) / 2);
+    EXPECT_GT(sx + digital.control().get_allocated_width(), (width + expected) / 2 - 40);
+  }
+}
+
+TEST_F(DisplayScreenTest, RowsOfOneLineAreAlikeAndEveryRowCentresItsTexts) {
+  DisplayScreen& page = show();
+  window->resize(1280, 900);
+  ASSERT_TRUE(test::pumpUntil([&] { return page.get_allocated_width() == 1280; }));
+  test::pumpFor(50ms);
+  const int oneLine = page.optionSwitch(ClockOption::analog).get_allocated_height();
+  EXPECT_GE(oneLine, SettingRow::minimumHeight);
+  for (ClockOption option : {ClockOption::digital, ClockOption::date, ClockOption::seconds, ClockOption::hour24}) {
+    EXPECT_EQ(page.optionSwitch(option).get_allocated_height(), oneLine) << name(option);
+  }
+  // A row whose subtitle wraps grows by its extra line only: the same room
+  // above and below its texts as in the others.
+  for (Gtk::Widget* row : rows()) {
+    const SettingRow* setting = dynamic_cast<PlaceTile*>(row);
+    if (auto* option = dynamic_cast<OptionSwitch*>(row)) setting = &option->row();
+    ASSERT_NE(setting, nullptr);
+    const Gtk::Widget* texts = setting->title().get_parent();
+    int x = 0, top = 0;
+    const_cast<Gtk::Widget*>(texts)->translate_coordinates(*const_cast<SettingRow*>(setting), 0, 0, x, top);
+    const int bottom = setting->get_allocated_height() - top - texts->get_allocated_height();
+    EXPECT_GE(top, SettingRow::verticalPadding);
+    EXPECT_NEAR(top, bottom, 1);
+  }
 }
 
 TEST_F(DisplayScreenTest, DigitalOffGreysOutAnalogWithItsTooltipAndDigitalOnBringsItBack) {
@@ -250,6 +319,42 @@ TEST_F(DisplayScreenTest, TabVisitsEveryRowInOrder) {
   Gtk::Widget* last = visited.back();
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(last == &page.placeTile().control() || last->is_ancestor(page.placeTile().control()));
+}
+
+// A window that grows and shrinks again, as when it leaves full screen,
+// keeps the focused row in view; a row the user scrolled away stays away.
+TEST_F(DisplayScreenTest, TheFocusedRowStaysInViewWhenTheWindowGrowsAndShrinksAgain) {
+  DisplayScreen& page = show();
+  const auto resize = [&](int height) {
+    window->resize(700, height);
+    EXPECT_TRUE(test::pumpUntil([&] { return page.get_allocated_height() == height; }, 3000ms))
+        << "the page is " << page.get_allocated_height() << " high, not " << height;
+    test::pumpFor(100ms);
+  };
+  // Whether `widget` lies wholly within the page's visible part.
+  const auto inView = [&](Gtk::Widget& widget) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(widget.translate_coordinates(page, 0, 0, x, y));
+    return y >= 0 && y + widget.get_allocated_height() <= page.get_allocated_height();
+  };
+  resize(300);
+  Gtk::Widget& last = page.optionSwitch(ClockOption::appSize).control();
+  window->set_focus(last);
+  test::pumpFor(100ms);
+  ASSERT_TRUE(inView(last)) << "the focus scrolls the row into view";
+
+  resize(1200);
+  EXPECT_TRUE(inView(last));
+  resize(300);
+  EXPECT_TRUE(inView(last)) << "the focused row went out of view";
+
+  // Scrolled back to the top by hand: a new size does not jump back.
+  page.get_vadjustment()->set_value(0);
+  test::pumpFor(100ms);
+  ASSERT_FALSE(inView(last));
+  resize(320);
+  EXPECT_FALSE(inView(last));
+  EXPECT_EQ(page.get_vadjustment()->get_value(), 0);
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 #include "app/screens/display_screen.h"
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/screenshot_support.h"
 
@@ -23,8 +22,7 @@ TEST(DisplayScreenshot, LightPage) {
   test::initGtkmm();
   const Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
   ThemeStyleSheet::instance().apply(light);
-  auto previous = services().prefs;
-  services().prefs = std::make_shared<MemoryPrefsStore>();
+  test::InstalledFakes fakes;
   for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
   // As a user would leave it: digital off (so the analog switch is greyed),
   // no desktop transparency, the clock at the top right.
@@ -49,7 +47,6 @@ TEST(DisplayScreenshot, LightPage) {
     // The page's background is the light theme's surface.
     EXPECT_EQ(test::pixelOf(picture, 4, 4), light.colours.surface & 0xFFFFFF);
   }
-  services().prefs = previous;
 }
 
 }  // namespace

@@ -15,11 +15,9 @@
 #include "app/utils/burn_in_offset.h"
 #include "app/constants/app_constants.h"
 #include "frame/views/theme/theme_style_sheet.h"
+#include "frame/services/solid_window_size.h"
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_wake_lock.h"
-#include "platform/fake/fake_window_manager.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/key_events.h"
 
@@ -44,10 +42,6 @@ class FullscreenClockPageTest : public testing::Test {
   void SetUp() override {
     test::initGtkmm();
     ThemeStyleSheet::instance().apply(light);
-    saved = services();
-    services().prefs = store;
-    services().wakeLock = wakeLock;
-    services().windowManager = windowManager;
     for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     setWallClock(clock);
     setTimers(fakeTimers);
@@ -66,7 +60,6 @@ class FullscreenClockPageTest : public testing::Test {
     navigator.reset();
     setWallClock(nullptr);
     setTimers(nullptr);
-    services() = saved;
   }
 
   FullscreenClock& open() {
@@ -85,10 +78,10 @@ class FullscreenClockPageTest : public testing::Test {
   void settle() { test::pumpFor(50ms); }
 
   Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
-  Services saved;
-  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<FakeWakeLock> wakeLock = std::make_shared<FakeWakeLock>();
-  std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>();
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
+  std::shared_ptr<FakeWakeLock> wakeLock = fakes.wakeLock;
+  std::shared_ptr<FakeWindowManager> windowManager = fakes.windowManager;
   std::shared_ptr<FakeWallClock> clock = std::make_shared<FakeWallClock>();
   std::shared_ptr<FakeTimerSource> fakeTimers = std::make_shared<FakeTimerSource>();
   Gtk::Window window;
@@ -170,9 +163,11 @@ TEST_F(FullscreenClockPageTest, AClickAnywhereLeaves) {
   EXPECT_FALSE(wakeLock->on);
 }
 
-TEST_F(FullscreenClockPageTest, AnyOtherRemovalRestoresTheWindowToo) {
+TEST_F(FullscreenClockPageTest, APopOrReplacementRestoresTheWindowToo) {
   open();
+  EXPECT_TRUE(SolidWindowSize::paused()) << "the full-screen size is not the app window's";
   navigator->pop();
+  EXPECT_FALSE(SolidWindowSize::paused());
   EXPECT_EQ(windowManager->calls, (Calls{"setFullScreen:on", "setFullScreen:off"}));
   EXPECT_EQ(wakeLock->calls, (Calls{"enable", "disable"}));
 
@@ -181,11 +176,23 @@ TEST_F(FullscreenClockPageTest, AnyOtherRemovalRestoresTheWindowToo) {
   EXPECT_FALSE(windowManager->fullScreen);
   EXPECT_FALSE(wakeLock->on);
 
+  EXPECT_FALSE(SolidWindowSize::paused());
+}
+
+// The window closing with the clock on top (or the program ending) is not
+// leaving: the window goes as it is, so nothing of the way back reaches the
+// window or, through its resizes, the stored size. The screen may sleep.
+TEST_F(FullscreenClockPageTest, ClosingTheWindowRestoresNothing) {
   open();
-  navigator.reset();  // the window closes with the clock on top
-  EXPECT_FALSE(windowManager->fullScreen);
+  windowManager->calls.clear();
+  window.remove();
+  navigator.reset();
+  EXPECT_EQ(windowManager->calls, Calls{});
+  EXPECT_TRUE(windowManager->fullScreen);
   EXPECT_FALSE(wakeLock->on);
-  EXPECT_EQ(wakeLock->calls, (Calls{"enable", "disable", "enable", "disable", "enable", "disable"}));
+  EXPECT_EQ(wakeLock->calls, (Calls{"enable", "disable"}));
+  EXPECT_FALSE(SolidWindowSize::paused());
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(FullscreenClockPageTest, AsTheOnlyPageEscapeDoesNothing) {

@@ -7,15 +7,15 @@
 #include <gtkmm/button.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/screens/fullscreen_clock.h"
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/memory_prefs_store.h"
 #include "platform/gtk/gtk_wake_lock.h"
 #include "platform/gtk/gtk_window_manager.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/session_manager_stub.h"
 
@@ -54,12 +54,12 @@ class FullscreenClockWindowTest : public testing::Test {
     ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, Brightness::light));
     app = testApplication();
 
-    saved = services();
-    services().prefs = store;
-    for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     window = std::make_unique<test::TestWindow>(800, 500, false);
-    services().windowManager = std::make_shared<GtkWindowManager>(window->window());
-    services().wakeLock = std::make_shared<GtkWakeLock>(app, window->window(), "Showing the fullscreen clock");
+    Services set = fakes.set();
+    set.windowManager = std::make_shared<GtkWindowManager>(window->window());
+    set.wakeLock = std::make_shared<GtkWakeLock>(app, window->window(), "Showing the fullscreen clock");
+    installed.emplace(std::move(set));
+    for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
 
     navigator = std::make_unique<Navigator>();
     gtk_container_add(GTK_CONTAINER(window->widget()), GTK_WIDGET(navigator->widget().gobj()));
@@ -70,7 +70,7 @@ class FullscreenClockWindowTest : public testing::Test {
   }
   void TearDown() override {
     navigator.reset();
-    services() = saved;  // the wake lock goes, with any inhibition it holds
+    installed.reset();  // the wake lock goes, with any inhibition it holds
     window.reset();
     test::pumpFor(50ms);
   }
@@ -111,8 +111,9 @@ class FullscreenClockWindowTest : public testing::Test {
 
   test::SessionManagerStub session;
   GtkApplication* app = nullptr;
-  Services saved;
-  std::shared_ptr<MemoryPrefsStore> store = std::make_shared<MemoryPrefsStore>();
+  test::FakeServices fakes;
+  std::optional<test::ScopedServices> installed;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
   std::unique_ptr<test::TestWindow> window;
   std::unique_ptr<Navigator> navigator;
   HomePage* home = nullptr;

@@ -10,9 +10,8 @@
 #include "app/screens/fullscreen_clock.h"
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/memory_prefs_store.h"
 #include "platform/gtk/gtk_window_manager.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/screenshot_support.h"
 
@@ -30,13 +29,13 @@ class HomePage : public Page {
 TEST(FullscreenScreenshot, ClockFillsTheScreen) {
   test::initGtkmm();
   ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, Brightness::light));
-  const Services saved = services();
-  services().prefs = std::make_shared<MemoryPrefsStore>();
-  for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
   {
     Gtk::Window window;
     window.set_default_size(800, 500);
-    services().windowManager = std::make_shared<GtkWindowManager>(window.gobj());
+    Services set = test::FakeServices().set();
+    set.windowManager = std::make_shared<GtkWindowManager>(window.gobj());
+    test::ScopedServices installed(set);
+    for (ClockOption option : allClockOptions) clockPrefs().set(option, true);
     Navigator navigator;
     window.add(navigator.widget());
     auto home = std::make_unique<HomePage>();
@@ -64,7 +63,6 @@ TEST(FullscreenScreenshot, ClockFillsTheScreen) {
     EXPECT_GT(light, 500);
     navigator.pop();
   }
-  services() = saved;
 }
 
 }  // namespace

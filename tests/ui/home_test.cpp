@@ -7,18 +7,18 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/services/clock_prefs.h"
 #include "app/services/desktop_window.h"
 #include "frame/services/solid_preferences.h"
-#include "platform/fake/fake_wake_lock.h"
-#include "platform/fake/memory_prefs_store.h"
+#include "frame/services/solid_window_size.h"
 #include "platform/gtk/gdk_screen_info.h"
 #include "platform/gtk/gtk_window_manager.h"
 #include "platform/gtk/navigator.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 #include "tests/ui/key_events.h"
@@ -66,16 +66,11 @@ void press(Gtk::Widget* widget) {
 class HomeTest : public testing::Test {
  protected:
   void SetUp() override {
-    store = std::make_shared<MemoryPrefsStore>();
-    wakeLock = std::make_shared<FakeWakeLock>();
-    services().prefs = store;
-    services().wakeLock = wakeLock;
-    services().screens = std::make_shared<GdkScreenInfo>();
+    window = std::make_unique<Gtk::Window>();
+    install();
     test::freshFramePreferences();
     clockPrefs().load();
-    window = std::make_unique<Gtk::Window>();
     window->set_default_size(900, 600);
-    services().windowManager = std::make_shared<GtkWindowManager>(window->gobj());
     window->add(*App::build());
     window->show_all();
     ASSERT_TRUE(test::pumpUntil([&] { return findByName(*window, "Clock") != nullptr; }));
@@ -84,7 +79,17 @@ class HomeTest : public testing::Test {
   void TearDown() override {
     window.reset();
     test::pumpFor(milliseconds(100));
-    services() = Services{};
+    installed.reset();
+  }
+
+  /// The fakes, with the real screens and the real window manager of
+  /// `window`.
+  void install() {
+    Services set = fakes.set();
+    set.screens = std::make_shared<GdkScreenInfo>();
+    set.windowManager = std::make_shared<GtkWindowManager>(window->gobj());
+    installed.reset();
+    installed.emplace(std::move(set));
   }
 
   /// Whether the window manager lists `atom` in the window's _NET_WM_STATE.
@@ -112,8 +117,10 @@ class HomeTest : public testing::Test {
     return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
   }
 
-  std::shared_ptr<MemoryPrefsStore> store;
-  std::shared_ptr<FakeWakeLock> wakeLock;
+  test::FakeServices fakes;
+  std::optional<test::ScopedServices> installed;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
+  std::shared_ptr<FakeWakeLock> wakeLock = fakes.wakeLock;
   std::unique_ptr<Gtk::Window> window;
 };
 
@@ -173,13 +180,40 @@ TEST_F(HomeTest, DesktopClockTurnsTheWindowIntoTheClockAndBack) {
   EXPECT_TRUE(test::pumpUntil([&] { return !hasNetWmState("_NET_WM_STATE_BELOW"); }));
 }
 
+// Closing the window is quitting, not leaving: the flag and the app bounds
+// stay, nothing of the clock's size is remembered as the app's, and the
+// next window opens as the desktop clock again.
+TEST_F(HomeTest, ClosingTheWindowOnTheDesktopClockKeepsItForTheNextStart) {
+  clockPrefs().set(ClockOption::appSize, false);  // a 360 x 360 clock, surely not the app's size
+  auto observer = SolidWindowSize::watch();
+  press(findByName(*window, "Desktop Clock"));
+  ASSERT_TRUE(test::pumpUntil([&] { return findByName(*window, "Desktop clock") != nullptr; }));
+  ASSERT_TRUE(test::pumpUntil([&] { return !window->get_decorated(); }));
+  const auto appBounds = store->getStringList("nightdial_appBounds");
+  ASSERT_TRUE(appBounds);
+  test::pumpFor(milliseconds(1300));  // longer than the size memory's second
+  window.reset();
+  test::pumpFor(milliseconds(100));
+  EXPECT_TRUE(DesktopWindow::wasOn());
+  EXPECT_EQ(store->getStringList("nightdial_appBounds"), appBounds);
+  EXPECT_FALSE(store->contains(SolidWindowSize::widthKey)) << "the clock's size was remembered as the app's";
+  observer.reset();  // it goes with the window, as in the program
+
+  window = std::make_unique<Gtk::Window>();
+  window->set_default_size(900, 600);
+  install();
+  window->add(*App::build());
+  window->show_all();
+  EXPECT_TRUE(test::pumpUntil([&] { return findByName(*window, "Desktop clock") != nullptr; }));
+}
+
 TEST_F(HomeTest, HomeReopensTheDesktopClockWhenItWasOnAtTheLastStop) {
   window.reset();
   test::pumpFor(milliseconds(100));
   store->setBool("nightdial_desktopClock", true);
   window = std::make_unique<Gtk::Window>();
   window->set_default_size(900, 600);
-  services().windowManager = std::make_shared<GtkWindowManager>(window->gobj());
+  install();
   window->add(*App::build());
   window->show_all();
   // No press: Home opens it as soon as it is shown.

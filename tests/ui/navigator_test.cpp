@@ -40,7 +40,13 @@ class LoggingPage : public Page {
     _log.push_back(_name + " shown");
     if (whenShown) whenShown();
   }
-  void onRemoved() override { _log.push_back(_name + " removed"); }
+  void onRemoved(PageRemoval reason) override {
+    switch (reason) {
+      case PageRemoval::popped: _log.push_back(_name + " removed"); break;
+      case PageRemoval::replaced: _log.push_back(_name + " replaced"); break;
+      case PageRemoval::closing: _log.push_back(_name + " closed"); break;
+    }
+  }
 
   std::function<void()> whenShown;
 
@@ -117,7 +123,7 @@ TEST_F(NavigatorTest, PushReplacementRemovesTheTopWithoutItsPoppedCallback) {
   take();
 
   navigator->pushReplacement(page("clock"), [this] { log.push_back("clock popped"); });
-  EXPECT_EQ(take(), (Log{"login removed", "login destroyed", "clock shown"}));
+  EXPECT_EQ(take(), (Log{"login replaced", "login destroyed", "clock shown"}));
   EXPECT_EQ(navigator->depth(), 2u);
   EXPECT_EQ(visible(), topWidget());
   EXPECT_EQ(focused(), topWidget());
@@ -127,19 +133,20 @@ TEST_F(NavigatorTest, PushReplacementRemovesTheTopWithoutItsPoppedCallback) {
 
   // Replacing the only page leaves one page.
   navigator->pushReplacement(page("other"));
-  EXPECT_EQ(take(), (Log{"home removed", "home destroyed", "other shown"}));
+  EXPECT_EQ(take(), (Log{"home replaced", "home destroyed", "other shown"}));
   EXPECT_FALSE(navigator->canPop());
 }
 
-TEST_F(NavigatorTest, DestroyingTheNavigatorRemovesEveryPageTopFirst) {
+TEST_F(NavigatorTest, DestroyingTheNavigatorClosesEveryPageTopFirst) {
   navigator->push(page("home"));
   navigator->push(page("display"));
   navigator->push(page("desktop"), [this] { log.push_back("desktop popped"); });
   take();
   gtk_container_remove(GTK_CONTAINER(window.widget()), GTK_WIDGET(navigator->widget().gobj()));
   navigator.reset();
-  EXPECT_EQ(take(), (Log{"desktop removed", "desktop destroyed", "display removed", "display destroyed",
-                         "home removed", "home destroyed"}));
+  // Closing is not popping: no page is told it was popped, no callback runs.
+  EXPECT_EQ(take(), (Log{"desktop closed", "desktop destroyed", "display closed", "display destroyed",
+                         "home closed", "home destroyed"}));
 }
 
 TEST_F(NavigatorTest, PageWithoutAControlStillTakesTheKeys) {

@@ -6,29 +6,16 @@
 
 #include "frame/services/solid_window_size.h"
 #include "frame/views/markdown_tooltip.h"
-#include "platform/fake/fake_window_manager.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial {
 namespace {
 
 class WindowSizeSectionTest : public testing::Test {
  protected:
-  void SetUp() override {
-    SolidWindowSize::resetForTests();
-    store = std::make_shared<MemoryPrefsStore>();
-    window = std::make_shared<FakeWindowManager>();
-    services().prefs = store;
-    services().windowManager = window;
-  }
-  void TearDown() override {
-    SolidWindowSize::resetForTests();
-    services() = Services{};
-  }
-
-  std::shared_ptr<MemoryPrefsStore> store;
-  std::shared_ptr<FakeWindowManager> window;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
+  std::shared_ptr<FakeWindowManager> window = fakes.windowManager;
 };
 
 TEST_F(WindowSizeSectionTest, ShowsTheWindowsSizeWhenNothingIsStored) {

@@ -55,7 +55,7 @@ RunResult runApplication(std::vector<std::string> argv) {
   raw.push_back(nullptr);
   result.status = g_application_run(G_APPLICATION(app), static_cast<int>(argv.size()), raw.data());
   g_object_unref(app);
-  services() = Services{};
+  exchangeServices(std::nullopt);  // the next run composes its own
   return result;
 }
 

@@ -38,11 +38,10 @@ start
 [ "$(size_of "$win")" = "900x600" ] || fail "first start is $(size_of "$win"), not 900x600"
 [ "$(stored hearthkit.windowWidth)" = "missing" ] || fail "a size was stored before any resize"
 # Several resizes in quick succession, the last one 800 × 500.
-for s in "700 450" "760 470" "800 500"; do xdotool windowsize "$win" $s; sleep 0.2; done
-sleep 0.5
-[ "$(stored hearthkit.windowWidth)" = "missing" ] || fail "stored before a second had passed"
-sleep 1.2
-[ "$(stored hearthkit.windowWidth)" = "800.0" ] || fail "width stored as $(stored hearthkit.windowWidth)"
+# Nothing may be stored until a second after the last of them.
+for s in "700 450" "760 470" "800 500"; do t=$(now); xdotool windowsize "$win" $s; sleep 0.2; done
+width_is() { [ "$(stored hearthkit.windowWidth)" = "$1" ]; }
+expect_debounced "$t" 5 width_is 800.0 || fail "width stored as $(stored hearthkit.windowWidth)"
 [ "$(stored hearthkit.windowHeight)" = "500.0" ] || fail "height stored as $(stored hearthkit.windowHeight)"
 stop
 

@@ -9,7 +9,7 @@
 #include "frame/views/markdown_markup.h"
 #include "frame/views/theme/solid_theme_toggle_config.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
 
 namespace nightdial {
@@ -109,7 +109,7 @@ void DynamicOverflowMenu::open() {
     auto* button = Gtk::manage(new Gtk::Button());
     button->set_relief(Gtk::RELIEF_NONE);
     button->set_size_request(-1, 48);
-    setWidgetCss(*button, "border-radius: 8px; padding: 0 12px;");
+    button->get_style_context()->add_class(styleClass::overflowEntry);
     auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     row->pack_start(*entryIcon(entry.id), false, false);
     auto* label = Gtk::manage(new Gtk::Label(entry.text));

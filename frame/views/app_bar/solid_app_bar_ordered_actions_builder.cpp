@@ -9,7 +9,6 @@
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/theme/theme_tooltip.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/widget_style.h"
 
 namespace nightdial {
 
@@ -20,9 +19,8 @@ Gtk::Widget* SolidAppBarOrderedActionsBuilder::buildActionButton(const SolidAppB
   button->add(*Gtk::manage(new MaterialIcon(action.icon, 22)));
   button->set_size_request(40, 40);
   button->set_valign(Gtk::ALIGN_CENTER);
-  // Round like the other icon buttons: 8 inside on every side around the
-  // 22 icon, 20 as the radius of the press highlight.
-  setWidgetCss(*button, "padding: 8px; border-radius: 20px; min-width: 22px; min-height: 22px;");
+  // Round like the other icon buttons (the theme's app-bar rule): 8 inside
+  // on every side around the 22 icon.
   button->get_accessible()->set_name(action.accessibleName);
   button->signal_clicked().connect([button, onPressed = action.onPressed] {
     if (onPressed) onPressed(*button);

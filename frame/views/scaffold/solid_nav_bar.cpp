@@ -3,11 +3,11 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 namespace {
-constexpr const char* indicatorClass = "nightdial-rail-indicator";
+constexpr const char* indicatorClass = styleClass::navIndicator;
 }
 
 SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected)
@@ -29,7 +29,7 @@ SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, Solid
     const auto& tab = _tabs[i];
     auto* button = Gtk::manage(new Gtk::Button());
     button->set_relief(Gtk::RELIEF_NONE);
-    setWidgetCss(*button, "padding: 4px 2px; border-radius: 16px;");
+    button->get_style_context()->add_class(styleClass::navItem);
     button->get_accessible()->set_name(tab.title);
 
     auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));

@@ -3,7 +3,7 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 
@@ -13,22 +13,26 @@ SolidNavBottomBar::SolidNavBottomBar(std::vector<SolidNavTab> tabs, int selected
   get_style_context()->add_class("nightdial-bottom-bar");
   set_homogeneous(true);
   set_size_request(-1, height);
-  setWidgetCss(*this, "background-color: @theme_surface_container;");
 
   for (std::size_t i = 0; i < _tabs.size(); ++i) {
     const auto& tab = _tabs[i];
     auto* button = Gtk::manage(new Gtk::Button());
     button->set_relief(Gtk::RELIEF_NONE);
-    setWidgetCss(*button, "padding: 4px; border-radius: 16px;");
+    button->get_style_context()->add_class(styleClass::navItem);
     button->set_margin_top(4);
     button->set_margin_bottom(4);
     button->get_accessible()->set_name(tab.title);
 
     auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
     content->set_valign(Gtk::ALIGN_CENTER);
+    auto* indicator = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+    indicator->set_size_request(56, 28);
+    indicator->set_halign(Gtk::ALIGN_CENTER);
     auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
     icon->set_halign(Gtk::ALIGN_CENTER);
-    content->pack_start(*icon, false, false);
+    icon->set_valign(Gtk::ALIGN_CENTER);
+    indicator->set_center_widget(*icon);
+    content->pack_start(*indicator, false, false);
     auto* label = Gtk::manage(new Gtk::Label(tab.title));
     label->set_ellipsize(Pango::ELLIPSIZE_END);
     content->pack_start(*label, false, false);
@@ -43,7 +47,7 @@ SolidNavBottomBar::SolidNavBottomBar(std::vector<SolidNavTab> tabs, int selected
     // Above the bar at the window's bottom.
     tooltip->setPlacement(MarkdownTooltip::Placement::above);
     pack_start(*tooltip, true, true);
-    _destinations.push_back({button, icon, label, tooltip});
+    _destinations.push_back({button, indicator, icon, label, tooltip});
     style(index, index == _selected);
   }
   show_all();
@@ -51,8 +55,17 @@ SolidNavBottomBar::SolidNavBottomBar(std::vector<SolidNavTab> tabs, int selected
 
 void SolidNavBottomBar::style(int index, bool selected) {
   auto& d = _destinations.at(index);
+  auto indicator = d.indicator->get_style_context();
+  if (selected)
+    indicator->add_class(styleClass::navIndicator);
+  else
+    indicator->remove_class(styleClass::navIndicator);
   SolidNavStyle::setPrimary(*d.icon, selected);
   SolidNavStyle::setLabelFont(*d.label, 12, selected);
+}
+
+bool SolidNavBottomBar::indicatorShown(int index) const {
+  return _destinations.at(index).indicator->get_style_context()->has_class(styleClass::navIndicator);
 }
 
 void SolidNavBottomBar::setSelectedIndex(int index) {

@@ -13,7 +13,7 @@ class MarkdownTooltip;
 
 /// The bottom navigation bar of narrow windows, 64 high: one destination
 /// per page with every label shown; the selected one has its icon in the
-/// primary colour and its label bold. Destinations are buttons named by
+/// primary colour on a pill, as the rail's, and its label bold. Destinations are buttons named by
 /// their titles.
 class SolidNavBottomBar : public Gtk::Box {
  public:
@@ -30,10 +30,13 @@ class SolidNavBottomBar : public Gtk::Box {
   MaterialIcon& destinationIcon(int index) const { return *_destinations.at(index).icon; }
   Gtk::Label& destinationLabel(int index) const { return *_destinations.at(index).label; }
   MarkdownTooltip& destinationTooltip(int index) const { return *_destinations.at(index).tooltip; }
+  /// Whether the pill shows behind the icon of destination `index`.
+  bool indicatorShown(int index) const;
 
  private:
   struct Destination {
     Gtk::Button* button;
+    Gtk::Box* indicator;
     MaterialIcon* icon;
     Gtk::Label* label;
     MarkdownTooltip* tooltip;

@@ -2,22 +2,18 @@
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/scaffold/solid_nav_style.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 
 namespace nightdial {
 namespace {
-constexpr const char* tintClass = "nightdial-drawer-row-selected";
-constexpr const char* rowShape = "border-radius: 28px; padding: 0 16px; min-height: 56px;";
+constexpr const char* tintClass = styleClass::drawerRowSelected;
 }  // namespace
 
 SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected,
                                bool listPages, std::function<void()> onClose)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _tabs(std::move(tabs)), _selected(selectedIndex),
       _onSelected(std::move(onSelected)), _listPages(listPages), _onClose(std::move(onClose)) {
-  get_style_context()->add_class("nightdial-drawer");
-  setWidgetCss(*this,
-               "background-color: @theme_surface_container_low; border-radius: 0 16px 16px 0;"
-               "box-shadow: 0 8px 10px rgba(0,0,0,0.2), 0 3px 14px rgba(0,0,0,0.12);");
+  get_style_context()->add_class(styleClass::drawer);
   pack_start(_header, false, false);
 
   if (_listPages) {
@@ -27,10 +23,10 @@ SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex,
     _list.set_margin_top(8);
     _list.set_margin_start(12);
     _list.set_margin_end(12);
-    setWidgetCss(_list, "background-color: transparent;");
     for (std::size_t i = 0; i < _tabs.size(); ++i) {
       const auto& tab = _tabs[i];
       auto* row = Gtk::manage(new Gtk::ListBoxRow());
+      row->get_style_context()->add_class(styleClass::drawerRow);
       row->get_accessible()->set_name(tab.title);
       auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
       auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
@@ -61,10 +57,8 @@ void SolidNavDrawer::style(int index, bool selected) {
   auto context = r.row->get_style_context();
   if (selected) {
     context->add_class(tintClass);
-    setWidgetCss(*r.row, std::string("background-color: @theme_primary_container;") + rowShape);
   } else {
     context->remove_class(tintClass);
-    setWidgetCss(*r.row, rowShape);
   }
   SolidNavStyle::setPrimary(*r.icon, selected);
   SolidNavStyle::setPrimary(*r.title, selected);

@@ -12,7 +12,7 @@
 #include "frame/views/scaffold/solid_nav_tab.h"
 #include "frame/views/scaffold/solid_scaffold_last_index.h"
 #include "frame/views/theme/solid_theme_notifier.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
 
@@ -51,7 +51,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   add(_column);
 
   _column.pack_start(_barSlot, false, false);
-  setWidgetCss(_divider, "min-height: 1px;");
+  _divider.get_style_context()->add_class(styleClass::bodyDivider);
   _column.pack_start(_divider, false, false);
   _pages.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
   _pages.set_hhomogeneous(false);
@@ -63,7 +63,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   // The drawer slides over everything from the left; the dimmed layer
   // behind it closes it on a click.
   _scrim.set_visible_window(true);
-  setWidgetCss(_scrim, "background-color: rgba(0,0,0,0.32);");
+  _scrim.get_style_context()->add_class(styleClass::scrim);
   _scrim.add_events(Gdk::BUTTON_PRESS_MASK);
   _scrim.signal_button_press_event().connect([this](GdkEventButton*) {
     closeDrawer();

@@ -27,13 +27,7 @@ void SolidThemeNotifier::initialize(std::function<void()> onDone) {
 void SolidThemeNotifier::readStored() {
   _reading = false;
   if (!_initialized) {
-    std::optional<std::string> stored;
-    if (auto& prefs = services().prefs) {
-      stored = prefs->getString(themeModeKey);
-    } else {
-      debugLog("SolidThemeNotifier", "no preferences store; the theme follows the system");
-    }
-    _themeMode = themeModeFromStored(stored);
+    _themeMode = themeModeFromStored(services().prefs->getString(themeModeKey));
     _initialized = true;
     notifyListeners();
   }
@@ -48,14 +42,10 @@ void SolidThemeNotifier::setThemeMode(ThemeMode mode) {
   notifyListeners();
   // The store writes its file off the UI thread; nothing waits for it.
   // A failed write is logged only: the mode in memory stays as set.
-  if (auto& prefs = services().prefs) {
-    try {
-      prefs->setString(themeModeKey, themeModeName(mode));
-    } catch (const std::exception& error) {
-      debugLog("SolidThemeNotifier", std::string("storing the theme mode: ") + error.what());
-    }
-  } else {
-    debugLog("SolidThemeNotifier", "no preferences store; the theme mode is not kept");
+  try {
+    services().prefs->setString(themeModeKey, themeModeName(mode));
+  } catch (const std::exception& error) {
+    debugLog("SolidThemeNotifier", std::string("storing the theme mode: ") + error.what());
   }
 }
 

@@ -8,6 +8,7 @@ Theme Theme::fromSeed(std::uint32_t seed, Brightness brightness) {
   theme.colours = ColourScheme::fromSeed(seed, brightness);
   theme.snackBar.background = theme.colours.inverseSurface;
   theme.snackBar.textColour = theme.colours.inverseOnSurface;
+  if (brightness == Brightness::dark) theme.tooltip = TooltipTheme{0xFF424242, 0xFFFFFFFF};
   return theme;
 }
 

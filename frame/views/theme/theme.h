@@ -20,11 +20,35 @@ struct SnackBarTheme {
   bool operator==(const SnackBarTheme&) const = default;
 };
 
+/// The markdown tooltip's panel and its text.
+struct TooltipTheme {
+  std::uint32_t background = 0xFFF5F5F5;
+  std::uint32_t textColour = 0xDE000000;
+  /// Logical pixels.
+  double cornerRadius = 25;
+  double padding = 10;
+
+  bool operator==(const TooltipTheme&) const = default;
+};
+
+/// The grey message box inside a page and the busy dialog: the same in
+/// every theme, white text on grey and on a dark panel.
+struct MessageTheme {
+  std::uint32_t boxBackground = 0xFFA0A0A0;
+  std::uint32_t boxText = 0xFFFFFFFF;
+  double boxRadius = 20;
+  std::uint32_t busyPanel = 0xEB212121;
+  std::uint32_t busyText = 0xFFFFFFFF;
+
+  bool operator==(const MessageTheme&) const = default;
+};
+
 /// Shapes and spacing of the controls, in logical pixels.
 struct ThemeShapes {
   double cardRadius = 12;
   double cardElevation = 1;
-  /// Buttons with text; icon buttons are round.
+  /// Raised buttons (the style class "nightdial-raised"); the other buttons
+  /// with text are round-ended in every theme, icon buttons are round.
   double buttonRadius = 20;
   double buttonPaddingX = 24;
   double buttonPaddingY = 8;
@@ -43,10 +67,13 @@ struct Theme {
   Brightness brightness = Brightness::light;
   ColourScheme colours;
   SnackBarTheme snackBar;
+  TooltipTheme tooltip;
+  MessageTheme messages;
   ThemeShapes shapes;
 
   /// A Material 3 theme from a seed colour: the generated scheme, the
-  /// standard shapes and a snack bar in the inverse surface colours.
+  /// standard shapes, a snack bar in the inverse surface colours and the
+  /// markdown tooltip's light or dark panel.
   /// Throws std::invalid_argument for a seed whose scheme was not generated.
   static Theme fromSeed(std::uint32_t seed, Brightness brightness);
 

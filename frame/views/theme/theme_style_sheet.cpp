@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/views/theme/focus_visible.h"
 #include "platform/log.h"
 
 namespace nightdial {
@@ -43,6 +44,7 @@ void ThemeStyleSheet::reload() {
                                           error.what().raw());
         });
     Gtk::StyleContext::add_provider_for_screen(screen, _provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    followFocusVisibleOnEveryWindow();
   }
   _css = buildThemeCss(*_active, _subtrees);
   _parseErrors = 0;

@@ -12,16 +12,20 @@
 #include <string>
 
 #include "tests/support/main_loop.h"
+#include "tests/ui/server_map_state.h"
 
 namespace nightdial::test {
 
 /// gtkmm's wrappers need their type registry; ui_main only starts GTK.
 inline void initGtkmm() { Gtk::Main::init_gtkmm_internals(); }
 
-/// Shows `window` and waits until the window manager has mapped it.
+/// Shows `window` and waits until the X server shows it: for a window the
+/// window manager handles, once it has framed and placed it, so that its
+/// position on the screen is the one it keeps. GTK's own mapped and viewable
+/// flags turn true as soon as the window is asked for.
 inline bool showAndWait(Gtk::Window& window) {
   window.show_all();
-  return pumpUntil([&] { return window.get_mapped() && window.get_window() && window.get_window()->is_viewable(); });
+  return pumpUntil([&] { return window.get_mapped() && window.get_window() && viewableOnServer(window.get_window()->gobj()); });
 }
 
 /// Lets pending redraws and resizes happen.

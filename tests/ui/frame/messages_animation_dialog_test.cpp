@@ -38,6 +38,8 @@ class AnimationDialogTest : public testing::Test {
     auto handle = showAnimationDialog(*_opener, index, "Logging in", std::move(onCancelled));
     EXPECT_TRUE(handle.isOpen());
     EXPECT_TRUE(test::showAndWait(*handle.window()));
+    // The window manager hands the new dialog the keyboard in its own time.
+    EXPECT_TRUE(test::pumpUntil([&] { return handle.window()->is_active(); })) << "the dialog never became active";
     test::settle();
     return handle;
   }

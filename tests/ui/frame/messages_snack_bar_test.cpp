@@ -8,10 +8,14 @@
 #include <gtkmm/revealer.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "frame/views/msg_box.h"
 #include "frame/views/snack_bar.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "frame/views/widget_style.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/timer.h"
@@ -26,7 +30,15 @@ class MessagesTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { test::initGtkmm(); }
 
+  /// The app's light theme with its snack-bar theme, as the app applies it.
+  static Theme appTheme() {
+    Theme theme = Theme::fromSeed(0xFF2E5A88, Brightness::light);
+    theme.snackBar = SnackBarTheme{0xFF212121, 0xFFE0E0E0, 14, 4, 8, true};
+    return theme;
+  }
+
   void SetUp() override {
+    ThemeStyleSheet::instance().apply(appTheme());
     _timers = std::make_shared<FakeTimerSource>();
     setTimers(_timers);
     _window = std::make_unique<Gtk::Window>();
@@ -72,6 +84,51 @@ TEST_F(MessagesTest, SnackBarShowsForItsDurationAtTheBottom) {
   ASSERT_TRUE(_timers->fireNext());
   EXPECT_FALSE(area->get_reveal_child());
   EXPECT_EQ(shownSnackBarText(*_overlay), "");
+}
+
+TEST_F(MessagesTest, SnackBarTakesTheThemesTextColourCornersElevationAndFloats) {
+  showSnackBar(*_button, "Saved to the Pod.", argb(0xFF212121));
+  auto* area = snackBarArea(*_overlay);
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(test::pumpUntil([&] { return area->get_child_revealed(); }));
+  test::settle();
+  auto* panel = dynamic_cast<Gtk::Box*>(area->get_child());
+  ASSERT_NE(panel, nullptr);
+  auto style = panel->get_style_context();
+  EXPECT_TRUE(style->has_class("nightdial-snackbar"));
+  const int margin = style->get_margin(Gtk::STATE_FLAG_NORMAL).get_bottom();
+  EXPECT_EQ(margin, 12) << "a floating snack bar keeps off the bottom edge";
+  gint radius = 0;
+  gtk_style_context_get(style->gobj(), GTK_STATE_FLAG_NORMAL, "border-radius", &radius, nullptr);
+  EXPECT_EQ(radius, 8);
+  auto* label = dynamic_cast<Gtk::Label*>(panel->get_children().front());
+  ASSERT_NE(label, nullptr);
+  const auto text = label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
+  EXPECT_EQ(std::lround(text.get_red() * 255), 0xE0);
+  EXPECT_EQ(std::lround(text.get_green() * 255), 0xE0);
+  EXPECT_EQ(std::lround(text.get_blue() * 255), 0xE0);
+
+  // The panel as drawn: the message's background inside, round corners of
+  // 8 (a corner of 4 would cover this pixel), a shadow under it, and the
+  // text never brighter than the theme's text colour.
+  const int width = panel->get_allocated_width();
+  const int height = panel->get_allocated_height();
+  EXPECT_EQ(test::pixelAt(*panel, margin + 4, height / 2), 0xFF212121u);
+  const std::uint32_t corner = test::pixelAt(*panel, margin + 1, margin + 1);
+  EXPECT_LT(corner >> 24, 0x80u) << "the corner is round";
+  EXPECT_GT(test::pixelAt(*panel, width / 2, height - margin + 1) >> 24, 0u) << "no shadow below";
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  {
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(panel->gobj()), cr->cobj());
+  }
+  surface->flush();
+  std::uint32_t brightest = 0;
+  for (int y = margin; y < height - margin; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(surface->get_data() + y * surface->get_stride());
+    for (int x = margin; x < width - margin; ++x) brightest = std::max(brightest, row[x] & 0xFFu);
+  }
+  EXPECT_EQ(brightest, 0xE0u) << "the text is drawn in 0xFFE0E0E0";
 }
 
 TEST_F(MessagesTest, DefaultDurationIsFourSecondsAndANewMessageReplacesTheShownOne) {

@@ -20,9 +20,7 @@
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/fake_desktop_brightness.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/fresh_frame_preferences.h"
 #include "tests/support/main_loop.h"
 
@@ -57,8 +55,6 @@ class ScaffoldWindow : public Gtk::Window {
 class ScaffoldTest : public testing::Test {
  protected:
   ScaffoldTest() {
-    services().prefs = prefs;
-    services().brightness = brightness;
     test::freshFramePreferences();
     solidThemeNotifier().setThemeMode(ThemeMode::light);
     bool done = false;
@@ -73,7 +69,6 @@ class ScaffoldTest : public testing::Test {
     pumpFor(std::chrono::milliseconds(30));
     solidThemeNotifier().setThemeMode(ThemeMode::system);
     test::freshFramePreferences();
-    services() = Services{};
   }
 
   /// The two dummy pages; each counts how often it is made.
@@ -131,8 +126,9 @@ class ScaffoldTest : public testing::Test {
   /// Lets the deferred hand-over and rebuilds run.
   static void settle() { pumpFor(std::chrono::milliseconds(80)); }
 
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<FakeDesktopBrightness> brightness = std::make_shared<FakeDesktopBrightness>(Brightness::light);
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
+  std::shared_ptr<FakeDesktopBrightness> brightness = fakes.brightness;
   std::vector<std::unique_ptr<ScaffoldWindow>> windows;
   int made[2] = {0, 0};
   std::vector<std::string> pressed;

@@ -75,6 +75,9 @@ TEST_F(ScaffoldTest, ResizingSwitchesLayoutsAndKeepsTheSelectedPage) {
   EXPECT_EQ(scaffold.navBar(), nullptr);
   ASSERT_NE(scaffold.bottomBar(), nullptr);
   EXPECT_EQ(scaffold.bottomBar()->selectedIndex(), 1);
+  // The bottom bar marks its selected page with the rail's pill.
+  EXPECT_FALSE(scaffold.bottomBar()->indicatorShown(0));
+  EXPECT_TRUE(scaffold.bottomBar()->indicatorShown(1));
   ASSERT_NE(scaffold.drawer(), nullptr);
   EXPECT_EQ(scaffold.pageStack().get_visible_child_name(), "page1");
   EXPECT_NE(scaffold.appBar()->menuButton(), nullptr);

@@ -8,9 +8,7 @@
 
 #include "frame/views/theme/solid_theme_app.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/fake_desktop_brightness.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial {
@@ -20,9 +18,6 @@ using namespace std::chrono_literals;
 
 class ThemeAppTest : public testing::Test {
  protected:
-  ThemeAppTest() { services().prefs = prefs; }
-  ~ThemeAppTest() override { services() = Services{}; }
-
   std::unique_ptr<SolidThemeApp> makeRoot() {
     return std::make_unique<SolidThemeApp>("Nightdial - Privacy-First Fullscreen Clock", light, [this] {
       ++homesBuilt;
@@ -34,7 +29,8 @@ class ThemeAppTest : public testing::Test {
 
   Brightness shownBrightness() const { return ThemeStyleSheet::instance().active()->brightness; }
 
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
   FakeDesktopBrightness brightness{Brightness::light};
   SolidThemeNotifier notifier;
   Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);

@@ -1,9 +1,12 @@
 // The desktop's brightness from the settings portal, against a fake portal
-// on the private session bus, and GTK's setting without a portal.
+// on the private session bus, and GTK's settings (prefer-dark, the theme's
+// name, GTK_THEME) without a portal or when it states no preference.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gtk/portal_desktop_brightness.h"
@@ -80,6 +83,95 @@ class PreferDark {
  private:
   gboolean _old = FALSE;
 };
+
+/// GTK's theme name, put back afterwards. GTK loads the named theme at once.
+class ThemeName {
+ public:
+  ThemeName() {
+    gchar* name = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &name, nullptr);
+    _old = name ? name : "Adwaita";
+    g_free(name);
+  }
+  ~ThemeName() { set(_old); }
+  void set(const std::string& name) { g_object_set(gtk_settings_get_default(), "gtk-theme-name", name.c_str(), nullptr); }
+
+ private:
+  std::string _old;
+};
+
+/// GTK_THEME for the objects made while it lives, put back afterwards.
+class GtkThemeVariable {
+ public:
+  explicit GtkThemeVariable(const char* value) {
+    if (const char* old = g_getenv("GTK_THEME")) _old = old;
+    g_setenv("GTK_THEME", value, TRUE);
+  }
+  ~GtkThemeVariable() {
+    if (_old)
+      g_setenv("GTK_THEME", _old->c_str(), TRUE);
+    else
+      g_unsetenv("GTK_THEME");
+  }
+
+ private:
+  std::optional<std::string> _old;
+};
+
+TEST(ThemePortalBrightness, WithoutPortalADarkThemeNameIsDarkAndItsChangesAreFollowed) {
+  PreferDark preferDark;
+  preferDark.set(false);
+  ThemeName theme;
+  theme.set("Adwaita-dark");
+  PortalDesktopBrightness brightness(noAutoStart());
+  EXPECT_EQ(brightness.brightness(), Brightness::dark);
+  int told = 0;
+  auto subscription = brightness.listen([&] { ++told; });
+  theme.set("Adwaita");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(brightness.brightness(), Brightness::light);
+  theme.set("Adwaita-dark");
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(brightness.brightness(), Brightness::dark);
+}
+
+TEST(ThemePortalBrightness, GtkThemeWithTheDarkVariantIsDarkWhateverTheThemeSetting) {
+  PreferDark preferDark;
+  preferDark.set(false);
+  ThemeName theme;
+  theme.set("Adwaita");
+  for (const char* value : {"Adwaita:dark", "Adwaita-dark"}) {
+    GtkThemeVariable variable(value);
+    PortalDesktopBrightness brightness(noAutoStart());
+    EXPECT_EQ(brightness.brightness(), Brightness::dark) << "GTK_THEME=" << value;
+  }
+  GtkThemeVariable light("Adwaita");
+  theme.set("Adwaita-dark");
+  PortalDesktopBrightness brightness(noAutoStart());
+  EXPECT_EQ(brightness.brightness(), Brightness::light) << "GTK_THEME names the theme GTK uses";
+}
+
+TEST(ThemePortalBrightness, ThePortalsPreferenceThenPreferDarkThenTheThemeName) {
+  struct Case {
+    unsigned portal;
+    bool preferDark;
+    const char* theme;
+    Brightness expected;
+  };
+  PreferDark preferDark;
+  ThemeName theme;
+  for (const Case c : {Case{2, true, "Adwaita-dark", Brightness::light}, Case{1, false, "Adwaita", Brightness::dark},
+                       Case{0, true, "Adwaita", Brightness::dark}, Case{0, false, "Adwaita-dark", Brightness::dark},
+                       Case{0, false, "Adwaita", Brightness::light}}) {
+    preferDark.set(c.preferDark);
+    theme.set(c.theme);
+    test::FakeSettingsPortal portal({.colorScheme = c.portal});
+    ASSERT_TRUE(portal.running());
+    PortalDesktopBrightness brightness(noAutoStart());
+    EXPECT_EQ(brightness.brightness(), c.expected)
+        << "color-scheme " << c.portal << ", prefer-dark " << c.preferDark << ", theme " << c.theme;
+  }
+}
 
 TEST(ThemePortalBrightness, WithoutPortalFollowsGtkPreferDark) {
   PreferDark preferDark;

@@ -11,9 +11,7 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "platform/fake/fake_desktop_brightness.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial {
@@ -153,8 +151,7 @@ std::uint32_t pixel(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
 }
 
 TEST(ThemeScreenshot, LightAndDarkPictures) {
-  services().prefs = std::make_shared<MemoryPrefsStore>();
-  services().brightness = std::make_shared<FakeDesktopBrightness>(Brightness::light);
+  test::InstalledFakes fakes;
   const Theme light = Theme::fromSeed(0xFF2E5A88, Brightness::light);
   Theme clock = Theme::fromSeed(0xFF2E5A88, Brightness::dark);
   clock.colours = clock.colours.withSurface(0xFF000000);
@@ -178,7 +175,6 @@ TEST(ThemeScreenshot, LightAndDarkPictures) {
     const int insideY = y - frame.get_y() + 80;
     EXPECT_EQ(pixel(picture, insideX, insideY), theme.colours.surface) << name << " at " << insideX << "," << insideY;
   }
-  services() = Services{};
 }
 
 }  // namespace

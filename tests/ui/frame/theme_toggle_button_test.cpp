@@ -9,9 +9,7 @@
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/theme_tooltip.h"
-#include "platform/fake/fake_desktop_brightness.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
 namespace nightdial {
@@ -20,21 +18,19 @@ namespace {
 class ThemeToggleButtonTest : public testing::Test {
  protected:
   ThemeToggleButtonTest() {
-    services().prefs = prefs;
-    services().brightness = brightness;
     bool done = false;
     solidThemeNotifier().initialize([&] { done = true; });
     test::pumpUntil([&] { return done; });
   }
   ~ThemeToggleButtonTest() override {
     solidThemeNotifier().setThemeMode(ThemeMode::system);
-    services() = Services{};
   }
 
   static MaterialIcon* iconOf(Gtk::Button& button) { return dynamic_cast<MaterialIcon*>(button.get_child()); }
 
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<FakeDesktopBrightness> brightness = std::make_shared<FakeDesktopBrightness>(Brightness::light);
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
+  std::shared_ptr<FakeDesktopBrightness> brightness = fakes.brightness;
 };
 
 TEST_F(ThemeToggleButtonTest, IconShowsTheNextModeAndTooltipTheCurrentOne) {

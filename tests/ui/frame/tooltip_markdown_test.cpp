@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_url_launcher.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "platform/timer.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
 
@@ -29,15 +29,13 @@ class TooltipTest : public testing::Test {
   void SetUp() override {
     _timers = std::make_shared<FakeTimerSource>();
     setTimers(_timers);
-    _launcher = std::make_shared<FakeUrlLauncher>();
-    services().urlLauncher = _launcher;
+    _launcher = _fakes.urlLauncher;
   }
 
   void TearDown() override {
     _tooltip = nullptr;
     _window.reset();
     setTimers(nullptr);
-    services().urlLauncher.reset();
     if (_theme) Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), _theme);
   }
 
@@ -66,6 +64,8 @@ class TooltipTest : public testing::Test {
                                 : "@define-color theme_bg_color #FDFCFF; @define-color theme_primary #37618E;");
     Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), _theme,
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The panel's own look comes from the generated style sheet.
+    ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, dark ? Brightness::dark : Brightness::light));
   }
 
   // The pending timers with the given delay.
@@ -97,6 +97,7 @@ class TooltipTest : public testing::Test {
   }
 
   std::shared_ptr<FakeTimerSource> _timers;
+  test::InstalledFakes _fakes;
   std::shared_ptr<FakeUrlLauncher> _launcher;
   std::unique_ptr<Gtk::Window> _window;
   Gtk::Button* _button = nullptr;
@@ -405,7 +406,7 @@ TEST_F(TooltipTest, PanelAndTextColoursFollowTheTheme) {
       EXPECT_DOUBLE_EQ(colour.get_alpha(), 1.0);
     } else {
       EXPECT_DOUBLE_EQ(colour.get_red(), 0.0);
-      EXPECT_NEAR(colour.get_alpha(), 0.87, 0.001);
+      EXPECT_NEAR(colour.get_alpha(), 0.87, 0.002);  // 87 % in 8 bits
     }
     tooltip.hideTooltip();
   }

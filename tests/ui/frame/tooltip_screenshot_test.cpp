@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/timer.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
@@ -76,19 +77,9 @@ class TooltipScreenshot : public testing::TestWithParam<bool> {
 
 TEST_P(TooltipScreenshot, TooltipIsReadableOnItsPanel) {
   const bool dark = GetParam();
-  // A stand-in for the app's generated theme: its surface, text and primary.
-  _theme = Gtk::CssProvider::create();
-  _theme->load_from_data(
-      dark ? "@define-color theme_bg_color #1A1C1E; @define-color theme_fg_color #E2E2E6;"
-             "@define-color theme_primary #A1CAFD;"
-             "window { background-color: #1A1C1E; color: #E2E2E6; }"
-             "button { background-image: none; background-color: #1A4975; color: #D2E4FF; border-color: #43474E; }"
-           : "@define-color theme_bg_color #FDFCFF; @define-color theme_fg_color #1A1C1E;"
-             "@define-color theme_primary #37618E;"
-             "window { background-color: #FDFCFF; color: #1A1C1E; }"
-             "button { background-image: none; background-color: #D2E4FF; color: #001D36; border-color: #73777F; }");
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), _theme,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // The app's generated themes: the light one of the clock's seed, the
+  // frame's dark one.
+  ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : Theme::fromSeed(0xFF2E5A88, Brightness::light));
 
   _window = std::make_unique<Gtk::Window>();
   _window->set_title(dark ? "Nightdial (dark)" : "Nightdial (light)");

@@ -3,21 +3,14 @@
 #include <memory>
 
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial::test {
 
-/// Installs an empty in-memory preferences store for the life of the object.
-struct ScopedMemoryPrefs {
-  ScopedMemoryPrefs() : store(std::make_shared<MemoryPrefsStore>()), _previous(services().prefs) {
-    services().prefs = store;
-  }
-  ~ScopedMemoryPrefs() { services().prefs = _previous; }
-  std::shared_ptr<MemoryPrefsStore> store;
-
- private:
-  std::shared_ptr<PrefsStore> _previous;
+/// Installs the fakes, with an empty in-memory preferences store, for the
+/// life of the object.
+struct ScopedMemoryPrefs : InstalledFakes {
+  std::shared_ptr<MemoryPrefsStore> store = prefs;
 };
 
 /// Installs a hand-set wall clock and hand-fired timers for the life of the

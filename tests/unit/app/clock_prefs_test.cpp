@@ -187,19 +187,6 @@ TEST_F(ClockPrefsTest, IsLastFaceProtectsTheOnlyRemainingFace) {
   }
 }
 
-TEST(ClockPrefsWithoutStore, ChangesStillApplyAndNotify) {
-  auto previous = services().prefs;
-  services().prefs.reset();
-  ClockPrefs clock;
-  int notified = 0;
-  auto sub = clock.listen([&] { ++notified; });
-  clock.set(ClockOption::date, false);
-  clock.load();
-  EXPECT_FALSE(clock[ClockOption::date]);
-  EXPECT_EQ(notified, 2);
-  services().prefs = previous;
-}
-
 TEST(ClockPrefsShared, OneInstanceForTheRun) { EXPECT_EQ(&clockPrefs(), &clockPrefs()); }
 
 }  // namespace

@@ -7,26 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_screen_info.h"
-#include "platform/fake/fake_window_manager.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// The window, the screens and the store of one test, put back afterwards.
+// The window, the screens and the store of one test, installed for it.
 class DesktopWindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    _previous = services();
-    services().windowManager = window;
-    services().screens = screens;
-    services().prefs = prefs;
-  }
-  void TearDown() override { services() = _previous; }
 
   void storeBounds(const char* key, const Strings& list) { prefs->setStringList(key, list); }
   std::optional<Strings> stored(const char* key) const { return prefs->getStringList(key); }
@@ -35,12 +25,10 @@ class DesktopWindowTest : public testing::Test {
     screens->monitors = {{"panelled", {0, 0, 1920, 1080}, Rect{0, 32, 1920, 1048}, 1}};
   }
 
-  std::shared_ptr<FakeWindowManager> window = std::make_shared<FakeWindowManager>();
-  std::shared_ptr<FakeScreenInfo> screens = std::make_shared<FakeScreenInfo>();
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
-
- private:
-  Services _previous;
+  test::InstalledFakes fakes;
+  std::shared_ptr<FakeWindowManager> window = fakes.windowManager;
+  std::shared_ptr<FakeScreenInfo> screens = fakes.screens;
+  std::shared_ptr<MemoryPrefsStore> prefs = fakes.prefs;
 };
 
 struct EncodingCase {
@@ -256,14 +244,6 @@ TEST_F(DesktopWindowTest, LeaveStoresFalseAndRestoresTheAppBoundsAndTitleBar) {
   window->current = {10, 10, 360, 360};
   DesktopWindow::leave();
   EXPECT_EQ(window->current, (Rect{10, 10, 360, 360}));
-}
-
-TEST_F(DesktopWindowTest, WithoutAWindowManagerNothingHappensAndNothingIsStored) {
-  services().windowManager.reset();
-  DesktopWindow::enter(true, ClockPlace::centre, false);
-  DesktopWindow::save();
-  DesktopWindow::leave();
-  EXPECT_TRUE(prefs->writes().empty());
 }
 
 }  // namespace

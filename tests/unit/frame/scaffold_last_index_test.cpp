@@ -11,8 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace nightdial {
@@ -40,8 +39,8 @@ class BrokenPrefsStore final : public PrefsStore {
 };
 
 TEST(SolidScaffoldLastIndex, LoadGivesOnlyAnIndexOfOneOfThePages) {
-  auto store = std::make_shared<MemoryPrefsStore>();
-  services().prefs = store;
+  test::InstalledFakes fakes;
+  auto store = fakes.prefs;
   EXPECT_EQ(SolidScaffoldLastIndex::load(2), std::nullopt) << "nothing stored";
   struct Case {
     long long stored;
@@ -59,17 +58,15 @@ TEST(SolidScaffoldLastIndex, LoadGivesOnlyAnIndexOfOneOfThePages) {
 
   SolidScaffoldLastIndex::save(1);
   EXPECT_EQ(store->getInt("hearthkit_last_menu_index"), 1);
-  services() = Services{};
 }
 
 // Run by the test below in a process of its own, with logging on.
 TEST(SolidScaffoldLastIndex, DISABLED_FailuresChild) {
-  services().prefs = std::make_shared<BrokenPrefsStore>();
+  Services set = test::FakeServices().set();
+  set.prefs = std::make_shared<BrokenPrefsStore>();
+  test::ScopedServices installed(set);
   EXPECT_EQ(SolidScaffoldLastIndex::load(2), std::nullopt);
   SolidScaffoldLastIndex::save(1);
-  services().prefs.reset();
-  EXPECT_EQ(SolidScaffoldLastIndex::load(2), std::nullopt);
-  services() = Services{};
 }
 
 TEST(SolidScaffoldLastIndex, FailuresAreLoggedWithTheirLines) {
@@ -92,8 +89,7 @@ TEST(SolidScaffoldLastIndex, FailuresAreLoggedWithTheirLines) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(),
             "SolidScaffoldLastIndex => [SolidScaffoldLastIndex] load failed: disk on fire\n"
-            "SolidScaffoldLastIndex => [SolidScaffoldLastIndex] save failed: disk on fire\n"
-            "SolidScaffoldLastIndex => [SolidScaffoldLastIndex] load failed: no preferences store\n");
+            "SolidScaffoldLastIndex => [SolidScaffoldLastIndex] save failed: disk on fire\n");
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "frame/services/solid_preferences_serialization.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial {
 namespace {
@@ -25,13 +24,8 @@ Items appList() {
 
 class SolidPreferencesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    store = std::make_shared<MemoryPrefsStore>();
-    services().prefs = store;
-  }
-  void TearDown() override { services().prefs.reset(); }
-
-  std::shared_ptr<MemoryPrefsStore> store;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
 };
 
 TEST_F(SolidPreferencesTest, NothingStoredGivesDefaultsAndStoresTheHandedOverList) {

@@ -5,39 +5,26 @@
 #include <memory>
 
 #include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_window_manager.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
 #include "platform/timer.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial {
 namespace {
 
 class SolidWindowSizeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    SolidWindowSize::resetForTests();
-    store = std::make_shared<MemoryPrefsStore>();
-    window = std::make_shared<FakeWindowManager>();
-    timers = std::make_shared<FakeTimerSource>();
-    services().prefs = store;
-    services().windowManager = window;
-    setTimers(timers);
-  }
-  void TearDown() override {
-    SolidWindowSize::resetForTests();
-    setTimers(nullptr);
-    services() = Services{};
-  }
+  void SetUp() override { setTimers(timers); }
+  void TearDown() override { setTimers(nullptr); }
 
-  std::shared_ptr<MemoryPrefsStore> store;
-  std::shared_ptr<FakeWindowManager> window;
-  std::shared_ptr<FakeTimerSource> timers;
+  test::InstalledFakes fakes;
+  std::shared_ptr<MemoryPrefsStore> store = fakes.prefs;
+  std::shared_ptr<FakeWindowManager> window = fakes.windowManager;
+  std::shared_ptr<FakeTimerSource> timers = std::make_shared<FakeTimerSource>();
 };
 
 TEST_F(SolidWindowSizeTest, AFreshInstallationKeepsTheDefaultSizeAndStoresNothing) {
   bool then = false;
-  SolidWindowSize::show("Nightdial", [&] { then = true; });
+  const auto observer = SolidWindowSize::show("Nightdial", [&] { then = true; });
   EXPECT_TRUE(then);
   EXPECT_EQ(window->title, "Nightdial");
   EXPECT_EQ(window->current.size(), (Size{900, 600}));
@@ -50,7 +37,8 @@ TEST_F(SolidWindowSizeTest, AFreshInstallationKeepsTheDefaultSizeAndStoresNothin
 }
 
 TEST_F(SolidWindowSizeTest, ResizesAreStoredOnceASecondAfterTheLast) {
-  SolidWindowSize::show("t");
+  auto observer = SolidWindowSize::show("t");
+  EXPECT_EQ(window->listeners.size(), 1u);
   window->userResizes(700, 450);
   window->userResizes(750, 480);
   window->userResizes(800, 500);
@@ -63,15 +51,15 @@ TEST_F(SolidWindowSizeTest, ResizesAreStoredOnceASecondAfterTheLast) {
   EXPECT_EQ(SolidWindowSize::saved(), (Size{800, 500}));
 
   // The next start opens at the stored size.
+  observer.reset();
+  EXPECT_TRUE(window->listeners.empty()) << "the observer watches only while it exists";
   window->current = {0, 0, 900, 600};
-  SolidWindowSize::show("t");
+  observer = SolidWindowSize::show("t");
   EXPECT_EQ(window->current.size(), (Size{800, 500}));
-  // Watching is registered once.
-  EXPECT_EQ(window->listeners.size(), 1u);
 }
 
 TEST_F(SolidWindowSizeTest, RememberingOffOrATinyWindowStoresNothing) {
-  SolidWindowSize::show("t");
+  const auto observer = SolidWindowSize::show("t");
   SolidWindowSize::setRemembering(false);
   const auto writes = store->writes().size();
   window->userResizes(800, 500);
@@ -97,8 +85,49 @@ TEST_F(SolidWindowSizeTest, ATypedSizeIsAppliedAndStoredUnlessBelowTheMinimum) {
   // With remembering off the typed size still opens the next start.
   SolidWindowSize::setRemembering(false);
   window->current = {0, 0, 900, 600};
-  SolidWindowSize::show("t");
+  const auto observer = SolidWindowSize::show("t");
   EXPECT_EQ(window->current.size(), (Size{1024, 700}));
+}
+
+// Full screen and the desktop clock hold a pause: their sizes are not the
+// app window's and must never open the next start.
+TEST_F(SolidWindowSizeTest, WhilePausedNothingIsStored) {
+  const auto observer = SolidWindowSize::show("t");
+  store->setDouble(SolidWindowSize::widthKey, 800);
+  store->setDouble(SolidWindowSize::heightKey, 500);
+  const auto writes = store->writes().size();
+  {
+    SolidWindowSize::Pause pause;
+    EXPECT_TRUE(SolidWindowSize::paused());
+    window->userResizes(1920, 1080);
+    EXPECT_FALSE(observer->pending()) << "a resize while paused does not count";
+    timers->fireNext();
+    SolidWindowSize::save();
+    {
+      SolidWindowSize::Pause second;  // the desktop clock over full screen, say
+      window->userResizes(360, 360);
+    }
+    EXPECT_TRUE(SolidWindowSize::paused()) << "one pause ended, the other holds";
+    window->userResizes(361, 361);
+    timers->fireNext();
+    EXPECT_EQ(store->writes().size(), writes);
+  }
+  EXPECT_FALSE(SolidWindowSize::paused());
+  EXPECT_EQ(SolidWindowSize::saved(), (Size{800, 500}));
+
+  // Back to the app window: its size counts again.
+  window->userResizes(820, 520);
+  ASSERT_TRUE(timers->fireNext());
+  EXPECT_EQ(SolidWindowSize::saved(), (Size{820, 520}));
+}
+
+TEST_F(SolidWindowSizeTest, AResizeJustBeforeAPauseKeepsTheAppWindowsSize) {
+  const auto observer = SolidWindowSize::show("t");
+  window->userResizes(640, 480);
+  SolidWindowSize::Pause pause;
+  window->userResizes(1920, 1080);
+  ASSERT_TRUE(timers->fireNext());
+  EXPECT_EQ(SolidWindowSize::saved(), (Size{640, 480}));
 }
 
 TEST_F(SolidWindowSizeTest, AWidthWithoutAHeightIsNoStoredSize) {

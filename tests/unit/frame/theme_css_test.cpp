@@ -139,7 +139,7 @@ TEST_F(ThemeCssTest, ShapesAndSnackBarOfTheTheme) {
   custom.shapes.fieldRadius = 8;
   custom.snackBar = SnackBarTheme{0xFF212121, 0xFFE0E0E0, 14, 4, 8, true};
   const std::string sheet = buildThemeCss(custom);
-  EXPECT_EQ(declarations(sheet, "button").at("border-radius"), "8px");
+  EXPECT_EQ(declarations(sheet, "button.nightdial-raised").at("border-radius"), "8px");
   EXPECT_EQ(declarations(sheet, "entry").at("border-radius"), "8px");
   const auto bar = declarations(sheet, ".nightdial-snackbar");
   EXPECT_EQ(bar.at("background-color"), "#212121");
@@ -147,6 +147,78 @@ TEST_F(ThemeCssTest, ShapesAndSnackBarOfTheTheme) {
   EXPECT_EQ(bar.at("font-size"), "14px");
   EXPECT_EQ(bar.at("border-radius"), "8px");
   EXPECT_EQ(bar.at("margin"), "12px") << "a floating snack bar keeps off the edge";
+}
+
+TEST_F(ThemeCssTest, ButtonsListsAndNavigationTakeOneShapeInBothThemes) {
+  const Theme dark = [] {
+    Theme t = Theme::fromSeed(0xFF2196F3, Brightness::dark);
+    t.shapes.buttonRadius = 8;
+    t.shapes.buttonPaddingX = 32;
+    t.shapes.buttonPaddingY = 16;
+    return t;
+  }();
+  const std::string darkSheet = buildThemeCss(dark);
+  // Only raised buttons take the theme's button shape; a dialog's Close,
+  // a drop-down list, icon buttons and navigation items look alike.
+  for (const std::string selector : {"button", "button.text-button", "combobox button", "button.image-button",
+                                     "button.nightdial-nav-item", ".nightdial-nav-indicator"}) {
+    const auto inLight = declarations(css, selector);
+    const auto inDark = declarations(darkSheet, selector);
+    for (const std::string property : {"border-radius", "padding"}) {
+      ASSERT_EQ(inLight.count(property), inDark.count(property)) << selector << " " << property;
+      if (inLight.count(property)) {
+        EXPECT_EQ(inLight.at(property), inDark.at(property)) << selector << " " << property;
+      }
+    }
+  }
+  EXPECT_EQ(declarations(css, "button").at("border-radius"), "9999px");
+  EXPECT_EQ(declarations(darkSheet, "button.nightdial-raised").at("border-radius"), "8px");
+  EXPECT_EQ(declarations(darkSheet, "button.nightdial-raised").at("padding"), "16px 32px");
+  EXPECT_EQ(declarations(css, "button.nightdial-raised").at("border-radius"), "20px");
+  // The selected destination's pill, in the rail and the bottom bar alike.
+  EXPECT_EQ(declarations(css, ".nightdial-nav-indicator").at("background-color"), "#d7e3f8");
+}
+
+TEST_F(ThemeCssTest, TheFocusRingIsTwoPixelsOfPrimaryFollowingTheCorners) {
+  struct Case {
+    std::string selector, radius;
+  };
+  for (const Case& c : {Case{"*:focus", "8px"}, Case{"button:focus", "9999px"}, Case{"switch:focus", "9999px"},
+                        Case{"button.image-button:focus", "9999px"}, Case{"combobox button:focus", "9999px"},
+                        Case{"button.nightdial-nav-item:focus", "16px"}, Case{"row:focus", "12px"},
+                        Case{"button.nightdial-raised:focus", "20px"}}) {
+    const auto ring = declarations(css, c.selector);
+    ASSERT_TRUE(ring.count("outline-style")) << c.selector;
+    EXPECT_EQ(ring.at("outline-style"), "solid") << c.selector;
+    EXPECT_EQ(ring.at("outline-width"), "2px") << c.selector;
+    EXPECT_EQ(ring.at("outline-color"), "#37618e") << c.selector;
+    EXPECT_EQ(ring.at("-gtk-outline-radius"), c.radius) << c.selector;
+    EXPECT_EQ(ring.at("outline-offset"), "-2px") << c.selector << ": a ring outside would stay behind";
+  }
+  // GTK draws no outline round a switch: a shadow ring while the window
+  // shows keyboard focus stands in.
+  EXPECT_EQ(declarations(css, ".nightdial-focus-visible switch:focus").at("box-shadow"),
+            "0 0 0 4px #37618e, 0 0 0 2px #f2f3fa");
+  // In the dark subtree the ring takes that theme's primary.
+  EXPECT_EQ(declarations(css, ".nightdial-clock-theme switch:focus").at("outline-color"), "#a1cafd");
+}
+
+TEST_F(ThemeCssTest, TooltipPanelsAndMessagesComeFromTheTheme) {
+  const Theme dark = Theme::fromSeed(0xFF2196F3, Brightness::dark);
+  const std::string darkSheet = buildThemeCss(dark);
+  EXPECT_EQ(declarations(css, ".nightdial-tooltip").at("background-color"), "#f5f5f5");
+  EXPECT_EQ(declarations(css, ".nightdial-tooltip label").at("color"), "rgba(0,0,0,0.871)");
+  EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip").at("background-color"), "#424242");
+  EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip label").at("color"), "#ffffff");
+  EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.composited .nightdial-tooltip").at("border-radius"), "25px");
+  // Without a compositor the panel keeps a thin outline.
+  EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #73777f");
+  EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #8d9199");
+  EXPECT_EQ(declarations(css, ".nightdial-msg-box").at("background-color"), "#a0a0a0");
+  EXPECT_EQ(declarations(css, ".nightdial-msg-box label").at("color"), "#ffffff");
+  EXPECT_EQ(declarations(css, ".nightdial-busy-message").at("color"), "#ffffff");
+  EXPECT_EQ(declarations(css, ".nightdial-boxed-list").at("border-radius"), "12px");
+  EXPECT_EQ(declarations(css, ".nightdial-boxed-list > separator").at("background-color"), "#c3c6cf");
 }
 
 TEST(ThemeCssColours, ConversionsAndBlending) {

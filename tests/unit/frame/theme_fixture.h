@@ -2,23 +2,12 @@
 
 #include <memory>
 
-#include "platform/fake/fake_desktop_brightness.h"
-#include "platform/fake/memory_prefs_store.h"
-#include "platform/services.h"
+#include "tests/support/fake_services.h"
 
 namespace nightdial::test {
 
-/// Fresh services for a theme test: an empty store in memory and a light
-/// desktop. The services are emptied again afterwards.
-struct ThemeServices {
-  ThemeServices() {
-    services().prefs = prefs;
-    services().brightness = brightness;
-  }
-  ~ThemeServices() { services() = Services{}; }
-
-  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
-  std::shared_ptr<FakeDesktopBrightness> brightness = std::make_shared<FakeDesktopBrightness>(Brightness::light);
-};
+/// Fresh services for a theme test, installed for its life: an empty store
+/// in memory and a light desktop among the fakes.
+struct ThemeServices : InstalledFakes {};
 
 }  // namespace nightdial::test

@@ -131,17 +131,6 @@ TEST_F(ThemeNotifierTest, ListenersAreToldBeforeTheModeIsStored) {
   EXPECT_EQ(stored(), "light");
 }
 
-TEST(ThemeNotifierWithoutStore, WorksInMemoryWhenNoStoreIsThere) {
-  test::ThemeServices env;
-  services().prefs.reset();
-  SolidThemeNotifier notifier;
-  bool done = false;
-  notifier.initialize([&] { done = true; });
-  ASSERT_TRUE(test::pumpUntil([&] { return done; }));
-  EXPECT_EQ(notifier.themeMode(), ThemeMode::system);
-  notifier.toggleTheme();
-  EXPECT_EQ(notifier.themeMode(), ThemeMode::dark);
-}
 
 TEST(ThemeMode, StoredNamesRoundTripAndBrightnessFollowsTheMode) {
   for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {

@@ -1,0 +1,67 @@
+#include "auth/oidc/oidc_token_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+
+namespace nightdial {
+namespace {
+
+const Logger logger("gatekeep.OidcTokenStore");
+const std::string tokensKey = "tokens";
+
+}  // namespace
+
+OidcTokenStore::OidcTokenStore(std::shared_ptr<SecureStore> store, std::string prefix)
+    : _store(std::move(store)), _prefix(std::move(prefix)) {
+  if (!_store) throw std::invalid_argument("OidcTokenStore needs a secure store");
+}
+
+std::optional<StoredTokens> OidcTokenStore::loadTokens() {
+  const auto text = _store->read(_prefix + tokensKey);
+  if (!text) return std::nullopt;
+  const nlohmann::json entry = nlohmann::json::parse(*text, nullptr, false);
+  try {
+    if (entry.is_discarded() || !entry.is_object()) throw std::runtime_error("not a JSON object");
+    StoredTokens tokens;
+    tokens.issuer = entry.at("issuer").get<std::string>();
+    tokens.accessToken = entry.at("access_token").get<std::string>();
+    tokens.tokenType = entry.value("token_type", std::string());
+    if (entry.contains("refresh_token") && entry["refresh_token"].is_string())
+      tokens.refreshToken = entry["refresh_token"].get<std::string>();
+    tokens.idToken = entry.at("id_token").get<std::string>();
+    tokens.expiresAt = std::chrono::system_clock::time_point(std::chrono::seconds(entry.at("expires_at").get<long long>()));
+    tokens.nonce = entry.at("nonce").get<std::string>();
+    return tokens;
+  } catch (const std::exception&) {
+    logger.warning(std::string("Stored tokens are not readable and are removed: ") +
+                   (entry.is_discarded() ? "not JSON" : "a member is missing or of the wrong type"));
+    _store->remove(_prefix + tokensKey);
+    return std::nullopt;
+  }
+}
+
+void OidcTokenStore::saveTokens(const StoredTokens& tokens) {
+  nlohmann::ordered_json entry;
+  entry["issuer"] = tokens.issuer;
+  entry["access_token"] = tokens.accessToken;
+  entry["token_type"] = tokens.tokenType;
+  if (tokens.refreshToken) entry["refresh_token"] = *tokens.refreshToken;
+  entry["id_token"] = tokens.idToken;
+  entry["expires_at"] =
+      std::chrono::duration_cast<std::chrono::seconds>(tokens.expiresAt.time_since_epoch()).count();
+  entry["nonce"] = tokens.nonce;
+  _store->write(_prefix + tokensKey, entry.dump());
+  logger.fine("Saved the tokens for " + tokens.issuer);
+}
+
+void OidcTokenStore::clearTokens() {
+  _store->remove(_prefix + tokensKey);
+  logger.fine("Removed the stored tokens");
+}
+
+std::optional<std::string> OidcTokenStore::read(const std::string& key) { return _store->read(_prefix + key); }
+void OidcTokenStore::write(const std::string& key, const std::string& value) { _store->write(_prefix + key, value); }
+void OidcTokenStore::remove(const std::string& key) { _store->remove(_prefix + key); }
+
+}  // namespace nightdial

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "auth/oidc/form_encoding.h"
+#include "platform/net/http_client.h"
+
+namespace nightdial {
+
+/// What a token-endpoint request is, as the hook sees it.
+struct TokenRequestInfo {
+  std::string endpoint;
+  /// "authorization_code" or "refresh_token".
+  std::string grantType;
+  /// Whether the request carries a PKCE code verifier.
+  bool hasCodeVerifier = false;
+  /// The client's redirect URI.
+  std::string redirectUri;
+};
+
+/// Called on every request to the token endpoint (code exchange and
+/// refresh): it may add headers (the DPoP proof), and it hears of an OAuth
+/// error answer before the client turns it into its own error.
+class TokenRequestHook {
+ public:
+  virtual ~TokenRequestHook() = default;
+  virtual void beforeSend(const TokenRequestInfo& info, HttpHeaders& headers) = 0;
+  /// The provider answered with an OAuth error; the hook may throw an error
+  /// of its own, else the client throws OidcException (tokenEndpoint).
+  virtual void onOAuthError(const TokenRequestInfo& info, const std::string& error, const std::string& description) {
+    (void)info;
+    (void)error;
+    (void)description;
+  }
+};
+
+/// A successful token response (RFC 6749 section 5.1).
+struct TokenResponse {
+  std::string accessToken;
+  std::string tokenType;
+  std::optional<std::string> refreshToken;
+  std::optional<std::string> idToken;
+  std::optional<std::chrono::seconds> expiresIn;
+};
+
+/// POSTs the form to the token endpoint as a public client (no secret) and
+/// reads the answer. An OAuth error answer goes to the hook, then fails
+/// with OidcException (tokenEndpoint) naming the error code and
+/// description; no answer fails with OidcException (transport).
+TokenResponse requestTokens(HttpClient& http, const TokenRequestInfo& info, const FormFields& form,
+                            TokenRequestHook* hook);
+
+/// Revokes a token (RFC 7009) as a public client. Answers whether the
+/// provider said 200; never throws.
+bool revokeToken(HttpClient& http, const std::string& revocationEndpoint, const std::string& clientId,
+                 const std::string& token, const std::string& tokenTypeHint);
+
+}  // namespace nightdial

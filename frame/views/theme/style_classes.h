@@ -1,0 +1,53 @@
+#pragma once
+
+namespace nightdial {
+
+/// The style classes by which widgets take their look from the generated
+/// style sheet (theme_css.cpp). A widget adds the class; the sheet decides
+/// the colours, shapes and states, in every theme alike.
+namespace styleClass {
+
+/// On a window while it shows keyboard focus (see focus_visible.h).
+inline constexpr const char* focusVisible = "nightdial-focus-visible";
+/// A raised button: takes the theme's button shape (ThemeShapes).
+inline constexpr const char* raisedButton = "nightdial-raised";
+/// A destination of the navigation rail or of the bottom bar.
+inline constexpr const char* navItem = "nightdial-nav-item";
+/// The pill behind the selected destination's icon.
+inline constexpr const char* navIndicator = "nightdial-nav-indicator";
+/// The navigation drawer, its header band and its list of pages.
+inline constexpr const char* drawer = "nightdial-drawer";
+inline constexpr const char* drawerHeader = "nightdial-drawer-header";
+inline constexpr const char* drawerRow = "nightdial-drawer-row";
+/// The selected row of the drawer's list.
+inline constexpr const char* drawerRowSelected = "nightdial-drawer-row-selected";
+/// The dimmed layer behind the open drawer.
+inline constexpr const char* scrim = "nightdial-scrim";
+/// The thin line between the app bar and the body.
+inline constexpr const char* bodyDivider = "nightdial-body-divider";
+/// An entry of the app bar's overflow menu.
+inline constexpr const char* overflowEntry = "nightdial-overflow-entry";
+/// A card of rows with thin lines between them, as on a settings page.
+inline constexpr const char* boxedList = "nightdial-boxed-list";
+/// One row of a settings page, its title and its subtitle.
+inline constexpr const char* settingRow = "nightdial-setting-row";
+inline constexpr const char* settingTitle = "nightdial-setting-title";
+inline constexpr const char* settingSubtitle = "nightdial-setting-subtitle";
+/// A whole row that takes the focus itself (a row whose control is greyed
+/// out but which still explains itself to keyboard users).
+inline constexpr const char* focusableRow = "nightdial-focusable-row";
+/// The markdown tooltip's window and its panel. The window also carries
+/// `composited` when the panel floats see-through with a shadow, else
+/// `solid`.
+inline constexpr const char* tooltipWindow = "nightdial-tooltip-window";
+inline constexpr const char* tooltipPanel = "nightdial-tooltip";
+inline constexpr const char* composited = "composited";
+inline constexpr const char* solid = "solid";
+/// The grey message box and its text.
+inline constexpr const char* msgBox = "nightdial-msg-box";
+/// The busy dialog's window (with `composited` or `solid`) and its message.
+inline constexpr const char* busyDialog = "nightdial-busy-dialog";
+inline constexpr const char* busyMessage = "nightdial-busy-message";
+
+}  // namespace styleClass
+}  // namespace nightdial

@@ -1,0 +1,215 @@
+#pragma once
+
+// A small OpenID provider of the tests' own on 127.0.0.1, and a scripted
+// browser, for the security cases that a real provider cannot be made to
+// produce: wrong state, a foreign issuer, ID tokens that fail validation.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "auth/oidc/form_encoding.h"
+#include "auth/oidc/pkce.h"
+#include "platform/crypto/base64.h"
+#include "platform/crypto/ec.h"
+#include "platform/crypto/rsa.h"
+#include "tests/support/loopback_server.h"
+
+namespace nightdial::test {
+
+/// How the fake provider spoils the ID tokens it issues.
+enum class IdTokenFault { none, badSignature, wrongAudience, wrongNonce, expired, wrongIssuer, unknownKey, noneAlg };
+
+class FakeOidcProvider {
+ public:
+  std::string clientId = "http://localhost:9/client.jsonld";
+  /// The algorithm of the ID tokens: "ES256" or "RS256".
+  std::string idTokenAlg = "ES256";
+  IdTokenFault fault = IdTokenFault::none;
+  /// A fault only for ID tokens of refreshes.
+  IdTokenFault refreshFault = IdTokenFault::none;
+  bool announceIss = true;
+  int expiresIn = 3600;
+  bool refuseCodeExchange = false;
+  bool failRevocation = false;
+
+  FakeOidcProvider() : _rsa(RsaPrivateKey::fromPem(asText(generateRsaKeyPair().privatePem.view()))) {
+    auto& s = _server.server();
+    s.Get("/.well-known/openid-configuration", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(discovery().dump(), "application/json");
+    });
+    s.Get("/jwks", [this](const httplib::Request&, httplib::Response& res) {
+      nlohmann::ordered_json ec = _ec.publicJwk();
+      ec["kid"] = "ec-1";
+      ec["alg"] = "ES256";
+      nlohmann::ordered_json rsa = RsaPublicKey::fromPem(_rsa.publicPem()).toJwk();
+      rsa["kid"] = "rsa-1";
+      rsa["alg"] = "RS256";
+      nlohmann::ordered_json set;
+      set["keys"] = {ec, rsa};
+      res.set_content(set.dump(), "application/json");
+    });
+    s.Post("/token", [this](const httplib::Request& req, httplib::Response& res) { token(req, res); });
+    s.Post("/revoke", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(_mutex);
+      if (failRevocation) {
+        res.status = 503;
+        return;
+      }
+      for (const auto& [k, v] : formDecode(req.body))
+        if (k == "token") revoked.push_back(v);
+      res.status = 200;
+    });
+  }
+
+  std::string issuer() const { return _server.url("/"); }
+
+  nlohmann::json discovery() const {
+    nlohmann::json d;
+    d["issuer"] = issuer();
+    d["authorization_endpoint"] = _server.url("/auth");
+    d["token_endpoint"] = _server.url("/token");
+    d["jwks_uri"] = _server.url("/jwks");
+    d["revocation_endpoint"] = _server.url("/revoke");
+    d["end_session_endpoint"] = _server.url("/end");
+    d["code_challenge_methods_supported"] = {"S256"};
+    d["id_token_signing_alg_values_supported"] = {"ES256", "RS256"};
+    d["authorization_response_iss_parameter_supported"] = announceIss;
+    return d;
+  }
+
+  /// Registers the authorization request the browser saw: the code it
+  /// will hand out stands for that request's nonce and PKCE challenge.
+  std::string issueCode(const FormFields& authRequest) {
+    std::lock_guard lock(_mutex);
+    const std::string code = "code-" + std::to_string(++_codes);
+    Grant grant;
+    for (const auto& [k, v] : authRequest) {
+      if (k == "nonce") grant.nonce = v;
+      if (k == "code_challenge") grant.challenge = v;
+      if (k == "redirect_uri") grant.redirectUri = v;
+    }
+    _grants[code] = grant;
+    return code;
+  }
+
+  /// What the token endpoint saw.
+  std::vector<std::string> dpopHeaders;
+  std::vector<std::string> grantTypes;
+  std::vector<std::string> revoked;
+  std::vector<std::string> exchangedCodes;
+  std::vector<std::string> verifiers;
+  std::mutex& mutex() { return _mutex; }
+
+  /// A signed JWT of the given claims.
+  std::string sign(const nlohmann::json& claims, const std::string& alg, const std::string& kid) const {
+    nlohmann::json header{{"alg", alg}, {"typ", "JWT"}, {"kid", kid}};
+    const std::string input = base64UrlEncode(asBytes(header.dump())) + "." + base64UrlEncode(asBytes(claims.dump()));
+    if (alg == "none") return input + ".";
+    const Bytes signature = alg == "ES256" ? _ec.signEs256(asBytes(input)) : _rsa.signRs256(asBytes(input));
+    return input + "." + base64UrlEncode(signature);
+  }
+
+ private:
+  struct Grant {
+    std::string nonce;
+    std::string challenge;
+    std::string redirectUri;
+  };
+
+  std::string idToken(const std::string& nonce, IdTokenFault f) const {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    nlohmann::json claims;
+    claims["iss"] = f == IdTokenFault::wrongIssuer ? "http://127.0.0.1:1/" : issuer();
+    claims["sub"] = "http://localhost:9/alice/profile/card#me";
+    claims["webid"] = "http://localhost:9/alice/profile/card#me";
+    claims["aud"] = f == IdTokenFault::wrongAudience ? "http://localhost:9/other.jsonld" : clientId;
+    claims["azp"] = clientId;
+    claims["nonce"] = f == IdTokenFault::wrongNonce ? "another-nonce" : nonce;
+    claims["iat"] = f == IdTokenFault::expired ? now - 7200 : now;
+    claims["exp"] = f == IdTokenFault::expired ? now - 3600 : now + 3600;
+    std::string kid = idTokenAlg == "ES256" ? "ec-1" : "rsa-1";
+    if (f == IdTokenFault::unknownKey) kid = "gone";
+    std::string jwt = sign(claims, f == IdTokenFault::noneAlg ? "none" : idTokenAlg, kid);
+    if (f == IdTokenFault::badSignature) {
+      // Another payload under the same signature.
+      claims["sub"] = "http://localhost:9/mallory/profile/card#me";
+      const std::string forged = sign(claims, idTokenAlg, kid);
+      jwt = forged.substr(0, forged.rfind('.')) + jwt.substr(jwt.rfind('.'));
+    }
+    return jwt;
+  }
+
+  void token(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(_mutex);
+    std::map<std::string, std::string> form;
+    for (const auto& [k, v] : formDecode(req.body)) form[k] = v;
+    dpopHeaders.push_back(req.get_header_value("DPoP"));
+    grantTypes.push_back(form["grant_type"]);
+    auto error = [&](const std::string& code, const std::string& description) {
+      res.status = 400;
+      res.set_content(nlohmann::json{{"error", code}, {"error_description", description}}.dump(), "application/json");
+    };
+    if (form["client_id"] != clientId) return error("invalid_client", "unknown client");
+    nlohmann::json body{{"token_type", "DPoP"}, {"expires_in", expiresIn}};
+    if (form["grant_type"] == "authorization_code") {
+      exchangedCodes.push_back(form["code"]);
+      verifiers.push_back(form["code_verifier"]);
+      const auto grant = _grants.find(form["code"]);
+      if (refuseCodeExchange || grant == _grants.end()) return error("invalid_grant", "grant request is invalid");
+      if (pkceChallenge(form["code_verifier"]) != grant->second.challenge) return error("invalid_grant", "PKCE failed");
+      if (form["redirect_uri"] != grant->second.redirectUri) return error("invalid_grant", "redirect_uri mismatch");
+      _nonce = grant->second.nonce;
+      _grants.erase(grant);  // a code is good once
+      body["access_token"] = "access-" + std::to_string(++_accessTokens);
+      body["refresh_token"] = "refresh-1";
+      body["id_token"] = idToken(_nonce, fault);
+    } else if (form["grant_type"] == "refresh_token") {
+      if (form["refresh_token"] != "refresh-1" ||
+          std::find(revoked.begin(), revoked.end(), "refresh-1") != revoked.end())
+        return error("invalid_grant", "refresh token not found");
+      body["access_token"] = "access-" + std::to_string(++_accessTokens);
+      body["id_token"] = idToken(_nonce, refreshFault);
+    } else {
+      return error("unsupported_grant_type", "");
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(body.dump(), "application/json");
+  }
+
+  LoopbackServer _server;
+  EcP256PrivateKey _ec = EcP256PrivateKey::generate();
+  RsaPrivateKey _rsa;
+  std::mutex _mutex;
+  std::map<std::string, Grant> _grants;
+  std::string _nonce;
+  int _codes = 0;
+  int _accessTokens = 0;
+};
+
+/// A free port on 127.0.0.1 (bound once and released).
+inline int freeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("no free loopback port");
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace nightdial::test
