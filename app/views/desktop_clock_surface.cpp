@@ -90,14 +90,21 @@ void DesktopClockSurface::_checkVisual() {
 }
 
 bool DesktopClockSurface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  if (!_seeThrough) {
+  cr->save();
+  if (_seeThrough) {
+    // Every pixel behind the face is cleared, not left as found: the
+    // surface GTK draws a frame into is not always blank (on X11 it is a new
+    // pixmap whose memory may still hold an old picture), and the layers
+    // below paint nothing when see-through, so whatever was there would show
+    // instead of the desktop, in every later frame too.
+    cr->set_operator(Cairo::OPERATOR_CLEAR);
+  } else {
     // Black by itself, not by the theme: the desktop clock is black even
     // where no theme rule reaches it.
-    cr->save();
     cr->set_source_rgba(0, 0, 0, 1);
-    cr->paint();
-    cr->restore();
   }
+  cr->paint();
+  cr->restore();
   return Gtk::EventBox::on_draw(cr);
 }
 

@@ -376,6 +376,34 @@ TEST_F(DesktopClockTest, ThePageFollowsTheTransparentChoiceAndIsBlackWithoutACom
   EXPECT_EQ(wm->calls, Strings{"setBackgroundColour"}) << "other choices leave the window alone";
 }
 
+// What the surface leaves behind the face, drawn into a picture that still
+// holds an old frame (opaque blue): GTK's frame buffers are not always blank,
+// so see-through must clear every pixel and black must cover it.
+TEST_F(DesktopClockTest, TheSurfaceNeverLetsAnOldPictureShowBehindTheFace) {
+  DesktopClock& page = open();
+  DesktopClockSurface& surface = page.surface();
+  const int width = surface.get_allocated_width(), height = surface.get_allocated_height();
+  ASSERT_GT(width, 40);
+  struct Case {
+    bool seeThrough;
+    uint32_t expected;
+  };
+  for (const Case c : {Case{true, 0x00000000}, Case{false, 0xff000000}}) {
+    surface.setSeeThrough(c.seeThrough);
+    auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(picture);
+    cr->set_source_rgba(0, 0, 1, 1);
+    cr->paint();
+    gtk_widget_draw(GTK_WIDGET(surface.gobj()), cr->cobj());
+    picture->flush();
+    // Corners, inside the margin round the face, where nothing is drawn.
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{width - 3, 2}, std::pair{2, height - 3}}) {
+      const auto* row = reinterpret_cast<const uint32_t*>(picture->get_data() + y * picture->get_stride());
+      EXPECT_EQ(row[x], c.expected) << "see-through " << c.seeThrough << " at " << x << "," << y;
+    }
+  }
+}
+
 // Every layer between the face and the desktop loses its background, even
 // against the app's theme and the window manager's own window colour.
 TEST(SeeThroughLayers, ClearsEveryLayerUpToTheWindowAndGivesThemBack) {
