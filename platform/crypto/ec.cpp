@@ -5,6 +5,7 @@
 
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/crypto/evp_sha256_signature.h"
 #include "platform/crypto/openssl_handles.h"
 
 namespace nightdial {
@@ -88,14 +89,7 @@ bool EcP256PublicKey::verifyEs256(ByteView data, ByteView signature) const {
   if (derLength <= 0) throwOpenSslError("i2d_ECDSA_SIG");
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> derOwner(der, [](unsigned char* p) { OPENSSL_free(p); });
 
-  ossl::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx) throwOpenSslError("EVP_MD_CTX_new");
-  if (EVP_DigestVerifyInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, _key.get(), nullptr) != 1)
-    throwOpenSslError("EVP_DigestVerifyInit_ex");
-  const bool good =
-      EVP_DigestVerify(ctx.get(), der, static_cast<std::size_t>(derLength), data.data(), data.size()) == 1;
-  ERR_clear_error();
-  return good;
+  return ossl::verifySha256(_key.get(), data, ByteView(der, static_cast<std::size_t>(derLength)));
 }
 
 EcP256PrivateKey EcP256PrivateKey::generate() {
@@ -106,17 +100,9 @@ EcP256PrivateKey EcP256PrivateKey::generate() {
 }
 
 Bytes EcP256PrivateKey::signEs256(ByteView data) const {
-  ERR_clear_error();
-  ossl::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx) throwOpenSslError("EVP_MD_CTX_new");
-  if (EVP_DigestSignInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, _key.get(), nullptr) != 1)
-    throwOpenSslError("EVP_DigestSignInit_ex");
-  std::size_t length = 0;
-  if (EVP_DigestSign(ctx.get(), nullptr, &length, data.data(), data.size()) != 1) throwOpenSslError("EVP_DigestSign");
-  Bytes der(length);
-  if (EVP_DigestSign(ctx.get(), der.data(), &length, data.data(), data.size()) != 1) throwOpenSslError("EVP_DigestSign");
+  const Bytes der = ossl::signSha256(_key.get(), data);
   const unsigned char* p = der.data();
-  EcdsaSig sig(d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(length)));
+  EcdsaSig sig(d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(der.size())));
   if (!sig) throwOpenSslError("d2i_ECDSA_SIG");
   Bytes out(2 * coordinateSize);
   if (BN_bn2binpad(ECDSA_SIG_get0_r(sig.get()), out.data(), static_cast<int>(coordinateSize)) < 0 ||

@@ -6,6 +6,7 @@
 
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/crypto/evp_sha256_signature.h"
 #include "platform/crypto/openssl_handles.h"
 
 namespace nightdial {
@@ -121,20 +122,7 @@ RsaPrivateKey RsaPrivateKey::fromPem(std::string_view pem) {
   return RsaPrivateKey(share(key));
 }
 
-Bytes RsaPrivateKey::signRs256(ByteView data) const {
-  ERR_clear_error();
-  ossl::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx) throwOpenSslError("EVP_MD_CTX_new");
-  if (EVP_DigestSignInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, _key.get(), nullptr) != 1)
-    throwOpenSslError("EVP_DigestSignInit_ex");
-  std::size_t length = 0;
-  if (EVP_DigestSign(ctx.get(), nullptr, &length, data.data(), data.size()) != 1) throwOpenSslError("EVP_DigestSign");
-  Bytes signature(length);
-  if (EVP_DigestSign(ctx.get(), signature.data(), &length, data.data(), data.size()) != 1)
-    throwOpenSslError("EVP_DigestSign");
-  signature.resize(length);
-  return signature;
-}
+Bytes RsaPrivateKey::signRs256(ByteView data) const { return ossl::signSha256(_key.get(), data); }
 
 SecureBuffer RsaPrivateKey::decryptPkcs1(ByteView ciphertext) const {
   ERR_clear_error();
@@ -176,15 +164,7 @@ RsaPublicKey RsaPublicKey::fromJwk(const nlohmann::ordered_json& jwk) {
 }
 
 bool RsaPublicKey::verifyRs256(ByteView data, ByteView signature) const {
-  ERR_clear_error();
-  ossl::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx) throwOpenSslError("EVP_MD_CTX_new");
-  if (EVP_DigestVerifyInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, _key.get(), nullptr) != 1)
-    throwOpenSslError("EVP_DigestVerifyInit_ex");
-  const bool good = EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
-  // A bad signature leaves reasons on the queue that belong to no one.
-  ERR_clear_error();
-  return good;
+  return ossl::verifySha256(_key.get(), data, signature);
 }
 
 Bytes RsaPublicKey::encryptPkcs1(ByteView plaintext) const {

@@ -45,3 +45,18 @@ expect_debounced() {
   python3 -c 'import sys; sys.exit(0 if float(sys.argv[2]) - float(sys.argv[1]) >= 0.95 else 1)' "$start" "$(now)" \
     || fail "stored less than a second after the change"
 }
+
+# pixel <x> <y>: the screen's colour there as "r,g,b" (0..255).
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+# near <r,g,b> <r,g,b>: within 8 on every channel.
+near() {
+  local -a x y
+  IFS=, read -r -a x <<<"$1"
+  IFS=, read -r -a y <<<"$2"
+  [ ${#x[@]} = 3 ] && [ ${#y[@]} = 3 ] || return 1
+  for i in 0 1 2; do
+    [ $(( x[i] > y[i] ? x[i] - y[i] : y[i] - x[i] )) -le 8 ] || return 1
+  done
+}

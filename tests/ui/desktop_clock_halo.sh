@@ -22,20 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# pixel <x> <y>: the screen's colour there as "r,g,b" (0..255).
-pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-# near <r,g,b> <r,g,b>: within 8 on every channel.
-near() {
-  local -a x y
-  IFS=, read -r -a x <<<"$1"
-  IFS=, read -r -a y <<<"$2"
-  [ ${#x[@]} = 3 ] && [ ${#y[@]} = 3 ] || return 1
-  for i in 0 1 2; do
-    [ $(( x[i] > y[i] ? x[i] - y[i] : y[i] - x[i] )) -le 8 ] || return 1
-  done
-}
 # wait_colour <x> <y> <r,g,b> <seconds>: until the screen shows that colour
 # there, and still does a second later (a window being rebuilt lets the
 # desktop through for a moment).

@@ -20,20 +20,6 @@ trap cleanup EXIT
 "$build/tests/root-pixmap" 24 336699 66aa44
 wait_for 5 sh -c "xprop -root _XROOTPMAP_ID | grep -q pixmap" || fail "no desktop picture"
 
-# pixel <x> <y>: the screen's colour there as "r,g,b" (0..255).
-pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-# near <r,g,b> <r,g,b>: within 8 on every channel.
-near() {
-  local -a x y
-  IFS=, read -r -a x <<<"$1"
-  IFS=, read -r -a y <<<"$2"
-  [ ${#x[@]} = 3 ] && [ ${#y[@]} = 3 ] || return 1
-  for i in 0 1 2; do
-    [ $(( x[i] > y[i] ? x[i] - y[i] : y[i] - x[i] )) -le 8 ] || return 1
-  done
-}
 
 # run_clock <transparent> <shot>: the clock at (600, 300), 480 × 480, then a
 # screenshot; prints the colour of a point inside the window but off the face.
