@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nightdial {
+
+/// A signed-in user as the app sees it: the current login's WebID, issuer
+/// and the WebID's profile document. The tokens never leave the login side.
+struct LoginOutcome {
+  std::string webId;
+  std::string issuer;
+  /// The profile document of the WebID (the WebID without "#me"), as UTF-8
+  /// text.
+  std::string profileDocument;
+};
+
+/// What the network diagnosis found out about a server address, in this
+/// order.
+enum class NetworkStatus { offline, unknownHost, unreachable, reachable, unknown };
+
+/// What the Pod structure test found: whether every default folder and file
+/// of the app is there, and what is missing.
+struct PodStructure {
+  bool allPresent = false;
+  std::vector<std::string> missingFolders;
+  std::vector<std::string> missingFiles;
+  std::vector<std::string> missingFolderNames;
+  std::vector<std::string> missingFileNames;
+};
+
+/// The login side of the app as the frame reaches it: sessions, the browser
+/// login, logout, the Pod structure test and the network diagnosis. It
+/// lives in a module of its own that the program loads only when a login is
+/// wanted, so that the clock starts without the network, crypto and keyring
+/// libraries.
+///
+/// Every call blocks (keyring, network, the browser) and is made off the UI
+/// thread; the implementation is thread-safe. Calls throw std::exception
+/// subclasses whose what() is the text the flow logs and shows; a keyring
+/// that is locked gives an error whose text contains "KeyringLocked".
+class LoginBackend {
+ public:
+  virtual ~LoginBackend() = default;
+
+  /// Prepares a login to the default server in the background (discovery,
+  /// DPoP key), unless someone is logged in. Failures are logged, never
+  /// thrown.
+  virtual void prewarm(const std::string& clientId, const std::vector<std::string>& redirectUris) = 0;
+
+  /// Logs in to `server` (a server address or a WebID) in the browser, or
+  /// answers the login already held. Nothing when the login did not
+  /// complete (cancelled, refused, timed out, network); the reason is
+  /// logged.
+  virtual std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
+                                                   const std::vector<std::string>& redirectUris) = 0;
+
+  /// The stored login, restored (tokens refreshed when needed); nothing
+  /// when there is none or it cannot be used.
+  virtual std::optional<LoginOutcome> tryRestoreSession() = 0;
+
+  /// Whether a login is held whose access token has not expired. Throws
+  /// when the secure store cannot be read.
+  virtual bool isUserLoggedIn() = 0;
+
+  /// The stored login's WebID, or nothing.
+  virtual std::optional<std::string> getWebId() = 0;
+
+  /// Removes the stored login; answers whether that succeeded.
+  virtual bool deleteLogIn() = 0;
+
+  /// Logs out at the provider (revocation, and the end-session page in the
+  /// browser when the login has a post-logout redirect) and removes the
+  /// stored login; answers whether the stored login is gone.
+  virtual bool logoutPod() = 0;
+
+  /// Ends the login on this device without the browser; the security key
+  /// stays stored when `keepSecurityKey`.
+  virtual bool silentLogout(bool keepSecurityKey) = 0;
+
+  /// Checks that the app's default folders and files exist in the Pod of the
+  /// current login. `files` maps a folder to the file names in it. Throws
+  /// when the Pod cannot be asked.
+  virtual PodStructure initialStructureTest(const std::vector<std::string>& folders,
+                                            const std::map<std::string, std::vector<std::string>>& files) = 0;
+
+  /// Why `address` could not be reached: offline, unknown name, not
+  /// answering, or reachable.
+  virtual NetworkStatus diagnoseConnection(const std::string& address) = 0;
+};
+
+/// What the program hands the login side. Both functions may be called
+/// from any thread.
+struct LoginBackendServices {
+  /// Opens the URL in the user's browser; answers whether a browser started.
+  std::function<bool(const std::string& url)> openUrl;
+  /// Brings the app's window to the front (after the browser has sent the
+  /// user back).
+  std::function<void()> bringWindowToFront;
+};
+
+/// The module's one exported function, by this name: makes the login side.
+/// The caller owns the result.
+inline constexpr const char* kCreateLoginBackendSymbol = "nightdial_create_login_backend";
+using CreateLoginBackendFn = LoginBackend* (*)(const LoginBackendServices* services);
+
+}  // namespace nightdial

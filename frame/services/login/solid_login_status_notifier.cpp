@@ -1,0 +1,73 @@
+#include "frame/services/login/solid_login_status_notifier.h"
+
+#include <utility>
+
+#include "frame/services/login/login_backend_access.h"
+#include "platform/log.h"
+
+namespace nightdial {
+namespace {
+
+std::string describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+SolidLoginStatusNotifier& SolidLoginStatusNotifier::instance() {
+  static auto* notifier = new SolidLoginStatusNotifier();
+  return *notifier;
+}
+
+void SolidLoginStatusNotifier::setWebId(std::optional<std::string> webId) {
+  if (webId && webId->empty()) webId.reset();
+  if (webId == _webId) return;
+  _webId = std::move(webId);
+  notifyListeners();
+}
+
+void SolidLoginStatusNotifier::markLoggedOut() {
+  if (!_webId) return;
+  _webId.reset();
+  notifyListeners();
+}
+
+void SolidLoginStatusNotifier::refreshStatus(std::function<void(std::optional<std::string>)> done) {
+  if (_refreshing) {
+    if (done) done(_webId);
+    return;
+  }
+  if (!mayHoldStoredLogin()) {
+    setWebId(std::nullopt);
+    if (done) done(_webId);
+    return;
+  }
+  _refreshing = true;
+  using Answer = std::optional<std::string>;
+  withLoginBackend<Answer>(
+      [](LoginBackend& backend) -> Answer {
+        auto webId = backend.getWebId();
+        if (!webId || webId->empty()) return std::nullopt;
+        return backend.isUserLoggedIn() ? webId : std::nullopt;
+      },
+      [this, done](Answer webId) {
+        _refreshing = false;
+        setWebId(std::move(webId));
+        if (done) done(_webId);
+      },
+      [this, done](std::exception_ptr error) {
+        _refreshing = false;
+        Logger("SolidLoginStatusNotifier").warning("SolidLoginStatusNotifier: refreshStatus failed: " + describe(error));
+        setWebId(std::nullopt);
+        if (done) done(std::nullopt);
+      },
+      _lifetime.token(), keyringReadLimit());
+}
+
+}  // namespace nightdial
