@@ -76,6 +76,24 @@ void Navigator::pushReplacement(std::unique_ptr<Page> page, OnPopped onPopped) {
   showTop();
 }
 
+void Navigator::replaceAll(std::unique_ptr<Page> page) {
+  if (!page || _closing) return;
+  std::vector<Entry> old;
+  old.swap(_pages);
+  Entry entry{std::move(page), {}};
+  Gtk::Widget& widget = entry.page->widget();
+  widget.show();
+  _stack.add(widget);
+  _stack.set_visible_child(widget);
+  _pages.push_back(std::move(entry));
+  while (!old.empty()) {
+    Entry gone = std::move(old.back());
+    old.pop_back();
+    remove(gone, PageRemoval::replaced);
+  }
+  showTop();
+}
+
 void Navigator::add(Entry entry) {
   Gtk::Widget& widget = entry.page->widget();
   widget.show();

@@ -65,6 +65,9 @@ class Navigator {
   /// Removes the top page (without running its popped callback) and shows
   /// `page` in its place.
   void pushReplacement(std::unique_ptr<Page> page, OnPopped onPopped = {});
+  /// Shows `page` as the only page: every page below it is removed too, the
+  /// top one first, as replaced (without their popped callbacks).
+  void replaceAll(std::unique_ptr<Page> page);
 
   /// The top page, or none.
   Page* top() const { return _pages.empty() ? nullptr : _pages.back().page.get(); }

@@ -137,6 +137,20 @@ TEST_F(NavigatorTest, PushReplacementRemovesTheTopWithoutItsPoppedCallback) {
   EXPECT_FALSE(navigator->canPop());
 }
 
+TEST_F(NavigatorTest, ReplaceAllLeavesTheNewPageAlone) {
+  navigator->push(page("login"));
+  navigator->push(page("home"), [this] { log.push_back("home popped"); });
+  navigator->push(page("display"));
+  take();
+
+  navigator->replaceAll(page("fresh login"));
+  EXPECT_EQ(take(), (Log{"display replaced", "display destroyed", "home replaced", "home destroyed", "login replaced",
+                         "login destroyed", "fresh login shown"}));
+  EXPECT_EQ(navigator->depth(), 1u);
+  EXPECT_EQ(visible(), topWidget());
+  EXPECT_EQ(focused(), topWidget());
+}
+
 TEST_F(NavigatorTest, DestroyingTheNavigatorClosesEveryPageTopFirst) {
   navigator->push(page("home"));
   navigator->push(page("display"));
