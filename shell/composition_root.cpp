@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "frame/services/login/login_backend_access.h"
 #include "platform/gtk/gdk_screen_info.h"
 #include "platform/gtk/gio_url_launcher.h"
 #include "platform/gtk/gtk_wake_lock.h"
@@ -14,6 +15,8 @@
 #include "platform/json_prefs_store.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "shell/login_module_loader.h"
+#include "shell/login_services.h"
 
 namespace nightdial {
 namespace {
@@ -38,8 +41,8 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   bool complete = true;
   // RSA cryptography is a library the app calls directly, and this app
   // prints nothing: neither has a service to create. The secure store, the
-  // HTTP clients and the OpenID Connect login belong to the Pod side, which
-  // the clock never loads.
+  // HTTP clients and the OpenID Connect login belong to the login side's
+  // module, which is opened only when a login is wanted.
   complete &= guarded("screen information", [&] { set.screens = std::make_shared<GdkScreenInfo>(); });
   complete &= guarded("URL launcher", [&] { set.urlLauncher = std::make_shared<GioUrlLauncher>(); });
   // Window management, with the window-to-front request (its focus).
@@ -53,7 +56,15 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   complete &= guarded("wake lock", [&] { set.wakeLock = std::make_shared<GtkWakeLock>(application, window); });
   complete &= guarded("desktop brightness", [&] { set.brightness = std::make_shared<PortalDesktopBrightness>(); });
   if (!complete) return false;
-  return guarded("services", [&] { installServices(std::move(set)); });
+  // The login side (OpenID Connect, the keyring, the HTTP clients) is a
+  // module opened on first use, off the UI thread, never before the first
+  // frame.
+  complete &= guarded("OpenID Connect login", [&] {
+    installLoginBackendLoader([services = makeLoginServices(set.urlLauncher, window)] {
+      return loadLoginModule(appLibraryFolder() / kLoginModuleFileName, services);
+    });
+  });
+  return complete && guarded("services", [&] { installServices(std::move(set)); });
 }
 
 }  // namespace nightdial
