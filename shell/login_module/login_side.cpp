@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "auth/session/network_diagnosis.h"
 #include "platform/keyring/libsecret_secure_store.h"
 #include "platform/net/http_clients.h"
 
@@ -28,7 +29,7 @@ class LoginSideNotBuilt final : public LoginBackend {
                                     const std::map<std::string, std::vector<std::string>>&) override {
     fail();
   }
-  NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
+  NetworkStatus diagnoseConnection(const std::string& address) override { return nightdial::diagnoseConnection(address); }
 
  private:
   [[noreturn]] static void fail() { throw std::runtime_error("This build has no Solid login yet."); }
