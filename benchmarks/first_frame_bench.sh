@@ -13,19 +13,9 @@ echo "|---|---|---|---|---|"
 # No keyring daemon: a session bus of its own in which nothing can start one.
 empty=$(mktemp -d)
 trap 'rm -rf "$empty"' EXIT
-cat >"$empty/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$empty</listen>
-  <standard_session_servicedirs/>
-  <servicedir>$empty</servicedir>
-  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>
-CONF
-# Without the standard service folders nothing is activated on demand.
-sed -i '/standard_session_servicedirs/d' "$empty/session.conf"
+# The standard session bus, but without its service folders: nothing is
+# started on demand, a keyring daemon included.
+sed -e '/<standard_session_servicedirs/d' -e '/<servicedir>/d' /usr/share/dbus-1/session.conf >"$empty/session.conf"
 dbus-run-session --config-file="$empty/session.conf" -- "${probe[@]}" "no keyring daemon" "$runs" "$@"
 # An unlocked gnome-keyring in a session of its own.
 dbus-run-session -- bash -c '

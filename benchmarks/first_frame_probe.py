@@ -39,7 +39,11 @@ def one_start(nightdial):
                 break
     finally:
         proc.terminate()
-        proc.wait(5)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
     return ms, loaded
 
 
