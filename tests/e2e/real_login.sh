@@ -48,6 +48,11 @@ solid=$NIGHTDIAL_E2E_SOLID_URL
 solid_host=${solid#http://}
 solid_host=${solid_host%/}
 
+# Alice's Pod as a finished set-up leaves it, so that the login goes
+# straight back to Home.
+node "$here/real_login/seed_app_folder.mjs" "$solid" "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" \
+  "$NIGHTDIAL_E2E_ALICE_WEBID" nightdial >/dev/null || fail "the app folder could not be set up in the Pod"
+
 free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
 
 # The shipped Client ID document, its own address and the redirect URIs
