@@ -190,6 +190,7 @@ keyring_entries | grep -q '^_gatekeep_data' || fail "the login is not in the key
 for secret in "$(cat "$work/first.token")" "PRIVATE KEY" "access_token" "refresh_token"; do
   ! grep -qF -- "$secret" "$NIGHTDIAL_DATA_DIR/prefs.json" || fail "prefs.json holds a secret of the session"
 done
+! grep -qF -- "$(cat "$work/first.token")" "$NIGHTDIAL_LOG_FILE" "$work/app.out" || fail "the log holds the refresh token"
 [ "$(refresh_status "$work/first")" = 200 ] || fail "the stored refresh token does not work"
 
 # 2. Logout of a fresh login: the end-session page in the browser.
