@@ -1,5 +1,6 @@
 #include "shell/composition_root.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/json_prefs_store.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "shell/first_frame_gate.h"
 #include "shell/login_module_loader.h"
 #include "shell/login_services.h"
 
@@ -33,6 +35,10 @@ bool guarded(const char* component, const std::function<void()>& create) {
   }
   return false;
 }
+
+// A first frame that never comes (a window that is never shown) does not
+// keep the login from loading.
+constexpr std::chrono::seconds kFirstFrameWait{10};
 
 }  // namespace
 
@@ -57,10 +63,12 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   complete &= guarded("desktop brightness", [&] { set.brightness = std::make_shared<PortalDesktopBrightness>(); });
   if (!complete) return false;
   // The login side (OpenID Connect, the keyring, the HTTP clients) is a
-  // module opened on first use, off the UI thread, never before the first
-  // frame.
+  // module opened on first use, off the UI thread, and not before the
+  // first frame: loading and relocating its dozen libraries would compete
+  // with drawing it.
   complete &= guarded("OpenID Connect login", [&] {
     installLoginBackendLoader([services = makeLoginServices(set.urlLauncher, window)] {
+      FirstFrameGate::wait(kFirstFrameWait);
       return loadLoginModule(appLibraryFolder() / kLoginModuleFileName, services);
     });
   });

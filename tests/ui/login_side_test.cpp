@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/first_frame_gate.h"
 #include "shell/login_module_loader.h"
 #include "shell/login_services.h"
 #include "tests/ui/gtk_test_window.h"
@@ -49,6 +50,17 @@ TEST(LoginModule, SaysWhyAModuleCannotBeUsed) {
   // A real library, but not the login module.
   EXPECT_NE(loadError(folder / "libnightdial-platform.so").find("has no nightdial_create_login_backend"),
             std::string::npos);
+}
+
+TEST(FirstFrameGate, HoldsWaitersUntilTheFirstFrameOrTheirLimit) {
+  // Each test runs in a process of its own, so no first frame was drawn yet.
+  EXPECT_FALSE(FirstFrameGate::wait(50ms));
+  auto waiter = std::async(std::launch::async, [] { return FirstFrameGate::wait(20s); });
+  EXPECT_EQ(waiter.wait_for(100ms), std::future_status::timeout);
+  std::thread([] { FirstFrameGate::open(); }).join();
+  EXPECT_EQ(waiter.wait_for(5s), std::future_status::ready);
+  EXPECT_TRUE(waiter.get());
+  EXPECT_TRUE(FirstFrameGate::wait(0ms));
 }
 
 class RecordingLauncher : public UrlLauncher {
