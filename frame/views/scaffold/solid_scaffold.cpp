@@ -215,6 +215,7 @@ void SolidScaffold::runRebuild() {
   _pendingBar = _pendingNavigation = false;
   if (bar) rebuildAppBar();
   if (navigation) rebuildNavigation();
+  _statusBar->setNarrow(_narrow);
   if (_drawer) _drawer->set_size_request(drawerWidth(), -1);
 }
 

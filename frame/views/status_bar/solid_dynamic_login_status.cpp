@@ -37,6 +37,13 @@ void SolidDynamicLoginStatus::setConfig(SolidStatusBarConfig config) {
   if (!_checking) rebuild();
 }
 
+void SolidDynamicLoginStatus::setNarrow(bool narrow) {
+  _narrow = narrow;
+  updateVisibility();
+}
+
+void SolidDynamicLoginStatus::updateVisibility() { set_visible(_checking || !_narrow); }
+
 void SolidDynamicLoginStatus::finishCheck(std::optional<std::string> webId) {
   _webId = std::move(webId);
   _checking = false;
@@ -56,6 +63,7 @@ void SolidDynamicLoginStatus::rebuild() {
     pack_start(*_spinner, false, false);
     _spinner->start();
     _spinner->show();
+    updateVisibility();
     return;
   }
   SolidStatusBarConfig config = _config;
@@ -65,6 +73,7 @@ void SolidDynamicLoginStatus::rebuild() {
   _bar = Gtk::manage(new SolidStatusBar(std::move(config)));
   pack_start(*_bar, false, false);
   _bar->show();
+  updateVisibility();
   // A press that changed the state keeps the keyboard on the login state.
   if (hadFocus) _bar->loginButton().grab_focus();
 }

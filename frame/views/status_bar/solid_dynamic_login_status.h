@@ -31,6 +31,11 @@ class SolidDynamicLoginStatus : public Gtk::Box {
   SolidDynamicLoginStatus(const SolidDynamicLoginStatus&) = delete;
   SolidDynamicLoginStatus& operator=(const SolidDynamicLoginStatus&) = delete;
 
+  /// Below 600 the bar takes no space: the scaffold, which always knows
+  /// its width, tells it (GTK gives every shown widget at least one pixel).
+  /// The spinner of the first check shows at every width.
+  void setNarrow(bool narrow);
+
   /// Takes a new configuration from the app (its server, its tap action),
   /// keeping the login state it knows.
   void setConfig(SolidStatusBarConfig config);
@@ -45,11 +50,13 @@ class SolidDynamicLoginStatus : public Gtk::Box {
  private:
   void finishCheck(std::optional<std::string> webId);
   void rebuild();
+  void updateVisibility();
   void onLoginTapped(Gtk::Widget& context);
 
   SolidStatusBarConfig _config;
   SolidLoginTap _onLoginTap;
   bool _checking = true;
+  bool _narrow = false;
   std::optional<std::string> _webId;
   Gtk::Spinner* _spinner = nullptr;
   SolidStatusBar* _bar = nullptr;

@@ -51,6 +51,8 @@ Gtk::ScrolledWindow* yielding(Gtk::Widget& content) {
   scroller->set_propagate_natural_width(true);
   scroller->set_propagate_natural_height(true);
   scroller->set_shadow_type(Gtk::SHADOW_NONE);
+  // Nothing to scroll by hand: the keyboard goes to the elements inside.
+  scroller->set_can_focus(false);
   scroller->add(content);
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
   return scroller;
@@ -120,8 +122,12 @@ Gtk::Widget* SolidStatusBar::buildMedium() {
   row->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
   row->set_propagate_natural_width(true);
   row->set_shadow_type(Gtk::SHADOW_NONE);
+  row->set_can_focus(false);
   _medium.loginTooltip->set_halign(Gtk::ALIGN_CENTER);
   row->add(*_medium.loginTooltip);
+  // The row scrolls to the login state when the keyboard reaches it.
+  if (auto* viewport = dynamic_cast<Gtk::Container*>(row->get_child()))
+    viewport->set_focus_hadjustment(row->get_hadjustment());
   column->pack_start(*row, false, false);
   column->set_margin_start(static_cast<int>(_config.contentInsets.left));
   column->set_margin_end(static_cast<int>(_config.contentInsets.right));

@@ -43,21 +43,22 @@ TEST_F(LoginStateTest, StatusBarHeightAndLayoutFollowTheWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     ASSERT_TRUE(navigatorWindow->resizeTo(scaffold, c.width, 480));
-    test::pumpUntil([&] { return scaffold.statusBar().bar()->layout() == c.layout; });
+    test::pumpUntil([&] { return scaffold.statusBar().bar()->layout() == c.layout || c.height == 0; });
     test::pumpFor(50ms);
     auto* bar = scaffold.statusBar().bar();
     ASSERT_NE(bar, nullptr);
+    if (c.height == 0) {
+      // No space at all: not shown.
+      EXPECT_FALSE(scaffold.statusBar().get_mapped());
+      EXPECT_EQ(test::findByName(scaffold, "Not Logged In"), nullptr);
+      continue;
+    }
     EXPECT_EQ(bar->layout(), c.layout);
     EXPECT_EQ(bar->get_allocated_height(), c.height);
     EXPECT_EQ(scaffold.statusBar().get_allocated_height(), c.height);
     EXPECT_EQ(bar->get_allocated_width(), c.width);
-    // Below 600 nothing of it can be reached; from 600 its login state is a
-    // button named by its text.
-    if (c.height == 0) {
-      EXPECT_EQ(test::findByName(scaffold, "Not Logged In"), nullptr);
-    } else {
-      EXPECT_EQ(test::findByName(scaffold, "Not Logged In"), &bar->loginButton());
-    }
+    // The login state is a button named by its text.
+    EXPECT_EQ(test::findByName(scaffold, "Not Logged In"), &bar->loginButton());
   }
 }
 

@@ -111,9 +111,12 @@ TEST_F(LoginStateTest, NotifierChangesRebuildTheBarAndTheLastAnswerWins) {
   ASSERT_FALSE(scaffold.statusBar().checking());
   EXPECT_EQ(scaffold.statusBar().bar()->serverButton()->get_accessible()->get_name(), "other.example.org/bob");
   backend->release();
+  // The first check and the first frame's refresh both answer alice.
   ASSERT_TRUE(test::pumpUntil([&] {
-    return scaffold.statusBar().webId() == std::optional<std::string>(aliceWebId);
+    return scaffold.statusBar().webId() == std::optional<std::string>(aliceWebId) &&
+           SolidLoginStatusNotifier::instance().webId() == std::optional<std::string>(aliceWebId);
   }));
+  test::pumpFor(100ms);
   SolidLoginStatusNotifier::instance().markLoggedOut();
   test::pumpFor(30ms);
   EXPECT_EQ(scaffold.statusBar().bar()->loginLabel().get_text(), "Not Logged In");

@@ -37,7 +37,7 @@ TEST(SolidServerInfo, FromWebId) {
 TEST(SolidServerInfo, TooltipNamesTheServer) {
   const auto info = SolidServerInfo::fromWebId("https://pods.example.org/alice/profile/card#me");
   EXPECT_EQ(wordWrap(info.tooltipText()),
-            "**Pod**\n\nhttps://pods.example.org - this is your selected Solid Server. You can tap here to open the "
+            "**Pod**\n\n\nhttps://pods.example.org - this is your selected Solid Server. You can tap here to open the "
             "server in your browser.  The Solid Server hosts your Data Vault and manages your personal online "
             "datastore (Pod) where your app data is stored securely and often encrypted (depending on your app).");
 }
@@ -47,7 +47,7 @@ TEST(SolidLoginStatus, TextsFollowTheWebId) {
   EXPECT_FALSE(out.isLoggedIn());
   EXPECT_EQ(out.displayText(), "Not Logged In");
   EXPECT_EQ(wordWrap(out.tooltipText()),
-            "**Login Status**\n\nYou are currently **not** logged in.  To read and write your private data from "
+            "**Login Status**\n\n\nYou are currently **not** logged in.  To read and write your private data from "
             "your Pod on your Solid Server you need to be logged in. Tap here to log in.");
   SolidLoginStatus empty{std::string(), {}};
   EXPECT_FALSE(empty.isLoggedIn());
@@ -58,7 +58,7 @@ TEST(SolidLoginStatus, TextsFollowTheWebId) {
   EXPECT_EQ(in.displayText(), "Logged In");
   EXPECT_EQ(in.tooltipText(), in.loggedInTooltipContent());
   EXPECT_EQ(wordWrap(in.tooltipText()),
-            "**Login Status**\n\nYou are currently logged in to your Pod on your Solid Server and so your data is "
+            "**Login Status**\n\n\nYou are currently logged in to your Pod on your Solid Server and so your data is "
             "privately accessible from your Pod.  Tap here to log out from the Solid Server "
             "https://pods.example.org/alice/profile/card#me.");
 }
