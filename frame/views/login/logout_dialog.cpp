@@ -83,6 +83,16 @@ LogoutDialog::LogoutDialog(Gtk::Window& parent, Gtk::Widget& context, LoginPageF
   _content.set_margin_end(24);
   _content.set_margin_top(20);
   _content.set_margin_bottom(12);
+  // The title inside the dialog too: not every window manager shows it.
+  _heading.set_text("Confirm");
+  _heading.set_xalign(0);
+  Pango::AttrList attributes;
+  auto bold = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
+  auto size = Pango::Attribute::create_attr_scale(1.3);
+  attributes.insert(bold);
+  attributes.insert(size);
+  _heading.set_attributes(attributes);
+  _content.pack_start(_heading, false, false);
   _spinner.set_size_request(32, 32);
   _spinner.get_accessible()->set_name("Loading");
   _content.pack_start(_spinner, false, false);
@@ -95,6 +105,12 @@ LogoutDialog::LogoutDialog(Gtk::Window& parent, Gtk::Widget& context, LoginPageF
   _cancel = add_button("Cancel", Gtk::RESPONSE_CANCEL);
   _ok = add_button("OK", Gtk::RESPONSE_OK);
   _ok->set_sensitive(false);
+  // The buttons keep off the dialog's edges.
+  if (auto* actions = _ok->get_parent()) {
+    actions->set_margin_end(16);
+    actions->set_margin_bottom(16);
+    actions->set_margin_start(16);
+  }
   set_default_response(Gtk::RESPONSE_CANCEL);
   signal_response().connect([this](int response) { onResponse(response); });
   show_all();

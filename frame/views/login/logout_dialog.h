@@ -65,6 +65,7 @@ class LogoutDialog : public Gtk::Dialog {
   WidgetContext _context;
   std::string _appName;
   Gtk::Box _content{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::Label _heading;
   Gtk::Spinner _spinner;
   Gtk::Label _question;
   Gtk::Button* _ok = nullptr;
