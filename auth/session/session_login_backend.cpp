@@ -62,8 +62,8 @@ std::optional<LoginOutcome> SessionLoginBackend::authenticate(const std::string&
                                                               const std::vector<std::string>& redirectUris) {
   // A login still waiting for the browser (its busy dialog was cancelled)
   // holds the redirect listener; the new one must not wait minutes for it.
-  _session.cancelPendingLogin(kCancelWait);
   const int generation = ++_loginGeneration;
+  _session.cancelPendingLogin(kCancelWait);
   const int opensBefore = _browserOpens.load();
   const auto result = _session.solidAuthenticate(server, clientId, redirectUris);
   // The browser sent the user back (or gave up): the app comes to the
@@ -112,7 +112,9 @@ PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::st
 }
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
-  return nightdial::diagnoseConnection(address);
+  // TEMPORARY until the network diagnosis lands on main.
+  (void)address;
+  throw std::runtime_error("the network diagnosis is not available");
 }
 
 std::unique_ptr<LoginBackend> makeSessionLoginBackend(std::shared_ptr<SecureStore> secureStore,
