@@ -102,8 +102,11 @@ SolidAuthData SolidAuthManager::authenticate(const std::string& webIdOrServer) {
   return data;
 }
 
-SolidAuthData SolidAuthManager::login(const std::string& issuer) {
-  initForIssuer(issuer);
+SolidAuthData SolidAuthManager::login(const std::string& requestedIssuer) {
+  initForIssuer(requestedIssuer);
+  // The issuer as the provider spells it (an origin found by the fallback
+  // of issuer discovery lacks the provider's trailing "/").
+  const std::string issuer = oidcManager()->issuer();
   const auto keys = keyManager();
   _sessionStore->saveSession(issuer, std::string(keys->keyPair().privatePem.text()), keys->keyPair().publicPem,
                              _config.scopes);

@@ -218,6 +218,28 @@ TEST_F(SessionLoginTest, AConfigWithoutTheWebIdScopeStillAsksForIt) {
   }
 }
 
+TEST_F(SessionLoginTest, AnOriginFoundByTheFallbackTakesTheProvidersSpellingOfTheIssuer) {
+  std::string origin = provider.issuer();
+  origin.pop_back();
+  EXPECT_EQ(SolidOidcManagerFactory::providerSpelling(origin, *http), provider.issuer());
+  // Anything but a bare origin is left as it is, unfetched.
+  const int fetches = discoveryFetches();
+  for (const std::string& issuer : {provider.issuer(), origin + "/realm", std::string("not a url")})
+    EXPECT_EQ(SolidOidcManagerFactory::providerSpelling(issuer, *http), issuer);
+  EXPECT_EQ(discoveryFetches(), fetches);
+
+  // A login to the provider's bare origin (an HTML home page names no
+  // issuer) completes, and the session keeps the provider's spelling.
+  pod.server().Get("/home", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html></html>", "text/html");
+  });
+  SolidSession session(services());
+  auto manager = session.authDataManager()->newManager(provider.clientId, redirectUris()[1], std::nullopt);
+  const SolidAuthData data = manager->login(origin);
+  EXPECT_EQ(data.issuer, provider.issuer());
+  EXPECT_EQ(secure->read("_gatekeep_oidc.gatekeep_issuer_uri").value_or(""), provider.issuer());
+}
+
 TEST_F(SessionLoginTest, ConcurrentCallersShareOneRestoreAndTheTokenIsRefreshedWithinTwoMinutesOfExpiry) {
   {
     SolidSession session(services());
