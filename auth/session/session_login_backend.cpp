@@ -112,9 +112,7 @@ PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::st
 }
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
-  // TEMPORARY until the network diagnosis lands on main.
-  (void)address;
-  throw std::runtime_error("the network diagnosis is not available");
+  return nightdial::diagnoseConnection(address);
 }
 
 std::unique_ptr<LoginBackend> makeSessionLoginBackend(std::shared_ptr<SecureStore> secureStore,
