@@ -83,8 +83,12 @@ std::optional<SolidLoginResult> SolidSession::solidAuthenticate(const std::strin
       throw std::invalid_argument("A redirect URI is required. Provide at least one URI via redirectUris.");
 
     std::shared_ptr<SolidAuthManager> manager;
+    std::shared_ptr<SolidAuthManager> loggedOut;
     {
       std::lock_guard lock(_mutex);
+      // The last logout's redirect listener would hold the port this login
+      // listens on.
+      loggedOut.swap(_loggedOut);
       if (_prewarmed && _prewarmed->server == serverUrl && _prewarmed->clientId == oidcClientId &&
           _prewarmed->redirectUri == redirectUri)
         manager = _prewarmed->manager;
@@ -93,6 +97,7 @@ std::optional<SolidLoginResult> SolidSession::solidAuthenticate(const std::strin
       _loggingIn = manager;
       endLogin.active = true;
     }
+    loggedOut.reset();
     const SolidAuthData data = manager->authenticate(serverUrl);
     _authData->saveAuthData(data, manager, oidcClientId, redirectUri);
     return withProfile(data);
@@ -134,6 +139,8 @@ bool SolidSession::logoutPod() {
       } catch (const std::exception& error) {
         debugLog(kOwner, std::string("logoutPod() OAuth2 logout warning (non-critical): ") + error.what());
       }
+      std::lock_guard lock(_mutex);
+      _loggedOut = manager;
     }
     const bool removed = _authData->removeAuthData();
     closePodHttpClient();

@@ -77,6 +77,9 @@ class SolidSession {
   std::mutex _mutex;
   std::optional<Prewarmed> _prewarmed;
   std::shared_ptr<SolidAuthManager> _loggingIn;
+  /// The manager of the last logout, kept until the next login: its client
+  /// answers the browser's redirect back from the end-session page.
+  std::shared_ptr<SolidAuthManager> _loggedOut;
   std::condition_variable _loginEnded;
 };
 

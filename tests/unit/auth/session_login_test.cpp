@@ -173,6 +173,11 @@ TEST_F(SessionLoginTest, LogsInStoresTheLoginAndServesThePodLayer) {
   const auto after = openedUrls();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1].rfind(provider.discovery()["end_session_endpoint"].get<std::string>() + "?", 0), 0u);
+  // The browser's redirect back from the end-session page is answered.
+  httplib::Client back("127.0.0.1", port);
+  const auto page = back.Get("/redirect.html?state=" + formEscape(queryField(after[1], "state")));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200) << page->body;
   EXPECT_FALSE(secure->containsKey("_gatekeep_data"));
   EXPECT_FALSE(secure->containsKey("_gatekeep_oidc.gatekeep_rsa_private"));
   EXPECT_FALSE(secure->containsKey("_gatekeep_oidc.tokens"));
