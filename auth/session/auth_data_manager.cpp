@@ -192,19 +192,19 @@ std::optional<std::string> AuthDataManager::getWebId() {
     std::lock_guard lock(_mutex);
     if (_webId) return _webId;
   }
-  try {
-    const auto text = _services.oidc.secureStore->read(kStoreKey);
-    if (!text) return std::nullopt;
-    const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
-    if (!stored.is_object() || !stored.contains("web_id") || !stored["web_id"].is_string()) return std::nullopt;
-    const std::string webId = stored["web_id"].get<std::string>();
-    std::lock_guard lock(_mutex);
-    _webId = webId;
-    return webId;
-  } catch (const std::exception& error) {
-    debugLog(kOwner, std::string("getWebId: ") + error.what());
+  // A store that cannot be read (a locked keyring) fails the call, so that
+  // the login flow can tell the user; an unreadable entry is no WebID.
+  const auto text = _services.oidc.secureStore->read(kStoreKey);
+  if (!text) return std::nullopt;
+  const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
+  if (!stored.is_object() || !stored.contains("web_id") || !stored["web_id"].is_string()) {
+    debugLog(kOwner, "getWebId: the stored login is not readable");
     return std::nullopt;
   }
+  const std::string webId = stored["web_id"].get<std::string>();
+  std::lock_guard lock(_mutex);
+  _webId = webId;
+  return webId;
 }
 
 std::optional<std::string> AuthDataManager::getAccessToken() {

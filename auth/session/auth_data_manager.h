@@ -50,6 +50,8 @@ class AuthDataManager : public std::enable_shared_from_this<AuthDataManager> {
   /// Forgets the login and removes the stored one; false when the secure
   /// store failed.
   bool removeAuthData();
+  /// The cached WebID, else the stored login's; nothing when there is none
+  /// or it is unreadable. Throws SecureStoreError when the store fails.
   std::optional<std::string> getWebId();
   std::optional<std::string> getAccessToken();
   /// The current provider's end-session endpoint, or nothing.

@@ -412,6 +412,21 @@ TEST_F(SessionLoginTest, ATokenThatIsNoJwtMakesTheLoginCheckFail) {
   }
 }
 
+TEST_F(SessionLoginTest, ALockedKeyringFailsTheLoginCheckWithItsReason) {
+  SolidSession session(services());
+  EXPECT_FALSE(session.isUserLoggedIn());
+  secure->setLocked(true);
+  try {
+    session.isUserLoggedIn();
+    FAIL() << "a locked keyring counted as no login";
+  } catch (const SecureStoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("KeyringLocked"), std::string::npos);
+  }
+  // Logging out still reports the failure instead of success.
+  EXPECT_FALSE(session.deleteLogIn());
+  secure->setLocked(false);
+}
+
 TEST_F(SessionLoginTest, ANewLoginEndsTheOneStillWaitingForTheBrowserAndRaisesTheWindow) {
   std::atomic<int> raised{0};
   LoginBackendServices backendServices;
