@@ -3,7 +3,8 @@
 # the clock must start without OpenSSL, libargon2, libcurl or libsecret, and
 # without the app's crypto, keyring and HTTP libraries that wrap them, and
 # without the login side's module, which it opens only when a login is
-# wanted. The module itself must export the function the program looks up.
+# wanted. The module itself must export the function the program looks up,
+# and none of the app's own code.
 #   program_libraries_check.sh <program> [<login module>]
 set -euo pipefail
 program="$1"
@@ -24,7 +25,9 @@ if [ -n "$module" ]; then
     echo "the login module does not export nightdial_create_login_backend" >&2
     exit 1
   fi
-  if others="$(grep -v -x -E 'nightdial_create_login_backend|_init|_fini' <<<"$exported")" && [ -n "$others" ]; then
+  # The app's own code stays inside (the standard library's inline
+  # templates may still be exported as weak or unique symbols).
+  if others="$(grep -E 'nightdial' <<<"$exported" | grep -v -x 'nightdial_create_login_backend')"; then
     echo "the login module exports more than its one function:" >&2
     head -n 20 <<<"$others" >&2
     exit 1

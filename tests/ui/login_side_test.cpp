@@ -33,12 +33,19 @@ std::string loadError(const std::filesystem::path& path) {
   return "";
 }
 
+LoginBackendServices someServices() {
+  LoginBackendServices services;
+  services.openUrl = [](const std::string&) { return false; };
+  services.bringWindowToFront = [] {};
+  return services;
+}
+
 TEST(LoginModule, OpensFromTheAppsLibraryFolderAndMakesTheLoginSide) {
   const auto folder = appLibraryFolder();
   EXPECT_EQ(folder.filename(), "lib");
   ASSERT_TRUE(std::filesystem::exists(folder / kLoginModuleFileName)) << folder;
-  const auto first = loadLoginModule(folder / kLoginModuleFileName, LoginBackendServices{});
-  const auto second = loadLoginModule(folder / kLoginModuleFileName, LoginBackendServices{});
+  const auto first = loadLoginModule(folder / kLoginModuleFileName, someServices());
+  const auto second = loadLoginModule(folder / kLoginModuleFileName, someServices());
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first.get(), second.get());
@@ -46,6 +53,8 @@ TEST(LoginModule, OpensFromTheAppsLibraryFolderAndMakesTheLoginSide) {
 
 TEST(LoginModule, SaysWhyAModuleCannotBeUsed) {
   const auto folder = appLibraryFolder();
+  // The module refuses to make a login side without a browser and a window.
+  EXPECT_NE(loadError(folder / kLoginModuleFileName).find("made no login side"), std::string::npos);
   EXPECT_NE(loadError(folder / "libnightdial-no-such-module.so").find("could not be opened"), std::string::npos);
   // A real library, but not the login module.
   EXPECT_NE(loadError(folder / "libnightdial-platform.so").find("has no nightdial_create_login_backend"),
