@@ -8,7 +8,8 @@
 #      the app is back on Home, "Logged In" with the WebID's server; the
 #      session is in the keyring and nowhere in prefs.json.
 #   2. "Logged In" -> the logout dialog -> OK: the end-session page went
-#      through the browser, "Not Logged In", the refresh token is revoked.
+#      through the browser, the login page is back and Continue leads to
+#      Home with "Not Logged In"; the refresh token is revoked.
 #   3. Log in again, quit and start again: logged in without the browser;
 #      the logout of that restored session ends on this device (no browser)
 #      and still revokes the refresh token.
@@ -45,8 +46,9 @@ if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
   printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
 fi
 solid=$NIGHTDIAL_E2E_SOLID_URL
-solid_host=${solid#http://}
-solid_host=${solid_host%/}
+# The status bar names the WebID's server as host/user.
+webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
+  "$NIGHTDIAL_E2E_ALICE_WEBID")
 
 # Alice's Pod as a finished set-up leaves it, so that the login goes
 # straight back to Home.
@@ -138,12 +140,15 @@ browser_done() {
 # The app's secure-store entries, "name<TAB>secret" with the secret on one
 # line (JSON-escaped), read back from the keyring.
 keyring_entries() {
-  secret-tool search --all xdg:schema com.fenwright.nightdial 2>/dev/null |
+  # secret-tool writes the attributes of what it found to standard error.
+  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
     sed -n 's/^attribute\.key = //p' | sort -u | while IFS= read -r key; do
       printf '%s\t%s\n' "$key" "$(secret-tool lookup xdg:schema com.fenwright.nightdial key "$key" |
         "$python" -c 'import json,sys; print(json.dumps(sys.stdin.read()))')"
     done
 }
+# grep reads to the end (no -q), so no writer of the pipe is cut off.
+keyring_has() { keyring_entries | cut -f1 | grep -x -- "$1" >/dev/null; }
 # Saves the login's refresh token and DPoP private key from the keyring.
 save_login_secrets() {  # save_login_secrets <prefix>
   keyring_entries >"$work/entries"
@@ -172,10 +177,12 @@ refresh_status() {  # refresh_status <prefix>
   node "$here/real_login/refresh_once.mjs" "${solid}.oidc/token" "$client_id" "$1.token" "$1.key" 2>>"$work/refresh.log"
 }
 log_in() {
-  drive click "Not Logged In" click "Login" showing "Logged In" containing "$solid_host"
+  drive click "Not Logged In" click "Login" showing "Logged In" containing "$webid_server"
 }
+# After a logout the login page is the only page; its Continue button
+# ("Clock") goes on to Home as a guest.
 log_out() {
-  drive click "Logged In" click "OK" showing "Not Logged In"
+  drive click "Logged In" click "OK" showing "Login" click "Clock" showing "Not Logged In"
 }
 
 # 1. A fresh login through the browser.
@@ -186,7 +193,7 @@ log_in
 browser_done 1
 grep -q "^${solid}\.oidc/auth?" "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser did not get the authorization URL"
 save_login_secrets "$work/first"
-keyring_entries | grep -q '^_gatekeep_data' || fail "the login is not in the keyring"
+keyring_has _gatekeep_data || fail "the login is not in the keyring"
 for secret in "$(cat "$work/first.token")" "PRIVATE KEY" "access_token" "refresh_token"; do
   ! grep -qF -- "$secret" "$NIGHTDIAL_DATA_DIR/prefs.json" || fail "prefs.json holds a secret of the session"
 done
@@ -196,10 +203,10 @@ done
 # 2. Logout of a fresh login: the end-session page in the browser.
 log_out
 browser_done 2
-sed -n 2p "$NIGHTDIAL_TEST_BROWSER_LOG" | grep -q "^${solid}\.oidc/session/end?" ||
+sed -n 2p "$NIGHTDIAL_TEST_BROWSER_LOG" | grep "^${solid}\.oidc/session/end?" >/dev/null ||
   fail "the end-session page did not go through the browser"
 [ "$(refresh_status "$work/first")" = 400 ] || fail "the refresh token still works after the logout"
-! keyring_entries | grep -q '^_gatekeep_data' || fail "the login is still in the keyring"
+! keyring_has _gatekeep_data || fail "the login is still in the keyring"
 
 # 3. Log in again, then a start with the stored session.
 log_in
@@ -207,7 +214,7 @@ browser_done 3
 save_login_secrets "$work/second"
 quit_app
 start_app
-drive showing "Logged In" containing "$solid_host"
+drive showing "Logged In" containing "$webid_server"
 sleep 2
 [ "$(browser_calls)" = 3 ] || fail "the browser was called to restore the stored login"
 log_out
