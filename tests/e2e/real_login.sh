@@ -78,7 +78,8 @@ PY
 printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
 "$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
 pids+=($!)
-wait_for 10 curl -sf "$client_id" || fail "the Client ID document is not served"
+wait_for 10 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
+  fail "the Client ID document is not served"
 
 # Every address of the app at loopback; the resolvers at closed ports.
 export NIGHTDIAL_CLIENT_ID_URL=$client_id
