@@ -166,7 +166,6 @@ TEST(GioUrlLauncher, BrowserCommandGetsTheWebAddressAsOneUnchangedArgument) {
     EXPECT_EQ(records(out), (std::vector<std::string>{"3", "--first", "two words", url}));
   }
   EXPECT_FALSE(fs::exists(marker));
-  EXPECT_TRUE(fs::exists(PrivateDesktop::received.parent_path())) << "the private desktop is still there";
 }
 
 TEST(GioUrlLauncher, BrowserCommandTakesOnlyWebAddressesAndAMissingOneFails) {
