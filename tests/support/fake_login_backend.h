@@ -5,6 +5,7 @@
 // until the test lets it finish, and a record of every call. Thread-safe:
 // the frame calls it from threads of their own.
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -142,7 +143,7 @@ class FakeLoginBackend final : public LoginBackend {
 /// comes back afterwards.
 class ScopedFakeLoginBackend {
  public:
-  ScopedFakeLoginBackend() : backend(std::make_shared<FakeLoginBackend>()), loads(std::make_shared<int>(0)) {
+  ScopedFakeLoginBackend() : backend(std::make_shared<FakeLoginBackend>()), loads(std::make_shared<std::atomic<int>>(0)) {
     installLoginBackendLoader([backend = backend, loads = loads]() -> std::shared_ptr<LoginBackend> {
       ++*loads;
       return backend;
@@ -165,7 +166,7 @@ class ScopedFakeLoginBackend {
   int loadCount() const { return *loads; }
 
   std::shared_ptr<FakeLoginBackend> backend;
-  std::shared_ptr<int> loads;
+  std::shared_ptr<std::atomic<int>> loads;
 };
 
 }  // namespace nightdial::test
