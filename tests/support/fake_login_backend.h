@@ -42,7 +42,10 @@ class FakeLoginBackend final : public LoginBackend {
     std::vector<std::string> calls;
   };
 
-  void prewarm(const std::string&, const std::vector<std::string>&) override { record("prewarm"); }
+  void prewarm(const std::string&, const std::vector<std::string>&) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("prewarm");
+  }
 
   std::optional<LoginOutcome> authenticate(const std::string& server, const std::string&,
                                            const std::vector<std::string>&) override {
