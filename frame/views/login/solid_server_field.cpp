@@ -89,9 +89,12 @@ SolidServerField::SolidServerField(const std::string& defaultServer, std::vector
   }
   _programmatic = false;
 
-  _entry.signal_insert_text().connect([this](const Glib::ustring&, int*) {
-    if (!_programmatic) _typed = true;
-  });
+  // Before GTK inserts the text, which is when "changed" runs.
+  _entry.signal_insert_text().connect(
+      [this](const Glib::ustring&, int*) {
+        if (!_programmatic) _typed = true;
+      },
+      false);
   _entry.signal_changed().connect([this] {
     if (_mode) colourLabel();
     if (_programmatic) return;
