@@ -12,6 +12,7 @@
 
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
+#include "frame/views/login/pod_button.h"
 #include "frame/views/login/solid_login.h"
 #include "frame/views/snack_bar.h"
 #include "platform/gtk/navigator.h"
@@ -55,6 +56,10 @@ inline Gtk::Window* openWindowNamed(const std::string& name) {
 }
 
 class LoginFixture : public testing::Test {
+ public:
+  /// The app's configuration with the test's child.
+  static SolidLoginConfig appConfig();
+
  protected:
   void SetUp() override {
     SolidSkipLogin::resetForTests();
@@ -72,8 +77,7 @@ class LoginFixture : public testing::Test {
     SolidSkipLogin::resetForTests();
   }
 
-  /// The app's configuration with the test's child.
-  static SolidLoginConfig appConfig() {
+  static SolidLoginConfig appConfigForTests() {
     SolidLoginConfig config;
     config.title = "Nightdial\nPrivacy-First Fullscreen Clock";
     config.loginButtonStyle.text = "Login";
@@ -119,5 +123,7 @@ class LoginFixture : public testing::Test {
   Gtk::Overlay overlay;
   Navigator navigator;
 };
+
+inline SolidLoginConfig LoginFixture::appConfig() { return appConfigForTests(); }
 
 }  // namespace nightdial::test

@@ -162,8 +162,16 @@ void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::st
         SolidLoginAuthHandler::handleLogin(flow, server, done);
       },
       [flow, done](std::exception_ptr error) {
-        // The login state could not be read: the secure store is not there.
-        if (flow.stillShown()) showSecureStorageError(flow.screen, describe(error));
+        if (flow.stillShown()) {
+          if (!loginBackendLoaded()) {
+            // Not the keyring: the login side itself could not be had.
+            debugLog("SolidLoginActions", "performLogin: " + describe(error));
+            if (flow.showSnackbar) flow.showSnackbar(describe(error), seconds(5), true);
+          } else {
+            // The login state could not be read: the secure store is not there.
+            showSecureStorageError(flow.screen, describe(error));
+          }
+        }
         if (done) done(false);
       },
       flow.alive);

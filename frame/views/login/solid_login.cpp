@@ -199,6 +199,9 @@ void SolidLogin::buildPanel() {
   _panel.set_size_request(-1, 500);
   _card.pack_start(_panel, Gtk::PACK_EXPAND_WIDGET);
   _cardScroller.add(_card);
+  // Only the card shows: the scroll view and its viewport are see-through.
+  setWidgetCss(_cardScroller, "background-color: transparent; background-image: none;");
+  if (auto* viewport = _cardScroller.get_child()) setWidgetCss(*viewport, "background-color: transparent;");
   _layers.add_overlay(_cardScroller);
 
   // The logo, 200 wide.
@@ -264,7 +267,10 @@ void SolidLogin::buildPanel() {
   _tryAnother.get_accessible()->set_name("Try another WebID");
   _tryAnother.signal_clicked().connect([this] { tryAnotherAccount(); });
   _extras.set_selection_mode(Gtk::SELECTION_NONE);
-  _extras.set_halign(Gtk::ALIGN_CENTER);
+  // Across the whole line: a centred flow box is given only one child's
+  // width and would always wrap.
+  _extras.set_halign(Gtk::ALIGN_FILL);
+  _extras.set_homogeneous(true);
   _extras.set_max_children_per_line(2);
   _extras.set_min_children_per_line(1);
   _extras.set_column_spacing(16);
@@ -273,7 +279,11 @@ void SolidLogin::buildPanel() {
   _extras.add(_tryAnother);
   // The flow box's own children are only holders: the controls take the
   // focus themselves.
-  for (auto* child : _extras.get_children()) child->set_can_focus(false);
+  for (auto* child : _extras.get_children()) {
+    child->set_can_focus(false);
+    if (auto* holder = dynamic_cast<Gtk::Bin*>(child); holder && holder->get_child())
+      holder->get_child()->set_halign(Gtk::ALIGN_CENTER);
+  }
   _panel.pack_start(_extras, Gtk::PACK_SHRINK);
 
   _version.set_text("Version " + _appVersion);
