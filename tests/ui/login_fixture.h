@@ -58,7 +58,22 @@ inline Gtk::Window* openWindowNamed(const std::string& name) {
 class LoginFixture : public testing::Test {
  public:
   /// The app's configuration with the test's child.
-  static SolidLoginConfig appConfig();
+  static SolidLoginConfig appConfig() {
+    SolidLoginConfig config;
+    config.title = "Nightdial\nPrivacy-First Fullscreen Clock";
+    config.loginButtonStyle.text = "Login";
+    config.loginButtonStyle.background = 0xFFB2FF59;
+    config.registerButtonStyle.text = "Register";
+    config.continueButtonStyle.visible = true;
+    config.continueButtonStyle.text = "Clock";
+    config.defaultServer = "http://localhost:3000";
+    config.appDirectory = "nightdial";
+    config.clientIdDocumentUrl = "http://localhost:3001/nightdial/client-profile.jsonld";
+    config.redirectUris = {"http://localhost:4400/redirect.html"};
+    config.child = [] { return std::make_unique<ChildPage>(); };
+    config.skipLoginByDefault = true;
+    return config;
+  }
 
  protected:
   void SetUp() override {
@@ -77,22 +92,6 @@ class LoginFixture : public testing::Test {
     SolidSkipLogin::resetForTests();
   }
 
-  static SolidLoginConfig appConfigForTests() {
-    SolidLoginConfig config;
-    config.title = "Nightdial\nPrivacy-First Fullscreen Clock";
-    config.loginButtonStyle.text = "Login";
-    config.loginButtonStyle.background = 0xFFB2FF59;
-    config.registerButtonStyle.text = "Register";
-    config.continueButtonStyle.visible = true;
-    config.continueButtonStyle.text = "Clock";
-    config.defaultServer = "http://localhost:3000";
-    config.appDirectory = "nightdial";
-    config.clientIdDocumentUrl = "http://localhost:3001/nightdial/client-profile.jsonld";
-    config.redirectUris = {"http://localhost:4400/redirect.html"};
-    config.child = [] { return std::make_unique<ChildPage>(); };
-    config.skipLoginByDefault = true;
-    return config;
-  }
 
   /// Puts the start page for `config` into the navigator and shows the
   /// window.
@@ -123,7 +122,5 @@ class LoginFixture : public testing::Test {
   Gtk::Overlay overlay;
   Navigator navigator;
 };
-
-inline SolidLoginConfig LoginFixture::appConfig() { return appConfigForTests(); }
 
 }  // namespace nightdial::test
