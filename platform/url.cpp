@@ -63,6 +63,16 @@ std::string encodeExcept(std::string_view text, Keep keep) {
 bool isPathChar(unsigned char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/'; }
 bool isQueryChar(unsigned char c) { return isPathChar(c) || c == '?'; }
 
+// A host is a registered name (unreserved characters, escapes and
+// sub-delimiters; bytes of an international name), or an IP literal in
+// brackets, which GLib hands over without them. Space, quote marks, angle
+// brackets and the like can be none of these, though GLib lets them pass.
+bool isHostText(std::string_view host) {
+  for (unsigned char c : host)
+    if (!(c >= 0x80 || isUnreserved(c) || isSubDelim(c) || c == '%' || c == ':')) return false;
+  return true;
+}
+
 bool hasControlCharacter(std::string_view text) {
   for (unsigned char c : text)
     if (c < 0x20 || c == 0x7F) return true;
@@ -92,7 +102,7 @@ std::optional<Url> Url::parse(std::string_view text) {
   }
   const char* scheme = g_uri_get_scheme(uri.get());
   const char* host = g_uri_get_host(uri.get());
-  if (!scheme || !host || !*host || g_uri_get_userinfo(uri.get())) return std::nullopt;
+  if (!scheme || !host || !*host || g_uri_get_userinfo(uri.get()) || !isHostText(host)) return std::nullopt;
 
   Url url;
   url._scheme = asciiLower(scheme);

@@ -59,7 +59,9 @@ TEST(Url, HoldsOneNormalForm) {
 TEST(Url, RefusesWhatIsNotAnAbsoluteHttpUrl) {
   for (const char* bad : {"", "not a url", "/relative/path", "localhost:3000/alice/", "ftp://h/a", "mailto:a@b",
                           "file:///etc/passwd", "http:/a", "http:///a", "http://h:99999/a", "http://h/a%zz",
-                          "http://h/a%4", "http://user:secret@h/a", "http://h/a\nb", "http://h/a\x7F", " http://h/"}) {
+                          "http://h/a%4", "http://user:secret@h/a", "http://h/a\nb", "http://h/a\x7F", " http://h/",
+                          "https://not a url", "https://a<b>/", "https://a\"b/", "https://a{b}/", "https://a|b/",
+                          "https://a\\b/", "https://a^b/", "https://a`b/"}) {
     EXPECT_FALSE(Url::parse(bad)) << bad;
   }
 }

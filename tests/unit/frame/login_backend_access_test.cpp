@@ -1,0 +1,192 @@
+#include "frame/services/login/login_backend_access.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "frame/services/login/solid_login_status_notifier.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/main_loop.h"
+
+namespace nightdial {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A login side whose answers the test sets; every call notes its thread.
+class ScriptedBackend : public LoginBackend {
+ public:
+  std::atomic<int> webIdCalls{0};
+  std::optional<std::string> storedWebId;
+  bool loggedIn = false;
+  bool keyringFails = false;
+  std::chrono::milliseconds keyringDelay{0};
+  std::atomic<std::thread::id> lastThread{};
+
+  void prewarm(const std::string&, const std::vector<std::string>&) override {}
+  std::optional<LoginOutcome> authenticate(const std::string&, const std::string&,
+                                           const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  std::optional<LoginOutcome> tryRestoreSession() override { return std::nullopt; }
+  bool isUserLoggedIn() override {
+    if (keyringFails) throw std::runtime_error("KeyringLocked: the collection is locked");
+    return loggedIn;
+  }
+  std::optional<std::string> getWebId() override {
+    ++webIdCalls;
+    lastThread = std::this_thread::get_id();
+    std::this_thread::sleep_for(keyringDelay);
+    return storedWebId;
+  }
+  bool deleteLogIn() override { return true; }
+  bool logoutPod() override { return true; }
+  bool silentLogout(bool) override { return true; }
+  PodStructure initialStructureTest(const std::vector<std::string>&,
+                                    const std::map<std::string, std::vector<std::string>>&) override {
+    return {true, {}, {}, {}, {}};
+  }
+  NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
+};
+
+class LoginBackendAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installLoginBackendLoader([this] {
+      ++loads;
+      return backend;
+    });
+  }
+  void TearDown() override {
+    installLoginBackendLoader({});
+    SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+  }
+
+  test::InstalledFakes fakes;
+  std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+  std::atomic<int> loads{0};
+  Lifetime lifetime;
+};
+
+TEST_F(LoginBackendAccessTest, LoadsOnceOffTheUiThreadAndAnswersOnTheMainLoop) {
+  backend->storedWebId = "https://pod.example/alice/profile/card#me";
+  EXPECT_FALSE(loginBackendLoaded());
+  std::optional<std::string> answer;
+  std::thread::id answeredOn;
+  int answers = 0;
+  for (int i = 0; i < 2; ++i) {
+    withLoginBackend<std::optional<std::string>>(
+        [](LoginBackend& b) { return b.getWebId(); },
+        [&](std::optional<std::string> webId) {
+          answer = webId;
+          answeredOn = std::this_thread::get_id();
+          ++answers;
+        },
+        [](std::exception_ptr) { FAIL() << "no error expected"; }, lifetime.token());
+  }
+  ASSERT_TRUE(test::pumpUntil([&] { return answers == 2; }));
+  EXPECT_EQ(loads, 1) << "both calls share the one login side";
+  EXPECT_TRUE(loginBackendLoaded());
+  EXPECT_EQ(answer, backend->storedWebId);
+  EXPECT_NE(backend->lastThread.load(), std::this_thread::get_id()) << "the keyring is read off the UI thread";
+  EXPECT_EQ(answeredOn, std::this_thread::get_id()) << "the answer comes back on the main loop";
+}
+
+TEST_F(LoginBackendAccessTest, AnAnswerLateForItsTimeLimitIsAnErrorAndTheLateAnswerIsDropped) {
+  backend->keyringDelay = 600ms;
+  int done = 0;
+  std::string error;
+  withLoginBackend<std::optional<std::string>>(
+      [](LoginBackend& b) { return b.getWebId(); }, [&](std::optional<std::string>) { ++done; },
+      [&](std::exception_ptr e) {
+        try {
+          std::rethrow_exception(e);
+        } catch (const LoginBackendTimeout& t) {
+          error = t.what();
+        }
+      },
+      lifetime.token(), 100ms);
+  ASSERT_TRUE(test::pumpUntil([&] { return !error.empty(); }, 2s));
+  test::pumpUntil([&] { return backend->webIdCalls == 1; });
+  test::pumpFor(800ms);
+  EXPECT_EQ(done, 0) << "the answer after the limit is dropped";
+}
+
+TEST_F(LoginBackendAccessTest, NothingIsDeliveredOnceTheOwnerIsGoneAndLoaderErrorsReachOnError) {
+  int delivered = 0;
+  {
+    Lifetime shortLived;
+    withLoginBackend<std::optional<std::string>>(
+        [](LoginBackend& b) { return b.getWebId(); }, [&](std::optional<std::string>) { ++delivered; },
+        [&](std::exception_ptr) { ++delivered; }, shortLived.token());
+  }
+  test::pumpUntil([&] { return backend->webIdCalls == 1; });
+  test::pumpFor(100ms);
+  EXPECT_EQ(delivered, 0);
+
+  installLoginBackendLoader([]() -> std::shared_ptr<LoginBackend> { throw std::runtime_error("module missing"); });
+  std::string error;
+  withLoginBackend<bool>(
+      [](LoginBackend& b) { return b.isUserLoggedIn(); }, [](bool) {},
+      [&](std::exception_ptr e) {
+        try {
+          std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+          error = x.what();
+        }
+      },
+      lifetime.token());
+  ASSERT_TRUE(test::pumpUntil([&] { return !error.empty(); }));
+  EXPECT_EQ(error, "module missing");
+  EXPECT_FALSE(loginBackendLoaded());
+}
+
+TEST_F(LoginBackendAccessTest, StatusOfADeviceThatNeverLoggedInIsKnownWithoutTheLoginSide) {
+  auto& status = SolidLoginStatusNotifier::instance();
+  EXPECT_FALSE(mayHoldStoredLogin());
+  std::optional<std::optional<std::string>> answer;
+  status.refreshStatus([&](std::optional<std::string> webId) { answer = webId; });
+  ASSERT_TRUE(answer.has_value()) << "answered at once";
+  EXPECT_FALSE(answer->has_value());
+  EXPECT_EQ(loads, 0) << "neither the module nor the keyring was asked";
+}
+
+TEST_F(LoginBackendAccessTest, StatusFollowsTheStoredLoginAndAFailureCountsAsLoggedOut) {
+  const std::string webId = "https://pod.example/alice/profile/card#me";
+  fakes.prefs->setString("hearthkit_last_webid", webId);
+  EXPECT_TRUE(mayHoldStoredLogin());
+  backend->storedWebId = webId;
+  backend->loggedIn = true;
+  auto& status = SolidLoginStatusNotifier::instance();
+  int changes = 0;
+  auto subscription = status.listen([&] { ++changes; });
+  bool answered = false;
+  status.refreshStatus([&](std::optional<std::string>) { answered = true; });
+  ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+  EXPECT_EQ(status.webId(), webId);
+  EXPECT_TRUE(status.isLoggedIn());
+  EXPECT_EQ(changes, 1);
+
+  // A stored login whose token expired reads as logged out.
+  backend->loggedIn = false;
+  answered = false;
+  status.refreshStatus([&](std::optional<std::string>) { answered = true; });
+  ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+  EXPECT_FALSE(status.isLoggedIn());
+  EXPECT_EQ(changes, 2);
+
+  backend->loggedIn = true;
+  status.setWebId(webId);
+  backend->keyringFails = true;
+  answered = false;
+  status.refreshStatus([&](std::optional<std::string>) { answered = true; });
+  ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+  EXPECT_FALSE(status.webId().has_value()) << "an unreadable keyring shows the user as logged out";
+
+  status.markLoggedOut();
+  EXPECT_EQ(changes, 4) << "marking an already logged-out state changes nothing";
+}
+
+}  // namespace
+}  // namespace nightdial
