@@ -104,17 +104,21 @@ TEST_F(LoginScreenTest, TabMovesLoginClockRegisterThenTheServerField) {
   showPanel();
   focusWindow();
   ASSERT_TRUE(test::pumpUntil([&] { return focused() == &login()->loginButton(); }));
-  keys({"key", "Tab"});
-  EXPECT_EQ(focused(), login()->continueButton());
-  keys({"key", "Tab"});
-  EXPECT_EQ(focused(), &login()->registerButton());
-  keys({"key", "Tab"});
-  EXPECT_EQ(focused(), &login()->serverField().entry());
-  keys({"key", "shift+Tab"});
-  EXPECT_EQ(focused(), &login()->registerButton());
+  // Each press, and the focus it should bring.
+  const std::vector<std::pair<std::string, Gtk::Widget*>> steps{
+      {"Tab", login()->continueButton()},
+      {"Tab", &login()->registerButton()},
+      {"Tab", &login()->serverField().entry()},
+      {"shift+Tab", &login()->registerButton()},
+  };
+  for (const auto& [key, expected] : steps) {
+    keys({"key", key});
+    EXPECT_TRUE(test::pumpUntil([&, expected = expected] { return focused() == expected; }, milliseconds(2000)))
+        << key << " gave " << (focused() ? focused()->get_accessible()->get_name().raw() : std::string("nothing"));
+  }
   // Space presses the focused button: Register opens the server's pages.
   keys({"key", "space"});
-  EXPECT_EQ(fakes.urlLauncher->launched.size(), 1u);
+  EXPECT_TRUE(test::pumpUntil([&] { return fakes.urlLauncher->launched.size() == 1; }, milliseconds(2000)));
 }
 
 TEST_F(LoginScreenTest, TypingAKnownPrefixCompletesItAndSelectsTheCompletion) {

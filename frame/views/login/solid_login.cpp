@@ -412,7 +412,17 @@ void SolidLogin::refreshView() {
     // Login takes the focus when the panel first shows.
     _focusedOnce = true;
     Glib::signal_idle().connect_once([this, alive = _lifetime.token()] {
-      if (!alive.expired() && _login->get_mapped()) _login->grab_focus();
+      if (alive.expired()) return;
+      if (_login->get_mapped()) {
+        _login->grab_focus();
+        return;
+      }
+      // GTK gives the focus only to a widget on screen.
+      auto once = std::make_shared<sigc::connection>();
+      *once = _login->signal_map().connect([this, once] {
+        once->disconnect();
+        _login->grab_focus();
+      });
     });
   }
 }
