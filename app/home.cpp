@@ -8,7 +8,9 @@
 #include "app/screens/display_screen.h"
 #include "app/screens/fullscreen_clock.h"
 #include "app/services/desktop_window.h"
+#include "frame/services/login/current_web_id.h"
 #include "frame/views/scaffold/solid_scaffold.h"
+#include "platform/log.h"
 
 namespace nightdial {
 namespace {
@@ -59,20 +61,42 @@ Home::Home() {
       {"Display", "tune", [] { return static_cast<Gtk::Widget*>(Gtk::manage(new DisplayScreen())); },
        displayTooltip},
   };
-  _scaffold = Gtk::manage(new SolidScaffold(std::move(menu), appBarConfig(), themeToggleConfig(), aboutConfig()));
+  _scaffold = Gtk::manage(new SolidScaffold(std::move(menu), appBarConfig(), statusBarConfig(_webId),
+                                            themeToggleConfig(), aboutConfig()));
   _box.pack_start(*_scaffold, Gtk::PACK_EXPAND_WIDGET);
   _box.show_all();
 }
 
 Home::~Home() = default;
 
+SolidStatusBarConfig Home::statusBarConfig(const std::optional<std::string>& webId) {
+  SolidStatusBarConfig config;
+  if (webId) config.serverInfo = SolidServerInfo::fromWebId(*webId);
+  config.loginStatus.webId = webId;
+  config.mediumHeight = 56;
+  config.wideHeight = 40;
+  config.contentInsets = SolidStatusBarInsets{16, 0, 16, 0};
+  return config;
+}
+
 void Home::onShown() {
   if (_shownOnce) return;
   _shownOnce = true;
+  _loadWebId();
   // The desktop clock reopens once the window's widget tree is complete.
   Glib::signal_idle().connect_once([alive = _lifetime.token(), this] {
     if (!alive.expired()) _reopenDesktopClock();
   });
+}
+
+void Home::_loadWebId() {
+  loadCurrentWebId(
+      WebIdQuery::stored,
+      [this](std::optional<std::string> webId) {
+        _webId = std::move(webId);
+        _scaffold->setStatusBarConfig(statusBarConfig(_webId));
+      },
+      [](const std::string& error) { debugLog("Home", "_loadWebId: " + error); }, _lifetime.token());
 }
 
 void Home::_reopenDesktopClock() {

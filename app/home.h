@@ -2,7 +2,11 @@
 
 #include <gtkmm.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/async.h"
+#include "frame/views/status_bar/solid_status_bar_config.h"
 #include "platform/gtk/navigator.h"
 
 namespace nightdial {
@@ -21,6 +25,11 @@ class Home : public Page {
   void onShown() override;
 
   SolidScaffold& scaffold() { return *_scaffold; }
+  /// The current login's WebID once read, else none.
+  const std::optional<std::string>& webId() const { return _webId; }
+  /// What Home hands the scaffold's status bar for `webId`: its server, and
+  /// the frame's own login and logout action.
+  static SolidStatusBarConfig statusBarConfig(const std::optional<std::string>& webId);
 
   static constexpr const char* clockTooltip = "**Clock**\n\nThe time and date, updated every second.";
   static constexpr const char* displayTooltip =
@@ -41,7 +50,9 @@ class Home : public Page {
 
  private:
   void _reopenDesktopClock();
+  void _loadWebId();
 
+  std::optional<std::string> _webId;
   Gtk::Box _box{Gtk::ORIENTATION_VERTICAL};
   SolidScaffold* _scaffold = nullptr;
   bool _shownOnce = false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the keyring and Pod end-to-end tests with the finest logging into a
+# Runs the keyring, Pod and login end-to-end tests with the finest logging into a
 # file, then checks that no secret they handled appears in it: the access
-# tokens (and the OIDC login's refresh and ID tokens), the DPoP private keys (their PEM body lines), the client secrets,
-# the account passwords, the keyring password and the stored secret values.
+# tokens (and the OIDC and session logins' refresh and ID tokens), the DPoP
+# private keys (their PEM body lines), the client secrets, the account
+# passwords, the keyring password and the stored secret values.
 #   no_secrets_in_log.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -16,12 +17,14 @@ export NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/nightdial.log" NIGHTDIAL_E2E
 bash "$here/keyring.sh" "$build" >"$work/keyring.out" 2>&1 || { cat "$work/keyring.out" >&2; exit 1; }
 bash "$here/pod_rest.sh" "$build" >"$work/pod_rest.out" 2>&1 || { cat "$work/pod_rest.out" >&2; exit 1; }
 bash "$here/oidc_login.sh" "$build" >"$work/oidc_login.out" 2>&1 || { cat "$work/oidc_login.out" >&2; exit 1; }
+bash "$here/session_login.sh" "$build" >"$work/session_login.out" 2>&1 || { cat "$work/session_login.out" >&2; exit 1; }
 
 # The check means something only if the log holds the runs and the secrets
 # were recorded.
 for expected in 'PodRestClient => PUT http://localhost:' 'PodRestClient => GET http://localhost:' \
                 'nightdial.SecureStore: KeyringLocked: ' \
-                'DPoP hook: generating proof for token endpoint: ' 'gatekeep.OidcClient: Login complete for '; do
+                'DPoP hook: generating proof for token endpoint: ' 'gatekeep.OidcClient: Login complete for ' \
+                'gatekeep.SolidAuthManager: Session restored for: ' 'gatekeep.SolidAuthManager: Logging out'; do
   if ! grep -qF -- "$expected" "$NIGHTDIAL_LOG_FILE"; then
     echo "the captured log lacks \"$expected\"" >&2
     exit 1

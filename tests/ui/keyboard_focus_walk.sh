@@ -50,13 +50,15 @@ $want"
 
 bar=("push button:Theme" "push button:Fullscreen" "push button:Desktop Clock" "push button:About")
 rail=("push button:Clock" "push button:Display")
+# The status bar's login state, after the page.
+status="push button:Not Logged In"
 
 # The Clock page: nothing to focus on the page itself.
 fresh_data_dir
 start
-"${walker[@]}" "$pid" expect "push button:Theme" walk Tab 12 "$out/clock-tab" walk shift+Tab 6 "$out/clock-back"
-expect_lines "$out/clock-tab" "${bar[@]:1}" "${rail[@]}" "${bar[@]}" "${rail[@]}" "${bar[0]}"
-expect_lines "$out/clock-back" "${rail[1]}" "${rail[0]}" "${bar[3]}" "${bar[2]}" "${bar[1]}" "${bar[0]}"
+"${walker[@]}" "$pid" expect "push button:Theme" walk Tab 14 "$out/clock-tab" walk shift+Tab 7 "$out/clock-back"
+expect_lines "$out/clock-tab" "${bar[@]:1}" "${rail[@]}" "$status" "${bar[@]}" "${rail[@]}" "$status" "${bar[0]}"
+expect_lines "$out/clock-back" "$status" "${rail[1]}" "${rail[0]}" "${bar[3]}" "${bar[2]}" "${bar[1]}" "${bar[0]}"
 
 # Arrows within the rail, Enter chooses the page; then the Display page's
 # switches and its drop-down, in order, and round to the app bar again.
@@ -66,7 +68,7 @@ expect_lines "$out/clock-back" "${rail[1]}" "${rail[0]}" "${bar[3]}" "${bar[2]}"
   toggles "Desktop clock the size of the app" toggles "Desktop clock the size of the app"
 switches=("Analog clock" "Digital clock" "Date" "Seconds" "24 hour time" "Burn-in protection"
   "Transparent desktop clock" "Desktop clock the size of the app")
-expect_lines "$out/display-tab" "${switches[@]/#/toggle button:}" "combo box:Desktop clock place" "${bar[0]}"
+expect_lines "$out/display-tab" "${switches[@]/#/toggle button:}" "combo box:Desktop clock place" "$status"
 expect_lines "$out/display-back" "combo box:Desktop clock place" "toggle button:${switches[7]}"
 
 # F11 opens the fullscreen clock from Home and leaves it again; the focus

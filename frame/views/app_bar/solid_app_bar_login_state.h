@@ -1,10 +1,12 @@
 #pragma once
 
+#include "frame/services/login/solid_login_status_notifier.h"
+
 namespace nightdial {
 
-/// Whether the app bar shows the logged-in look (the wavy menu lines and
-/// their tooltip). The app has no login, so this answers false; the app bar
-/// asks nowhere else.
-inline bool solidAppBarIsLoggedIn() { return false; }
+/// Whether the app bar shows the logged-in look (the wavy menu lines in the
+/// primary colour and their tooltip): the login status notifier reports a
+/// user. The scaffold rebuilds the bar when the notifier changes.
+inline bool solidAppBarIsLoggedIn() { return SolidLoginStatusNotifier::instance().isLoggedIn(); }
 
 }  // namespace nightdial

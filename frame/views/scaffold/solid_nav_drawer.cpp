@@ -49,7 +49,23 @@ SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex,
     });
     pack_start(_list, false, false);
   }
+  _loginDivider.set_margin_top(8);
+  _loginDivider.set_margin_bottom(8);
+  pack_start(_loginDivider, false, false);
+  _loginTile.set_margin_start(12);
+  _loginTile.set_margin_end(12);
+  pack_start(_loginTile, false, false);
+  _loginTile.setActions(_onClose, {});
   show_all();
+}
+
+void SolidNavDrawer::setUserInfo(const std::optional<std::string>& webId) {
+  _header.setWebId(webId);
+  _loginTile.setWebId(webId);
+}
+
+void SolidNavDrawer::setLoginAction(std::function<void(Gtk::Widget&)> onLogin) {
+  _loginTile.setActions(_onClose, std::move(onLogin));
 }
 
 void SolidNavDrawer::style(int index, bool selected) {

@@ -3,9 +3,12 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/views/scaffold/solid_nav_drawer_header.h"
+#include "frame/views/scaffold/solid_nav_drawer_login_tile.h"
 #include "frame/views/scaffold/solid_nav_tab.h"
 
 namespace nightdial {
@@ -16,7 +19,7 @@ class MaterialIcon;
 /// `listPages` is set the list of pages (icon 22, title 14 pt; the selected
 /// row tinted in the primary container colour with icon and title in the
 /// primary colour, the title bold). Choosing a row selects its page, then
-/// closes the drawer. Its outer corners on the open side are rounded (16).
+/// closes the drawer. Below them, after a divider, the login tile. Its outer corners on the open side are rounded (16).
 /// The rows are list rows: they take the focus, Enter or Space choose them,
 /// and a screen reader announces their titles.
 class SolidNavDrawer : public Gtk::Box {
@@ -32,6 +35,11 @@ class SolidNavDrawer : public Gtk::Box {
   int selectedIndex() const { return _selected; }
 
   SolidNavDrawerHeader& header() { return _header; }
+  SolidNavDrawerLoginTile& loginTile() { return _loginTile; }
+  /// Shows the user of `webId` in the header and the login tile.
+  void setUserInfo(const std::optional<std::string>& webId);
+  /// What a press on the login tile runs after the drawer has closed.
+  void setLoginAction(std::function<void(Gtk::Widget&)> onLogin);
   /// Whether the pages are listed.
   bool listsPages() const { return _listPages; }
   int rowCount() const { return static_cast<int>(_rows.size()); }
@@ -58,6 +66,8 @@ class SolidNavDrawer : public Gtk::Box {
   std::function<void()> _onClose;
   SolidNavDrawerHeader _header;
   Gtk::ListBox _list;
+  Gtk::Separator _loginDivider{Gtk::ORIENTATION_HORIZONTAL};
+  SolidNavDrawerLoginTile _loginTile;
   std::vector<Row> _rows;
 };
 

@@ -1,7 +1,11 @@
 #include "frame/views/scaffold/solid_nav_drawer_header.h"
 
+#include "frame/services/login/web_id_parts.h"
 #include "frame/views/scaffold/solid_nav_style.h"
 #include "frame/views/theme/style_classes.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/url_launcher.h"
 
 namespace nightdial {
 
@@ -14,9 +18,51 @@ SolidNavDrawerHeader::SolidNavDrawerHeader() : Gtk::Box(Gtk::ORIENTATION_VERTICA
   _name.set_ellipsize(Pango::ELLIPSIZE_END);
   SolidNavStyle::setLabelFont(_name, 16, true);
   pack_start(_name, false, false);
+
+  _webIdButton.set_relief(Gtk::RELIEF_NONE);
+  _webIdButton.set_halign(Gtk::ALIGN_CENTER);
+  _webIdLabel.set_justify(Gtk::JUSTIFY_CENTER);
+  _webIdLabel.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
+  SolidNavStyle::setLabelFont(_webIdLabel, 11, false);
+  _webIdButton.add(_webIdLabel);
+  _webIdButton.signal_clicked().connect([this] { openProfileCard(); });
+  _webIdButton.set_no_show_all(true);
+  _webIdLabel.show();
+  pack_start(_webIdButton, false, false);
+
   _versionGap.set_size_request(-1, versionGap);
   pack_start(_versionGap, false, false);
   show_all();
+}
+
+void SolidNavDrawerHeader::setWebId(const std::optional<std::string>& webId) {
+  _webId = webId && !webId->empty() ? webId : std::nullopt;
+  const auto parts = _webId ? WebIdParts::tryParse(*_webId) : std::nullopt;
+  _name.set_text(parts && !parts->username.empty() ? parts->username : notLoggedIn);
+  if (_webId) {
+    const std::string shown = formatWebIdForDisplay(*_webId);
+    _webIdLabel.set_text(shown);
+    _webIdButton.get_accessible()->set_name(shown);
+    _webIdButton.show();
+  } else {
+    _webIdButton.hide();
+  }
+}
+
+void SolidNavDrawerHeader::openProfileCard() {
+  if (!_webId) return;
+  const auto parts = WebIdParts::tryParse(*_webId);
+  const std::string address = parts ? parts->profileCardUrl() : *_webId;
+  try {
+    auto& launcher = *services().urlLauncher;
+    if (!launcher.canLaunch(address)) {
+      debugLog("SolidNavDrawerHeader", "Cannot launch URL: " + address);
+      return;
+    }
+    launcher.launch(address);
+  } catch (const std::exception& e) {
+    debugLog("SolidNavDrawerHeader", std::string("Error launching profile URL: ") + e.what());
+  }
 }
 
 }  // namespace nightdial

@@ -2,13 +2,16 @@
 
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 
 namespace nightdial {
 
 /// The top of the navigation drawer, on a band in the primary container
-/// colour: the user's name, then the space the version label will take.
-/// The app has no login, so the name is always "Not logged in".
+/// colour: the user's name (the WebID's user name, else "Not logged in"),
+/// while someone is logged in the WebID in its display form, and the space
+/// the version label will take. Pressing the WebID opens the user's profile
+/// card in the browser.
 class SolidNavDrawerHeader : public Gtk::Box {
  public:
   static constexpr const char* notLoggedIn = "Not logged in";
@@ -18,10 +21,21 @@ class SolidNavDrawerHeader : public Gtk::Box {
 
   SolidNavDrawerHeader();
 
+  /// Shows the user of `webId` (none or empty: nobody logged in).
+  void setWebId(const std::optional<std::string>& webId);
+
   Gtk::Label& name() { return _name; }
+  /// The WebID line; shown only while someone is logged in.
+  Gtk::Button& webIdButton() { return _webIdButton; }
+  Gtk::Label& webIdLabel() { return _webIdLabel; }
+  /// Opens the profile card of the shown WebID (what a press does).
+  void openProfileCard();
 
  private:
+  std::optional<std::string> _webId;
   Gtk::Label _name;
+  Gtk::Button _webIdButton;
+  Gtk::Label _webIdLabel;
   Gtk::Box _versionGap;
 };
 

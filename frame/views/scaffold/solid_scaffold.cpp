@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/services/login/current_web_id.h"
+#include "frame/services/login/solid_auth_handler.h"
+#include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/solid_preferences.h"
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
@@ -11,6 +14,7 @@
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "frame/views/scaffold/solid_nav_tab.h"
 #include "frame/views/scaffold/solid_scaffold_last_index.h"
+#include "frame/views/status_bar/solid_dynamic_login_status.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
@@ -40,6 +44,12 @@ void destroyManaged(W*& widget) {
 SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig appBar,
                              SolidThemeToggleConfig themeToggle, SolidAboutConfig aboutConfig,
                              double narrowScreenThreshold)
+    : SolidScaffold(std::move(menu), std::move(appBar), SolidStatusBarConfig{}, themeToggle, std::move(aboutConfig),
+                    narrowScreenThreshold) {}
+
+SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig appBar, SolidStatusBarConfig statusBar,
+                             SolidThemeToggleConfig themeToggle, SolidAboutConfig aboutConfig,
+                             double narrowScreenThreshold)
     : _menu(std::move(menu)),
       _appBarConfig(std::move(appBar)),
       _themeToggle(themeToggle),
@@ -59,6 +69,11 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   _body.pack_end(_pages, true, true);
   _column.pack_start(_body, true, true);
   _column.pack_start(_bottomSlot, false, false);
+  // The status bar first, the bottom navigation bar (when there is one)
+  // below it.
+  auto tap = statusBar.loginStatus.onTap;
+  _statusBar = Gtk::manage(new SolidDynamicLoginStatus(std::move(statusBar), std::move(tap)));
+  _bottomSlot.pack_start(*_statusBar, false, false);
 
   // The drawer slides over everything from the left; the dimmed layer
   // behind it closes it on a click.
@@ -91,11 +106,18 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   _brightnessSubscription = desktopBrightness().listen([this] { scheduleRebuild(true, false); });
   // A change of the preferences is applied after the frame being drawn.
   _prefsSubscription = solidPreferencesNotifier().listen([this] { scheduleRebuild(true, true); });
+  // The app bar follows the login status; the drawer shows its user.
+  _loginSubscription = SolidLoginStatusNotifier::instance().listen(
+      [this] {
+        setCurrentWebId(SolidLoginStatusNotifier::instance().webId());
+        scheduleRebuild(true, false);
+      });
 
   rebuildAppBar();
   rebuildNavigation();
   if (_selected < static_cast<int>(_menu.size())) showPage(_selected);
   show_all();
+  loadCurrentWebId();
 }
 
 SolidScaffold::~SolidScaffold() {
@@ -103,6 +125,40 @@ SolidScaffold::~SolidScaffold() {
   _themeSubscription.reset();
   _brightnessSubscription.reset();
   _prefsSubscription.reset();
+  _loginSubscription.reset();
+}
+
+void SolidScaffold::setStatusBarConfig(SolidStatusBarConfig config) {
+  _statusBar->setConfig(std::move(config));
+}
+
+void SolidScaffold::loadCurrentWebId() {
+  nightdial::loadCurrentWebId(
+      WebIdQuery::loggedIn, [this](std::optional<std::string> webId) { setCurrentWebId(std::move(webId)); },
+      [this](const std::string& error) {
+        debugLog("SolidScaffold", "Error loading current webId: " + error);
+        setCurrentWebId(std::nullopt);
+      },
+      _lifetime.token());
+}
+
+void SolidScaffold::setCurrentWebId(std::optional<std::string> webId) {
+  if (webId && webId->empty()) webId.reset();
+  if (webId == _currentWebId) return;
+  _currentWebId = std::move(webId);
+  if (_drawer) _drawer->setUserInfo(_currentWebId);
+  scheduleRebuild(true, false);
+}
+
+void SolidScaffold::on_map() {
+  Gtk::Overlay::on_map();
+  if (_mappedOnce) return;
+  _mappedOnce = true;
+  // After the first frame the login status is read once more, so that the
+  // app bar shows who is logged in.
+  Glib::signal_idle().connect_once([alive = _lifetime.token()] {
+    if (!alive.expired()) SolidLoginStatusNotifier::instance().refreshStatus();
+  });
 }
 
 bool SolidScaffold::menuAtBottom() const {
@@ -159,6 +215,7 @@ void SolidScaffold::runRebuild() {
   _pendingBar = _pendingNavigation = false;
   if (bar) rebuildAppBar();
   if (navigation) rebuildNavigation();
+  _statusBar->setNarrow(_narrow);
   if (_drawer) _drawer->set_size_request(drawerWidth(), -1);
 }
 
@@ -214,6 +271,8 @@ void SolidScaffold::rebuildNavigation() {
   }
   if (_narrow) {
     _drawer = Gtk::manage(new SolidNavDrawer(tabs, _selected, select, !menuAtBottom(), [this] { closeDrawer(); }));
+    _drawer->setUserInfo(_currentWebId);
+    _drawer->setLoginAction([](Gtk::Widget& asked) { SolidAuthHandler::instance().handleAuthAction(asked); });
     _drawer->set_size_request(drawerWidth(), -1);
     _drawerRevealer.add(*_drawer);
     // A drawer open while the preferences changed stays open.

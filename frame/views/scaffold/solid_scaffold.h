@@ -2,12 +2,16 @@
 
 #include <gtkmm.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/views/about/solid_about_config.h"
 #include "frame/views/app_bar/solid_app_bar_config.h"
 #include "frame/views/scaffold/solid_menu_item.h"
+#include "frame/views/status_bar/solid_status_bar_config.h"
 #include "frame/views/theme/solid_theme_toggle_config.h"
+#include "platform/async.h"
 #include "platform/notifier.h"
 
 namespace nightdial {
@@ -16,6 +20,7 @@ class SolidAppBar;
 class SolidNavBar;
 class SolidNavBottomBar;
 class SolidNavDrawer;
+class SolidDynamicLoginStatus;
 
 /// The frame every page of the app lives in: the app bar across the top, a
 /// one-pixel divider, and the selected page. How the pages are reached
@@ -34,8 +39,17 @@ class SolidNavDrawer;
 /// brightness or the frame preferences change, always on a later turn of
 /// the main loop, after the frame being drawn, never in the middle of a
 /// build or of the handler of one of the bar's own buttons.
+///
+/// Along the bottom sits the status bar (from 600 wide) above the bottom
+/// navigation bar. The scaffold reads the current login's WebID at start
+/// and follows the login status from then on: the drawer's header and login
+/// tile show it, and the app bar's menu lines turn wavy while someone is
+/// logged in.
 class SolidScaffold : public Gtk::Overlay {
  public:
+  SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig appBar, SolidStatusBarConfig statusBar,
+                SolidThemeToggleConfig themeToggle, SolidAboutConfig aboutConfig, double narrowScreenThreshold = 600);
+  /// A scaffold whose status bar shows no server until someone logs in.
   SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig appBar, SolidThemeToggleConfig themeToggle,
                 SolidAboutConfig aboutConfig, double narrowScreenThreshold = 600);
   ~SolidScaffold() override;
@@ -60,6 +74,14 @@ class SolidScaffold : public Gtk::Overlay {
   SolidNavDrawer* drawer() const { return _drawer; }
   Gtk::Stack& pageStack() { return _pages; }
   Gtk::Separator& divider() { return _divider; }
+  SolidDynamicLoginStatus& statusBar() const { return *_statusBar; }
+  /// The area below the body: the status bar, then the bottom bar.
+  Gtk::Box& bottomArea() { return _bottomSlot; }
+  /// Hands the status bar a new configuration (the app's server once it
+  /// knows the WebID).
+  void setStatusBarConfig(SolidStatusBarConfig config);
+  /// The current login's WebID as the scaffold knows it.
+  const std::optional<std::string>& currentWebId() const { return _currentWebId; }
   /// The page widget of `index` once it has been made, else null.
   Gtk::Widget* page(int index) const;
 
@@ -71,6 +93,7 @@ class SolidScaffold : public Gtk::Overlay {
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  void on_map() override;
 
  private:
   void scheduleRebuild(bool bar, bool navigation);
@@ -79,6 +102,8 @@ class SolidScaffold : public Gtk::Overlay {
   void rebuildNavigation();
   void showPage(int index);
   double offeredWidth() const;
+  void loadCurrentWebId();
+  void setCurrentWebId(std::optional<std::string> webId);
   /// The drawer's width: 304, less on windows too narrow to leave 56 of
   /// the page beside it.
   int drawerWidth() const;
@@ -106,6 +131,9 @@ class SolidScaffold : public Gtk::Overlay {
   SolidNavBar* _rail = nullptr;
   SolidNavBottomBar* _bottomBar = nullptr;
   SolidNavDrawer* _drawer = nullptr;
+  SolidDynamicLoginStatus* _statusBar = nullptr;
+  std::optional<std::string> _currentWebId;
+  bool _mappedOnce = false;
   std::vector<Gtk::Widget*> _pageWidgets;
 
   bool _pendingBar = false;
@@ -114,6 +142,8 @@ class SolidScaffold : public Gtk::Overlay {
   Subscription _themeSubscription;
   Subscription _prefsSubscription;
   Subscription _brightnessSubscription;
+  Subscription _loginSubscription;
+  Lifetime _lifetime;
 };
 
 }  // namespace nightdial

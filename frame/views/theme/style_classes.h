@@ -25,6 +25,15 @@ inline constexpr const char* drawerRowSelected = "nightdial-drawer-row-selected"
 inline constexpr const char* scrim = "nightdial-scrim";
 /// The thin line between the app bar and the body.
 inline constexpr const char* bodyDivider = "nightdial-body-divider";
+/// The status bar along the scaffold's bottom, its tappable elements (the
+/// server and the login state), and the status colours of the login state
+/// (the dot, its text and the drawer's login tile).
+inline constexpr const char* statusBar = "nightdial-status-bar";
+inline constexpr const char* statusElement = "nightdial-status-element";
+inline constexpr const char* statusLoggedIn = "nightdial-status-logged-in";
+inline constexpr const char* statusLoggedOut = "nightdial-status-logged-out";
+/// The drawer's login tile.
+inline constexpr const char* drawerLoginTile = "nightdial-drawer-login-tile";
 /// An entry of the app bar's overflow menu.
 inline constexpr const char* overflowEntry = "nightdial-overflow-entry";
 /// A card of rows with thin lines between them, as on a settings page.

@@ -202,6 +202,9 @@ void writeFocusRules(RuleWriter& w, const Theme& theme) {
   w.rule({"button." + std::string(styleClass::raisedButton) + ":focus"}, focusRing(c, px(s.buttonRadius)));
   w.rule({"button." + std::string(styleClass::navItem) + ":focus"}, focusRing(c, "16px"));
   w.rule({"row:focus"}, focusRing(c, "12px"));
+  w.rule({"button." + std::string(styleClass::statusElement) + ":focus",
+          "button." + std::string(styleClass::drawerLoginTile) + ":focus"},
+         focusRing(c, "8px"));
   w.rule({"row." + std::string(styleClass::drawerRow) + ":focus"}, focusRing(c, "28px"));
   w.rule({"check:focus", "radio:focus"}, focusRing(c, "4px"));
   // Text fields show focus by their outline instead.

@@ -68,6 +68,32 @@ void writeNavigationRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(styleClass::scrim)}, colour("background-color", withOpacity(c.scrim, 0.32)));
 }
 
+void writeStatusBarRules(RuleWriter& w, const Theme& theme) {
+  const ColourScheme& c = theme.colours;
+  const bool dark = theme.brightness == Brightness::dark;
+  // The bar on the surface with a thin line along its top.
+  w.rule({cls(styleClass::statusBar)}, colour("background-color", c.surface) +
+                                           decl("border-top", "1px solid " + cssColour(c.outlineVariant)));
+  w.rule({"button" + cls(styleClass::statusElement)},
+         decl("padding", "2px 6px") + decl("min-height", "0") + decl("border-radius", "8px"));
+  w.rule({"button" + cls(styleClass::statusElement) + ":hover"},
+         colour("background-color", withOpacity(c.onSurface, hoverLayer)));
+  w.rule({"button" + cls(styleClass::statusElement) + ":active"},
+         colour("background-color", withOpacity(c.onSurface, pressLayer)));
+  // The login state's colours: the theme's tertiary and error colours on
+  // light themes; on dark ones a green and a light red that stay readable on
+  // the dark surface.
+  const std::uint32_t loggedIn = dark ? 0xFF66BB6Au : (c.tertiary != 0 ? c.tertiary : c.secondary);
+  const std::uint32_t loggedOut = dark ? 0xFFEF9A9Au : c.error;
+  w.rule({cls(styleClass::statusBar) + " " + cls(styleClass::statusLoggedIn)}, colour("color", loggedIn));
+  w.rule({cls(styleClass::statusBar) + " " + cls(styleClass::statusLoggedOut)}, colour("color", loggedOut));
+  // The drawer's login tile takes the theme's own roles in every theme.
+  const std::string tile = cls(styleClass::drawerLoginTile);
+  w.rule({tile}, decl("border-radius", "28px") + decl("padding", "0 16px") + decl("min-height", "56px"));
+  w.rule({tile + " " + cls(styleClass::statusLoggedIn)}, colour("color", c.tertiary != 0 ? c.tertiary : c.secondary));
+  w.rule({tile + " " + cls(styleClass::statusLoggedOut)}, colour("color", c.error));
+}
+
 void writeCardRules(RuleWriter& w, const Theme& theme) {
   const ColourScheme& c = theme.colours;
   const ThemeShapes& s = theme.shapes;
@@ -181,6 +207,7 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeListRules(w, theme);
   writeSettingsPageRules(w, theme);
   writeNavigationRules(w, theme);
+  writeStatusBarRules(w, theme);
   writeCardRules(w, theme);
   writeDialogAndMenuRules(w, theme);
   writeTooltipRules(w, theme);

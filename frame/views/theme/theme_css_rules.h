@@ -34,6 +34,8 @@ void writeFocusRules(RuleWriter& w, const Theme& theme);
 void writeAppBarRules(RuleWriter& w, const Theme& theme);
 /// The navigation rail, bottom bar, drawer and the scaffold's body.
 void writeNavigationRules(RuleWriter& w, const Theme& theme);
+/// The status bar, its elements and the login state's colours.
+void writeStatusBarRules(RuleWriter& w, const Theme& theme);
 /// Cards.
 void writeCardRules(RuleWriter& w, const Theme& theme);
 /// Dialogs, popovers, menus and the app bar's overflow menu.

@@ -33,7 +33,8 @@ Names tabOrder(Gtk::Window& window) {
 
 TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   auto& wide = open(800);
-  EXPECT_EQ(tabOrder(window()), (Names{"Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display"}));
+  EXPECT_EQ(tabOrder(window()),
+            (Names{"Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display", "Not Logged In"}));
   const auto allNamed = [](Gtk::Widget& root) {
     test::forEachWidget(root, [](Gtk::Widget& w) {
       if (w.get_mapped() && w.get_can_focus()) {

@@ -41,11 +41,28 @@ class FakeOidcProvider {
   int expiresIn = 3600;
   bool refuseCodeExchange = false;
   bool failRevocation = false;
+  /// The WebID the ID tokens name (as "sub" and "webid").
+  std::string webId = "http://localhost:9/alice/profile/card#me";
+  /// Access tokens as signed JWTs with "exp" (as a Solid server issues
+  /// them) instead of opaque texts.
+  bool jwtAccessTokens = false;
+  /// How long the discovery document takes to answer.
+  std::chrono::milliseconds discoveryDelay{0};
 
   FakeOidcProvider() : _rsa(RsaPrivateKey::fromPem(asText(generateRsaKeyPair().privatePem.view()))) {
     auto& s = _server.server();
     s.Get("/.well-known/openid-configuration", [this](const httplib::Request&, httplib::Response& res) {
+      {
+        std::lock_guard lock(_mutex);
+        ++discoveryFetches;
+      }
+      std::this_thread::sleep_for(discoveryDelay);
       res.set_content(discovery().dump(), "application/json");
+    });
+    s.Get("/end", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(_mutex);
+      ++endSessionGets;
+      res.set_content("signed out", "text/plain");
     });
     s.Get("/jwks", [this](const httplib::Request&, httplib::Response& res) {
       nlohmann::ordered_json ec = _ec.publicJwk();
@@ -108,6 +125,8 @@ class FakeOidcProvider {
   std::vector<std::string> revoked;
   std::vector<std::string> exchangedCodes;
   std::vector<std::string> verifiers;
+  int discoveryFetches = 0;
+  int endSessionGets = 0;
   std::mutex& mutex() { return _mutex; }
 
   /// A signed JWT of the given claims.
@@ -132,8 +151,8 @@ class FakeOidcProvider {
                          .count();
     nlohmann::json claims;
     claims["iss"] = f == IdTokenFault::wrongIssuer ? "http://127.0.0.1:1/" : issuer();
-    claims["sub"] = "http://localhost:9/alice/profile/card#me";
-    claims["webid"] = "http://localhost:9/alice/profile/card#me";
+    claims["sub"] = webId;
+    claims["webid"] = webId;
     claims["aud"] = f == IdTokenFault::wrongAudience ? "http://localhost:9/other.jsonld" : clientId;
     claims["azp"] = clientId;
     claims["nonce"] = f == IdTokenFault::wrongNonce ? "another-nonce" : nonce;
@@ -149,6 +168,15 @@ class FakeOidcProvider {
       jwt = forged.substr(0, forged.rfind('.')) + jwt.substr(jwt.rfind('.'));
     }
     return jwt;
+  }
+
+  std::string accessToken() {
+    const std::string opaque = "access-" + std::to_string(++_accessTokens);
+    if (!jwtAccessTokens) return opaque;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    return sign({{"webid", webId}, {"jti", opaque}, {"iat", now}, {"exp", now + expiresIn}}, "ES256", "ec-1");
   }
 
   void token(const httplib::Request& req, httplib::Response& res) {
@@ -172,14 +200,14 @@ class FakeOidcProvider {
       if (form["redirect_uri"] != grant->second.redirectUri) return error("invalid_grant", "redirect_uri mismatch");
       _nonce = grant->second.nonce;
       _grants.erase(grant);  // a code is good once
-      body["access_token"] = "access-" + std::to_string(++_accessTokens);
+      body["access_token"] = accessToken();
       body["refresh_token"] = "refresh-1";
       body["id_token"] = idToken(_nonce, fault);
     } else if (form["grant_type"] == "refresh_token") {
       if (form["refresh_token"] != "refresh-1" ||
           std::find(revoked.begin(), revoked.end(), "refresh-1") != revoked.end())
         return error("invalid_grant", "refresh token not found");
-      body["access_token"] = "access-" + std::to_string(++_accessTokens);
+      body["access_token"] = accessToken();
       body["id_token"] = idToken(_nonce, refreshFault);
     } else {
       return error("unsupported_grant_type", "");

@@ -1,0 +1,36 @@
+#include "auth/session/jwt_expiry.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/crypto/base64.h"
+
+namespace nightdial {
+
+bool isJwtExpired(const std::string& token, std::chrono::system_clock::time_point now) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dot = token.find('.', start);
+    parts.push_back(token.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() != 3) throw std::runtime_error("Invalid token");
+  nlohmann::json payload;
+  try {
+    const Bytes bytes = base64UrlDecode(parts[1]);
+    payload = nlohmann::json::parse(bytes.begin(), bytes.end());
+  } catch (const std::exception&) {
+    throw std::runtime_error("Invalid payload");
+  }
+  if (!payload.is_object() || !payload.contains("exp") || !payload["exp"].is_number())
+    throw std::runtime_error("Invalid payload");
+  const auto exp = std::chrono::system_clock::time_point(
+      std::chrono::milliseconds(static_cast<long long>(payload["exp"].get<double>() * 1000.0)));
+  return now > exp;
+}
+
+}  // namespace nightdial

@@ -1,0 +1,123 @@
+#include "auth/session/session_login_backend.h"
+
+#include "auth/server_clock.h"
+#include "auth/session/network_diagnosis.h"
+#include "platform/log.h"
+#include "platform/login_settings.h"
+#include "platform/net/http_clients.h"
+#include "pod/paths.h"
+#include "pod/pod_http_client.h"
+#include "pod/rest_client.h"
+
+namespace nightdial {
+namespace {
+
+constexpr const char* kOwner = "SessionLoginBackend";
+
+/// A login waiting for the browser is given this long to let go of the
+/// redirect listener once it is cancelled.
+constexpr std::chrono::seconds kCancelWait{10};
+
+std::optional<LoginOutcome> outcomeOf(const std::optional<SolidLoginResult>& result) {
+  if (!result) return std::nullopt;
+  return LoginOutcome{result->webId, result->authData.issuer, result->profile};
+}
+
+}  // namespace
+
+SessionServices SessionLoginBackend::sessionServices(std::shared_ptr<SecureStore> secureStore,
+                                                     std::shared_ptr<HttpClient> http,
+                                                     const LoginBackendServices& services,
+                                                     std::atomic<int>* browserOpens) {
+  if (!secureStore || !http || !services.openUrl || !services.bringWindowToFront)
+    throw std::invalid_argument(
+        "SessionLoginBackend needs a secure store, an HTTP client, a browser and a way to raise the window");
+  SessionServices result;
+  result.oidc.http = http;
+  result.oidc.secureStore = std::move(secureStore);
+  auto openUrl = services.openUrl;
+  result.oidc.openUrl = [openUrl, browserOpens](const std::string& url) {
+    browserOpens->fetch_add(1);
+    return openUrl(url);
+  };
+  result.defaultServer = [] { return settings::defaultServer(); };
+  return result;
+}
+
+SessionLoginBackend::SessionLoginBackend(std::shared_ptr<SecureStore> secureStore, std::shared_ptr<HttpClient> http,
+                                         LoginBackendServices services)
+    : _services(std::move(services)),
+      _http(http),
+      _session(sessionServices(std::move(secureStore), http, _services, &_browserOpens)) {
+  // The proofs' clock and the Pod requests go out on the login's client.
+  ServerClock::shared().setHttpClient(_http);
+  setPodHttpTransport(_http);
+}
+
+void SessionLoginBackend::prewarm(const std::string& clientId, const std::vector<std::string>& redirectUris) {
+  _session.prewarmSolidAuthenticate(clientId, redirectUris);
+}
+
+std::optional<LoginOutcome> SessionLoginBackend::authenticate(const std::string& server, const std::string& clientId,
+                                                              const std::vector<std::string>& redirectUris) {
+  // A login still waiting for the browser (its busy dialog was cancelled)
+  // holds the redirect listener; the new one must not wait minutes for it.
+  const int generation = ++_loginGeneration;
+  _session.cancelPendingLogin(kCancelWait);
+  const int opensBefore = _browserOpens.load();
+  const auto result = _session.solidAuthenticate(server, clientId, redirectUris);
+  // The browser sent the user back (or gave up): the app comes to the
+  // front, unless a newer login took over.
+  if (_browserOpens.load() != opensBefore && generation == _loginGeneration.load()) _services.bringWindowToFront();
+  return outcomeOf(result);
+}
+
+std::optional<LoginOutcome> SessionLoginBackend::tryRestoreSession() { return outcomeOf(_session.tryRestoreSession()); }
+
+bool SessionLoginBackend::isUserLoggedIn() { return _session.isUserLoggedIn(); }
+
+std::optional<std::string> SessionLoginBackend::getWebId() { return _session.getWebId(); }
+
+bool SessionLoginBackend::deleteLogIn() { return _session.deleteLogIn(); }
+
+bool SessionLoginBackend::logoutPod() { return _session.logoutPod(); }
+
+bool SessionLoginBackend::silentLogout(bool keepSecurityKey) { return _session.silentLogout(keepSecurityKey); }
+
+PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::string>& folders,
+                                                       const std::map<std::string, std::vector<std::string>>& files) {
+  const auto webId = _session.getWebId();
+  if (!webId || webId->empty()) throw std::runtime_error("No login: the Pod cannot be checked");
+  PodRestClient pod(podTokenSource(), _http);
+  PodStructure structure;
+  for (const auto& folder : folders) {
+    const std::string url = getDirUrl(folder, webId);
+    if (pod.checkResourceStatus(url, false) == ResourceStatus::notExist) {
+      structure.missingFolders.push_back(url);
+      structure.missingFolderNames.push_back(folder);
+    }
+  }
+  for (const auto& [folder, names] : files) {
+    for (const auto& name : names) {
+      const std::string url = getFileUrl(folder + "/" + name, webId);
+      if (pod.checkResourceStatus(url, true) == ResourceStatus::notExist) {
+        structure.missingFiles.push_back(url);
+        structure.missingFileNames.push_back(name);
+      }
+    }
+  }
+  structure.allPresent = structure.missingFolders.empty() && structure.missingFiles.empty();
+  debugLog(kOwner, std::string("initialStructureTest: ") + (structure.allPresent ? "all present" : "incomplete"));
+  return structure;
+}
+
+NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
+  return nightdial::diagnoseConnection(address);
+}
+
+std::unique_ptr<LoginBackend> makeSessionLoginBackend(std::shared_ptr<SecureStore> secureStore,
+                                                      const LoginBackendServices& services) {
+  return std::make_unique<SessionLoginBackend>(std::move(secureStore), makeHttpClients().shared, services);
+}
+
+}  // namespace nightdial

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "auth/session/login_backend.h"
+#include "auth/session/solid_session.h"
+#include "platform/keyring/secure_store.h"
+#include "platform/net/http_client.h"
+
+namespace nightdial {
+
+/// The login side as the frame reaches it, over the app's Solid session.
+class SessionLoginBackend final : public LoginBackend {
+ public:
+  /// `secureStore` keeps the login, `http` sends every request of the login
+  /// and of the Pod (it also becomes the Pod layer's transport and the
+  /// proofs' clock source), `services` opens the browser and raises the
+  /// window.
+  SessionLoginBackend(std::shared_ptr<SecureStore> secureStore, std::shared_ptr<HttpClient> http,
+                      LoginBackendServices services);
+
+  void prewarm(const std::string& clientId, const std::vector<std::string>& redirectUris) override;
+  std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
+                                           const std::vector<std::string>& redirectUris) override;
+  std::optional<LoginOutcome> tryRestoreSession() override;
+  bool isUserLoggedIn() override;
+  std::optional<std::string> getWebId() override;
+  bool deleteLogIn() override;
+  bool logoutPod() override;
+  bool silentLogout(bool keepSecurityKey) override;
+  PodStructure initialStructureTest(const std::vector<std::string>& folders,
+                                    const std::map<std::string, std::vector<std::string>>& files) override;
+  NetworkStatus diagnoseConnection(const std::string& address) override;
+
+  SolidSession& session() { return _session; }
+
+ private:
+  static SessionServices sessionServices(std::shared_ptr<SecureStore> secureStore, std::shared_ptr<HttpClient> http,
+                                         const LoginBackendServices& services, std::atomic<int>* browserOpens);
+
+  LoginBackendServices _services;
+  std::shared_ptr<HttpClient> _http;
+  std::atomic<int> _browserOpens{0};
+  std::atomic<int> _loginGeneration{0};
+  SolidSession _session;
+};
+
+/// The login side with the process's HTTP clients (`makeHttpClients`).
+std::unique_ptr<LoginBackend> makeSessionLoginBackend(std::shared_ptr<SecureStore> secureStore,
+                                                      const LoginBackendServices& services);
+
+}  // namespace nightdial

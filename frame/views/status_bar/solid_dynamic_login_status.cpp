@@ -1,0 +1,97 @@
+#include "frame/views/status_bar/solid_dynamic_login_status.h"
+
+#include "frame/services/login/current_web_id.h"
+#include "frame/services/login/solid_auth_handler.h"
+#include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/views/status_bar/solid_status_bar.h"
+#include "platform/log.h"
+
+namespace nightdial {
+
+SolidDynamicLoginStatus::SolidDynamicLoginStatus(SolidStatusBarConfig config, SolidLoginTap onLoginTap)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _config(std::move(config)), _onLoginTap(std::move(onLoginTap)) {
+  get_accessible()->set_name("Status bar");
+  _loginSubscription = SolidLoginStatusNotifier::instance().listen([this] {
+    // The last answer wins, whether it is the first check or a change.
+    _webId = SolidLoginStatusNotifier::instance().webId();
+    _checking = false;
+    rebuild();
+  });
+  rebuild();
+  loadCurrentWebId(
+      WebIdQuery::loggedIn, [this](std::optional<std::string> webId) { finishCheck(std::move(webId)); },
+      [this](const std::string& error) {
+        debugLog("SolidDynamicLoginStatus", "Error checking login status: " + error);
+        finishCheck(std::nullopt);
+      },
+      _lifetime.token());
+}
+
+SolidDynamicLoginStatus::~SolidDynamicLoginStatus() {
+  _loginSubscription.reset();
+  _refresh.cancel();
+}
+
+void SolidDynamicLoginStatus::setConfig(SolidStatusBarConfig config) {
+  _config = std::move(config);
+  if (!_checking) rebuild();
+}
+
+void SolidDynamicLoginStatus::setNarrow(bool narrow) {
+  _narrow = narrow;
+  updateVisibility();
+}
+
+void SolidDynamicLoginStatus::updateVisibility() { set_visible(_checking || !_narrow); }
+
+void SolidDynamicLoginStatus::finishCheck(std::optional<std::string> webId) {
+  _webId = std::move(webId);
+  _checking = false;
+  rebuild();
+}
+
+void SolidDynamicLoginStatus::rebuild() {
+  const bool hadFocus = _bar && _bar->get_focus_child() != nullptr;
+  for (auto* child : get_children()) remove(*child);  // managed: destroyed
+  _spinner = nullptr;
+  _bar = nullptr;
+  if (_checking) {
+    _spinner = Gtk::manage(new Gtk::Spinner());
+    _spinner->set_size_request(spinnerSize, spinnerSize);
+    _spinner->set_halign(Gtk::ALIGN_CENTER);
+    _spinner->get_accessible()->set_name("Checking the login");
+    pack_start(*_spinner, false, false);
+    _spinner->start();
+    _spinner->show();
+    updateVisibility();
+    return;
+  }
+  SolidStatusBarConfig config = _config;
+  const bool hasWebId = _webId && !_webId->empty();
+  if (hasWebId) config.serverInfo = SolidServerInfo::fromWebId(*_webId);
+  config.loginStatus = SolidLoginStatus{_webId, [this](Gtk::Widget& context) { onLoginTapped(context); }};
+  _bar = Gtk::manage(new SolidStatusBar(std::move(config)));
+  pack_start(*_bar, false, false);
+  _bar->show();
+  updateVisibility();
+  // A press that changed the state keeps the keyboard on the login state.
+  if (hadFocus) _bar->loginButton().grab_focus();
+}
+
+void SolidDynamicLoginStatus::onLoginTapped(Gtk::Widget& context) {
+  // Whatever the press leads to, the state is read again half a second
+  // later while the bar is shown (the handle goes with the bar).
+  _refresh = timers().oneShot(refreshDelay, [] { SolidLoginStatusNotifier::instance().refreshStatus(); });
+  auto& handler = SolidAuthHandler::instance();
+  if (_webId && !_webId->empty()) {
+    if (_onLoginTap) {
+      _onLoginTap(context);
+    } else {
+      handler.handleLogout(context);
+    }
+  } else {
+    handler.handleLogin(context);
+  }
+}
+
+}  // namespace nightdial
