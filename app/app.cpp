@@ -5,20 +5,51 @@
 #include "app/constants/app_constants.h"
 #include "app/home.h"
 #include "app/keyboard_shortcuts.h"
+#include "frame/views/login/solid_login.h"
 #include "frame/views/theme/solid_theme_app.h"
 #include "platform/gtk/navigator.h"
+#include "platform/login_settings.h"
 
 namespace nightdial {
 namespace {
 
-/// The window's navigator, with Home as its first page. Fullscreen and the
-/// desktop clock are pushed over Home.
+/// The login screen as this app configures it: the clock's Home behind
+/// Login and Continue ("Clock"), skipped by default.
+SolidLoginConfig appLoginConfig() {
+  SolidLoginConfig config;
+  config.image = "assets/images/app_image.jpg";
+  config.logo = "assets/images/app_icon.png";
+  config.registerButtonStyle.text = "Register";
+  config.registerButtonStyle.tooltip = loginTexts::registerTooltip(settings::providersUrl());
+  config.loginButtonStyle.text = "Login";
+  config.loginButtonStyle.background = 0xFFB2FF59;
+  config.loginButtonStyle.tooltip = loginTexts::loginTooltip;
+  config.infoButtonStyle.visible = false;
+  config.continueButtonStyle.visible = true;
+  config.continueButtonStyle.text = "Clock";
+  config.continueButtonStyle.tooltip = loginTexts::continueTooltip;
+  config.title = appTitleLines();
+  config.defaultServer = settings::defaultServer();
+  config.link = settings::readmeUrl();
+  config.child = [] { return std::make_unique<Home>(); };
+  config.appDirectory = "nightdial";
+  // The two colour sets and the message look are the login screen's
+  // defaults (SolidLoginTheme, SnackbarConfig).
+  config.clientIdDocumentUrl = settings::clientIdUrl();
+  config.redirectUris = settings::redirectUris();
+  config.skipLoginByDefault = true;
+  return config;
+}
+
+/// The window's navigator, with the login screen (or, when it skips itself
+/// at once, Home) as its first page. Fullscreen and the desktop clock are
+/// pushed over Home.
 class RootNavigator : public Gtk::Box {
  public:
   RootNavigator() {
     pack_start(_navigator.widget(), Gtk::PACK_EXPAND_WIDGET);
     _navigator.widget().show();
-    _navigator.push(std::make_unique<Home>());
+    _navigator.push(SolidLogin::startPage(appLoginConfig()));
     // The window's shortcuts follow the window the navigator is put in.
     signal_hierarchy_changed().connect(
         [this](Gtk::Widget*) { _shortcuts.attach(dynamic_cast<Gtk::Window*>(get_toplevel())); });

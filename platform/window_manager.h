@@ -53,6 +53,8 @@ class WindowManager {
   virtual void setBackgroundColour(const Colour& colour) = 0;
   virtual void setAlwaysOnBottom(bool on) = 0;
   virtual void setAlwaysOnTop(bool on) = 0;
+  /// Whether the window was last set to stay above the others.
+  virtual bool isAlwaysOnTop() const = 0;
   virtual void setFullScreen(bool on) = 0;
   virtual bool isFullScreen() const = 0;
 

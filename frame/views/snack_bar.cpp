@@ -2,6 +2,7 @@
 
 #include <atk/atk.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
@@ -38,28 +39,60 @@ class SnackBarArea final : public Gtk::Revealer {
     _label.set_selectable(false);
     _label.set_use_markup(false);
     _panel.pack_start(_label, Gtk::PACK_EXPAND_WIDGET);
+    _action.set_relief(Gtk::RELIEF_NONE);
+    _action.set_valign(Gtk::ALIGN_CENTER);
+    _action.set_name("snack-bar-action");
+    _action.signal_clicked().connect([this] { dismiss(); });
+    _panel.pack_end(_action, Gtk::PACK_SHRINK);
     add(_panel);
     _panel.show_all();
+    _action.hide();
     // Screen readers announce the area as a notification.
     atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(_panel.gobj())), ATK_ROLE_NOTIFICATION);
   }
 
-  void showMessage(const std::string& message, const Gdk::RGBA& background, std::chrono::milliseconds duration) {
+  void showMessage(const std::string& message, const SnackBarLook& look, std::chrono::milliseconds duration) {
     _label.set_text(message);
     _panel.get_accessible()->set_name(message);
-    // The caller's colour takes the place of the theme's background, as a
-    // message's own colour does; everything else stays the theme's.
-    setWidgetCss(_panel, "background-color: " + cssColour(background) + ";");
+    // The caller's colours take the place of the theme's, as a message's
+    // own colours do; everything not given stays the theme's.
+    std::string panel = "background-color: " + cssColour(look.background) + ";";
+    if (look.border && look.borderWidth > 0)
+      panel += " border: " + std::to_string(look.borderWidth) + "px solid " + cssColour(*look.border) + ";";
+    if (look.cornerRadius >= 0) panel += " border-radius: " + std::to_string(look.cornerRadius) + "px;";
+    setWidgetCss(_panel, panel);
+    std::string text;
+    if (look.text) text += "color: " + cssColour(*look.text) + ";";
+    if (look.weight > 0) text += " font-weight: " + std::to_string(look.weight) + ";";
+    setWidgetCss(_label, text);
+    if (look.action) {
+      _action.set_label(*look.action);
+      _action.get_accessible()->set_name(*look.action);
+      setWidgetCss(_action, look.actionColour ? "color: " + cssColour(*look.actionColour) + ";" : std::string());
+      if (auto* label = dynamic_cast<Gtk::Label*>(_action.get_child()))
+        setWidgetCss(*label, look.actionColour ? "color: " + cssColour(*look.actionColour) + ";" : std::string());
+      _action.show();
+    } else {
+      _action.hide();
+    }
     show();
     set_reveal_child(true);
     _hide = timers().oneShot(duration, [this] { set_reveal_child(false); });
   }
+
+  void dismiss() {
+    _hide.cancel();
+    set_reveal_child(false);
+  }
+
+  Gtk::Button& action() { return _action; }
 
   std::string text() const { return get_reveal_child() ? _label.get_text().raw() : std::string(); }
 
  private:
   Gtk::Box _panel;
   Gtk::Label _label;
+  Gtk::Button _action;
   TimerHandle _hide;
 };
 
@@ -81,6 +114,20 @@ SnackBarArea* findArea(Gtk::Overlay& overlay) {
 
 void showSnackBar(const WidgetContext& context, const std::string& message, const Gdk::RGBA& background,
                   std::chrono::milliseconds duration) {
+  SnackBarLook look;
+  look.background = background;
+  showSnackBar(context, message, look, duration);
+}
+
+void hideSnackBar(const WidgetContext& context) {
+  if (!context.shown()) return;
+  auto* overlay = nearestOverlay(*context.widget());
+  auto* area = overlay ? findArea(*overlay) : nullptr;
+  if (area) area->dismiss();
+}
+
+void showSnackBar(const WidgetContext& context, const std::string& message, const SnackBarLook& look,
+                  std::chrono::milliseconds duration) {
   if (!context.shown()) return;
   auto* overlay = nearestOverlay(*context.widget());
   if (overlay == nullptr) {
@@ -92,7 +139,7 @@ void showSnackBar(const WidgetContext& context, const std::string& message, cons
     area = Gtk::make_managed<SnackBarArea>();
     overlay->add_overlay(*area);
   }
-  area->showMessage(message, background, duration);
+  area->showMessage(message, look, duration);
 }
 
 Gtk::Revealer* snackBarArea(Gtk::Overlay& overlay) { return findArea(overlay); }

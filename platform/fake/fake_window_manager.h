@@ -54,6 +54,7 @@ class FakeWindowManager final : public WindowManager {
     fullScreen = on;
   }
   bool isFullScreen() const override { return fullScreen; }
+  bool isAlwaysOnTop() const override { return onTop; }
 
   void addListener(WindowListener* l) override {
     if (std::find(listeners.begin(), listeners.end(), l) == listeners.end()) listeners.push_back(l);

@@ -127,7 +127,11 @@ void GtkWindowManager::setBackgroundColour(const Colour& colour) {
 
 void GtkWindowManager::setAlwaysOnBottom(bool on) { gtk_window_set_keep_below(_window, on); }
 
-void GtkWindowManager::setAlwaysOnTop(bool on) { gtk_window_set_keep_above(_window, on); }
+void GtkWindowManager::setAlwaysOnTop(bool on) {
+  // GTK cannot tell whether keep-above is set, so the last request is kept.
+  _keepAbove = on;
+  gtk_window_set_keep_above(_window, on);
+}
 
 void GtkWindowManager::setFullScreen(bool on) {
   // The window manager places a window that enters or leaves full screen;

@@ -39,6 +39,7 @@ class GtkWindowManager final : public WindowManager {
   void setBackgroundColour(const Colour& colour) override;
   void setAlwaysOnBottom(bool on) override;
   void setAlwaysOnTop(bool on) override;
+  bool isAlwaysOnTop() const override { return _keepAbove; }
   void setFullScreen(bool on) override;
   /// As last reported by the window manager.
   bool isFullScreen() const override;
@@ -77,6 +78,7 @@ class GtkWindowManager final : public WindowManager {
   std::optional<Pending> _pendingSize;
   int _lastLeft = 0, _lastTop = 0, _lastWidth = 0, _lastHeight = 0;
   bool _fullScreen = false;
+  bool _keepAbove = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

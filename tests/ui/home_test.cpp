@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/services/clock_prefs.h"
 #include "app/services/desktop_window.h"
+#include "frame/services/login/solid_skip_login.h"
 #include "frame/services/solid_preferences.h"
 #include "frame/services/solid_window_size.h"
 #include "platform/gtk/gdk_screen_info.h"
@@ -199,6 +200,8 @@ TEST_F(HomeTest, ClosingTheWindowOnTheDesktopClockKeepsItForTheNextStart) {
   EXPECT_FALSE(store->contains(SolidWindowSize::widthKey)) << "the clock's size was remembered as the app's";
   observer.reset();  // it goes with the window, as in the program
 
+  // A new start of the program: its login screen decides afresh.
+  SolidSkipLogin::resetForTests();
   window = std::make_unique<Gtk::Window>();
   window->set_default_size(900, 600);
   install();
@@ -211,6 +214,8 @@ TEST_F(HomeTest, HomeReopensTheDesktopClockWhenItWasOnAtTheLastStop) {
   window.reset();
   test::pumpFor(milliseconds(100));
   store->setBool("nightdial_desktopClock", true);
+  // A new start of the program: its login screen decides afresh.
+  SolidSkipLogin::resetForTests();
   window = std::make_unique<Gtk::Window>();
   window->set_default_size(900, 600);
   install();

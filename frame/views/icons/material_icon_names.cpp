@@ -24,6 +24,7 @@ constexpr std::array glyphs{
     Glyph{"brightness_6", 0xE3AB},    Glyph{"brightness_auto", 0xE1AB},
     Glyph{"camera_alt", 0xE3B0},      Glyph{"check_circle", 0xE86C},
     Glyph{"check_circle_outline", 0xE92D}, Glyph{"close", 0xE5CD},
+    Glyph{"content_copy", 0xE14D},
     Glyph{"dark_mode", 0xE51C},       Glyph{"delete", 0xE872},
     Glyph{"delete_outline", 0xE92E},  Glyph{"desktop_windows", 0xE30C},
     Glyph{"download", 0xF090},        Glyph{"drag_handle", 0xE25D},

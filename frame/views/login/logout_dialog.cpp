@@ -2,6 +2,7 @@
 
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/web_id_parts.h"
 #include "frame/views/widget_context.h"
@@ -152,8 +153,8 @@ void LogoutDialog::logout() {
   _ok->set_sensitive(false);
   _cancel->set_sensitive(false);
   // The browser may have to show the provider's end-session page; the app
-  // window, when it stays on top, is lowered for it here
-  // (SolidLoginBrowserFocus.start).
+  // window, when it stays on top, is lowered for it.
+  SolidLoginBrowserFocus::start();
   withLoginBackend<bool>(
       [](LoginBackend& backend) { return backend.logoutPod(); },
       [this](bool success) { loggedOut(success, success ? "" : "the stored login is still there"); },
@@ -161,7 +162,7 @@ void LogoutDialog::logout() {
 }
 
 void LogoutDialog::loggedOut(bool success, const std::string& error) {
-  // (SolidLoginBrowserFocus._cancelPending.)
+  SolidLoginBrowserFocus::cancelPending();
   Gtk::Window* parent = _parent;
   if (!success) {
     debugLog("LogoutDialog", "logoutPod failed: " + error);

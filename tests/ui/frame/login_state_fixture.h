@@ -27,7 +27,7 @@
 
 namespace nightdial::test {
 
-class FakeLoginBackend final : public LoginBackend {
+class LoginStateBackend final : public LoginBackend {
  public:
   void prewarm(const std::string&, const std::vector<std::string>&) override {}
   std::optional<LoginOutcome> authenticate(const std::string&, const std::string&,
@@ -195,7 +195,7 @@ class LoginStateTest : public ScaffoldTest {
     return navigator && dynamic_cast<StandInLoginPage*>(navigator->top()) != nullptr;
   }
 
-  std::shared_ptr<FakeLoginBackend> backend = std::make_shared<FakeLoginBackend>();
+  std::shared_ptr<LoginStateBackend> backend = std::make_shared<LoginStateBackend>();
   std::unique_ptr<Navigator> navigator;
   std::unique_ptr<ScaffoldWindow> navigatorWindow;
   int loginPagesBuilt = 0;

@@ -1,0 +1,203 @@
+#include "frame/services/login/solid_login_actions.h"
+
+#include <memory>
+#include <optional>
+
+#include "frame/services/login/login_announcements.h"
+#include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/solid_login_auth_handler.h"
+#include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/views/animation_dialog.h"
+#include "frame/views/login/secure_storage_error_dialog.h"
+#include "platform/gtk/navigator.h"
+#include "platform/log.h"
+#include "platform/url.h"
+
+namespace nightdial {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr int continueAnimation = 7;
+
+std::string describe(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// What Continue learns from the login side before it opens anything.
+struct ContinueState {
+  bool loggedIn = false;
+  std::optional<std::string> webId;
+};
+
+}  // namespace
+
+void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silent, LoginFlowDone done) {
+  // A device that never held a login has nothing to delete or check: the
+  // login side is not even loaded for it.
+  if (!mayHoldStoredLogin()) {
+    const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+    if (done) done(opened);
+    return;
+  }
+  const bool stay = flow.staySignedIn;
+  withLoginBackend<ContinueState>(
+      [stay](LoginBackend& backend) {
+        ContinueState state;
+        if (!stay) backend.deleteLogIn();
+        try {
+          state.loggedIn = backend.isUserLoggedIn();
+        } catch (const std::exception& error) {
+          debugLog("SolidLoginActions",
+                   std::string("performContinue: isUserLoggedIn failed, continuing logged out: ") + error.what());
+        }
+        if (state.loggedIn) state.webId = backend.getWebId();
+        return state;
+      },
+      [flow, silent, done, stay](ContinueState state) {
+        if (!stay) SolidLoginStatusNotifier::instance().markLoggedOut();
+        if (!flow.stillShown()) {
+          if (done) done(false);
+          return;
+        }
+        if (!state.loggedIn || flow.defaultFolders.empty()) {
+          const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+          if (done) done(opened);
+          return;
+        }
+        auto dialog = std::make_shared<AnimationDialogHandle>();
+        if (!silent) *dialog = showAnimationDialog(flow.screen, continueAnimation, "", flow.onDialogCancel);
+        const std::string webId = state.webId.value_or("");
+        withLoginBackend<PodStructure>(
+            [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) {
+              return backend.initialStructureTest(folders, files);
+            },
+            [flow, done, dialog](PodStructure structure) {
+              dialog->close();
+              if (!flow.stillShown()) {
+                if (done) done(false);
+                return;
+              }
+              if (structure.allPresent) {
+                const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+                if (done) done(opened);
+                return;
+              }
+              // An incomplete Pod needs the set-up, which only a login runs.
+              withLoginBackend<bool>([](LoginBackend& backend) { return backend.silentLogout(false); },
+                                     [](bool) { SolidLoginStatusNotifier::instance().markLoggedOut(); },
+                                     [](std::exception_ptr error) {
+                                       debugLog("SolidLoginActions", "performContinue: silentLogout: " + describe(error));
+                                       SolidLoginStatusNotifier::instance().markLoggedOut();
+                                     },
+                                     {});
+              if (flow.showSnackbar) flow.showSnackbar(loginMessages::podIncomplete, seconds(5), true);
+              if (done) done(false);
+            },
+            [flow, done, dialog, webId](std::exception_ptr error) {
+              debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describe(error));
+              dialog->close();
+              SolidLoginAuthHandler::showConnectionFailure(flow, loginMessages::unableToCheckPod, webId);
+              if (done) done(false);
+            },
+            flow.alive);
+      },
+      [flow, done](std::exception_ptr error) {
+        debugLog("SolidLoginActions", "performContinue: " + describe(error));
+        if (!flow.stillShown()) {
+          if (done) done(false);
+          return;
+        }
+        const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+        if (done) done(opened);
+      },
+      flow.alive);
+}
+
+void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::string& serverText, LoginFlowDone done) {
+  std::string server = trimmed(serverText);
+  if (server.empty()) server = flow.defaultServer;
+  const bool stay = flow.staySignedIn;
+
+  // The outcome of looking at the login held: whether one for another
+  // server was dropped.
+  withLoginBackend<bool>(
+      [stay, server](LoginBackend& backend) {
+        bool dropped = false;
+        if (!stay) {
+          backend.deleteLogIn();
+          dropped = true;
+        }
+        if (backend.isUserLoggedIn()) {
+          const auto webId = backend.getWebId();
+          const auto webIdUrl = webId ? Url::parse(trimmed(*webId)) : std::nullopt;
+          const auto serverUrl = Url::parse(server);
+          // A server text that is not an address cannot be compared.
+          if (webIdUrl && serverUrl && !webIdUrl->sameOrigin(*serverUrl)) {
+            backend.deleteLogIn();
+            dropped = true;
+          }
+        }
+        return dropped;
+      },
+      [flow, server, done](bool dropped) {
+        if (dropped) SolidLoginStatusNotifier::instance().markLoggedOut();
+        if (!flow.stillShown()) {
+          if (done) done(false);
+          return;
+        }
+        SolidLoginAuthHandler::handleLogin(flow, server, done);
+      },
+      [flow, done](std::exception_ptr error) {
+        if (flow.stillShown()) {
+          if (!loginBackendLoaded()) {
+            // Not the keyring: the login side itself could not be had.
+            debugLog("SolidLoginActions", "performLogin: " + describe(error));
+            if (flow.showSnackbar) flow.showSnackbar(describe(error), seconds(5), true);
+          } else {
+            // The login state could not be read: the secure store is not there.
+            showSecureStorageError(flow.screen, describe(error));
+          }
+        }
+        if (done) done(false);
+      },
+      flow.alive);
+}
+
+void SolidLoginActions::performTryAnotherAccount(const WidgetContext& context,
+                                                 std::function<void(LoginFlowDone)> performLogin) {
+  if (_tryingAnotherAccount) return;
+  _tryingAnotherAccount = true;
+  auto finish = [](bool) { _tryingAnotherAccount = false; };
+  withLoginBackend<bool>(
+      [](LoginBackend& backend) { return backend.silentLogout(false); },
+      [context, performLogin, finish](bool) {
+        SolidLoginStatusNotifier::instance().markLoggedOut();
+        if (!context.shown() || !performLogin) return finish(false);
+        performLogin(finish);
+      },
+      [finish](std::exception_ptr error) {
+        debugLog("SolidLoginActions", "performTryAnotherAccount: " + describe(error));
+        finish(false);
+      },
+      {});
+}
+
+void SolidLoginActions::showSecureStorageError(const WidgetContext& context, const std::string& error) {
+  showSecureStorageErrorDialog(context, error);
+}
+
+}  // namespace nightdial

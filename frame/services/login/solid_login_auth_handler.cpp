@@ -1,0 +1,255 @@
+#include "frame/services/login/solid_login_auth_handler.h"
+
+#include <memory>
+#include <optional>
+
+#include "frame/services/login/connection_failure_message.h"
+#include "frame/services/login/login_announcements.h"
+#include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/solid_login_browser_focus.h"
+#include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/views/animation_dialog.h"
+#include "platform/gtk/navigator.h"
+#include "platform/log.h"
+#include "platform/package_info.h"
+#include "platform/prefs_store.h"
+#include "platform/services.h"
+#include "platform/timer.h"
+
+namespace nightdial {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// The loading animation the busy dialog of a login shows.
+constexpr int loginAnimation = 7;
+
+std::string describe(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+// One browser login in progress: what its steps share.
+struct LoginRun {
+  LoginFlowContext flow;
+  std::string server;
+  LoginFlowDone done;
+  bool alreadyLoggedIn = false;
+  AnimationDialogHandle dialog;
+  TimerHandle browserMessage;
+
+  bool cancelled() const { return flow.isDialogCanceled && flow.isDialogCanceled(); }
+  void finish(bool opened) const {
+    if (done) done(opened);
+  }
+  // The busy dialog goes and the message it came with.
+  void closeDialog() {
+    dialog.close();
+    if (flow.hideSnackbar) flow.hideSnackbar();
+  }
+};
+
+void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<LoginOutcome> result);
+
+}  // namespace
+
+bool SolidLoginAuthHandler::getStaySignedIn() { return prefsStore().getBool(staySignedInKey).value_or(true); }
+
+void SolidLoginAuthHandler::setStaySignedIn(bool value) { prefsStore().setBool(staySignedInKey, value); }
+
+void SolidLoginAuthHandler::setLastWebId(const std::string& webId) {
+  const auto first = webId.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return;
+  const auto last = webId.find_last_not_of(" \t\r\n");
+  prefsStore().setString(lastWebIdKey, webId.substr(first, last - first + 1));
+}
+
+void SolidLoginAuthHandler::clearSessionIfRequired(std::function<void()> done) {
+  if (!prefsStore().getBool(clearSessionKey).value_or(false)) {
+    if (done) done();
+    return;
+  }
+  auto finish = [done] {
+    SolidLoginStatusNotifier::instance().markLoggedOut();
+    prefsStore().remove(clearSessionKey);
+    if (done) done();
+  };
+  withLoginBackend<bool>([](LoginBackend& backend) { return backend.deleteLogIn(); },
+                         [finish](bool) { finish(); },
+                         [finish](std::exception_ptr error) {
+                           debugLog("SolidLoginAuthHandler", "clearSessionIfRequired: deleteLogIn failed: " +
+                                                                  describe(error));
+                           finish();
+                         },
+                         {});
+}
+
+void SolidLoginAuthHandler::showConnectionFailure(const LoginFlowContext& flow, const std::string& prefix,
+                                                  const std::string& address, std::function<void()> then) {
+  auto show = [flow, prefix, address, then](NetworkStatus status) {
+    if (flow.stillShown() && flow.showSnackbar)
+      flow.showSnackbar(connectionFailureMessage(prefix, address, status), seconds(5), true);
+    if (then) then();
+  };
+  withLoginBackend<NetworkStatus>([address](LoginBackend& backend) { return backend.diagnoseConnection(address); },
+                                  show,
+                                  [show](std::exception_ptr error) {
+                                    debugLog("SolidLoginAuthHandler", "diagnoseConnection: " + describe(error));
+                                    show(NetworkStatus::unknown);
+                                  },
+                                  flow.alive);
+}
+
+void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std::string& server, LoginFlowDone done) {
+  auto run = std::make_shared<LoginRun>();
+  run->flow = flow;
+  run->server = server;
+  run->done = std::move(done);
+  if (run->cancelled()) return run->finish(false);
+
+  withLoginBackend<bool>(
+      [](LoginBackend& backend) { return backend.isUserLoggedIn(); },
+      [run](bool alreadyLoggedIn) {
+        if (!run->flow.stillShown()) return run->finish(false);
+        run->alreadyLoggedIn = alreadyLoggedIn;
+        if (!alreadyLoggedIn) {
+          run->dialog = showAnimationDialog(run->flow.screen, loginAnimation, loginMessages::loggingIn,
+                                            run->flow.onDialogCancel);
+          SolidLoginBrowserFocus::start();
+          run->browserMessage = timers().oneShot(browserMessageDelay, [flow = run->flow] {
+            if (flow.stillShown() && flow.showSnackbar)
+              flow.showSnackbar(loginMessages::completeInBrowser, seconds(15), true);
+          });
+        }
+        // The answer always comes back, so that the busy dialog closes even
+        // when the screen has gone meanwhile.
+        withLoginBackend<std::optional<LoginOutcome>>(
+            [server = run->server, clientId = run->flow.clientId, uris = run->flow.redirectUris](LoginBackend& b) {
+              return b.authenticate(server, clientId, uris);
+            },
+            [run](std::optional<LoginOutcome> result) { afterAuthentication(run, std::move(result)); },
+            [run](std::exception_ptr error) {
+              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + describe(error));
+              afterAuthentication(run, std::nullopt);
+            },
+            {});
+      },
+      [run](std::exception_ptr error) {
+        debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describe(error));
+        if (run->flow.stillShown() && run->flow.showSnackbar)
+          run->flow.showSnackbar(loginMessages::secureStorage, seconds(6), true);
+        run->finish(false);
+      },
+      flow.alive);
+}
+
+namespace {
+
+void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<LoginOutcome> result) {
+  SolidLoginBrowserFocus::cancelPending();
+  run->browserMessage.cancel();
+  if (run->cancelled() || !run->flow.stillShown()) {
+    // The user gave up on this login: whatever it brought is ignored.
+    run->dialog.close();
+    return run->finish(false);
+  }
+  if (!result) {
+    withLoginBackend<bool>(
+        [](LoginBackend& backend) { return backend.isUserLoggedIn(); },
+        [run](bool loggedIn) {
+          if (run->cancelled() || !run->flow.stillShown()) {
+            run->dialog.close();
+            return run->finish(false);
+          }
+          run->closeDialog();
+          if (loggedIn) return SolidLoginAuthHandler::proceedWithPodSetup(run->flow, run->server, run->done);
+          SolidLoginAuthHandler::showConnectionFailure(
+              run->flow, "Unable to authenticate with " + run->server + ".", run->server, [run] {
+                if (run->flow.stillShown() && run->flow.freshLoginPage)
+                  pushReplacement(run->flow.screen, run->flow.freshLoginPage());
+                run->finish(false);
+              });
+        },
+        [run](std::exception_ptr error) {
+          debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describe(error));
+          run->closeDialog();
+          if (run->flow.stillShown() && run->flow.showSnackbar)
+            run->flow.showSnackbar(loginMessages::secureStorage, seconds(6), true);
+          run->finish(false);
+        },
+        run->flow.alive);
+    return;
+  }
+
+  // The WebID of the login, else what the user typed.
+  SolidLoginAuthHandler::setLastWebId(result->webId.empty() ? run->server : result->webId);
+  SolidLoginStatusNotifier::instance().refreshStatus();
+  run->closeDialog();
+  if (!run->alreadyLoggedIn) return SolidLoginAuthHandler::proceedWithPodSetup(run->flow, run->server, run->done);
+  if (run->flow.showSnackbar) run->flow.showSnackbar(loginMessages::reusedSession, seconds(5), false);
+  // A moment to read the message before the app opens.
+  auto wait = std::make_shared<TimerHandle>();
+  *wait = timers().oneShot(milliseconds(300), [run, wait] {
+    if (!run->flow.stillShown()) return run->finish(false);
+    SolidLoginAuthHandler::proceedWithPodSetup(run->flow, run->server, run->done);
+  });
+}
+
+}  // namespace
+
+void SolidLoginAuthHandler::proceedWithPodSetup(const LoginFlowContext& flow, const std::string& server,
+                                                LoginFlowDone done) {
+  auto onStructure = [flow, server, done](std::optional<PodStructure> structure) {
+    if (!flow.stillShown()) {
+      if (done) done(false);
+      return;
+    }
+    if (!structure) {
+      showConnectionFailure(flow, loginMessages::unableToCheckPod, server);
+      if (done) done(false);
+      return;
+    }
+    if (!flow.staySignedIn) prefsStore().setBool(clearSessionKey, true);
+    if (structure->allPresent) {
+      pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+      if (done) done(true);
+      return;
+    }
+    const bool isUpdate = podNeedsOnlyUpdate(*structure);
+    if (flow.showSnackbar) flow.showSnackbar(podSetupAnnouncement(packageInfo().appName, isUpdate), seconds(5), true);
+    auto& setup = LoginFlowHooks::instance().initialSetup;
+    if (!setup) {
+      // No set-up screen yet: the login screen stays with the announcement.
+      if (done) done(false);
+      return;
+    }
+    pushReplacement(flow.screen, setup(*structure, flow, isUpdate));
+    if (done) done(true);
+  };
+  withLoginBackend<std::optional<PodStructure>>(
+      [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) -> std::optional<PodStructure> {
+        // Nothing to look for: an app without default folders and files
+        // has them all.
+        if (folders.empty() && files.empty()) return PodStructure{true, {}, {}, {}, {}};
+        try {
+          return backend.initialStructureTest(folders, files);
+        } catch (const std::exception& error) {
+          debugLog("SolidLoginAuthHandler", std::string("initialStructureTest() failed: ") + error.what());
+          return std::nullopt;
+        }
+      },
+      onStructure,
+      [onStructure](std::exception_ptr error) {
+        debugLog("SolidLoginAuthHandler", "initialStructureTest() failed: " + describe(error));
+        onStructure(std::nullopt);
+      },
+      flow.alive);
+}
+
+}  // namespace nightdial

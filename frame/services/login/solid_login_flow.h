@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auth/session/login_backend.h"
+#include "frame/views/widget_context.h"
+
+namespace nightdial {
+
+class Page;
+
+/// Shows a message with the login screen's look: the text, how long
+/// (nothing: the screen's default), and whether it carries the "OK" action.
+using LoginSnackbar =
+    std::function<void(const std::string& message, std::optional<std::chrono::milliseconds> duration, bool showAction)>;
+
+/// What the login screen hands its flow for one press: the screen itself,
+/// what to open, and how to talk to the user.
+struct LoginFlowContext {
+  /// The login screen; steps after a wait stop once it is no longer shown.
+  WidgetContext screen;
+  /// Ends with the screen: answers that arrive later are dropped.
+  std::weak_ptr<void> alive;
+  /// Makes the app's first screen.
+  std::function<std::unique_ptr<Page>()> child;
+  /// Makes a fresh copy of the login screen (after a failed login).
+  std::function<std::unique_ptr<Page>()> freshLoginPage;
+  std::string clientId;
+  std::vector<std::string> redirectUris;
+  std::vector<std::string> defaultFolders;
+  std::map<std::string, std::vector<std::string>> defaultFiles;
+  /// The server used when the field is empty.
+  std::string defaultServer;
+  /// Whether the busy dialog of this login was cancelled.
+  std::function<bool()> isDialogCanceled;
+  /// Marks the busy dialog as cancelled on the screen.
+  std::function<void()> onDialogCancel;
+  LoginSnackbar showSnackbar;
+  /// Hides the message shown, if any.
+  std::function<void()> hideSnackbar;
+  bool staySignedIn = true;
+
+  /// The screen is still shown and its answers are wanted.
+  bool stillShown() const { return !alive.expired() && screen.shown(); }
+};
+
+/// Answers whether the app's first screen (or the set-up screen) was opened.
+using LoginFlowDone = std::function<void(bool opened)>;
+
+/// Opens `page` as the only page of the navigator that holds `context`,
+/// removing every page below it. The only way the login flow changes pages.
+/// Answers whether a navigator was found.
+bool pushReplacement(const WidgetContext& context, std::unique_ptr<Page> page);
+
+/// The screens that later parts of the app supply. Until a slot is filled
+/// the flow does what is described at each slot.
+struct LoginFlowHooks {
+  /// Makes the initial set-up screen for a Pod that lacks some of the app's
+  /// folders or files: the structure found, the flow's context (the child
+  /// and the login screen, for its back action) and whether this is an
+  /// update. Empty: the announcement shows and the login screen stays.
+  std::function<std::unique_ptr<Page>(const PodStructure& missing, const LoginFlowContext& flow, bool isUpdate)>
+      initialSetup;
+  /// Opens the account registration for `server` (trimmed, never empty).
+  /// Empty: the server's address opens in the browser.
+  std::function<void(const WidgetContext& context, const std::string& server)> registerAccount;
+
+  static LoginFlowHooks& instance();
+};
+
+}  // namespace nightdial

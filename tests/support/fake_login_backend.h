@@ -1,0 +1,175 @@
+#pragma once
+
+// A login side in memory for the frame's tests: a stored login that can be
+// valid, expired or absent, a browser login that answers at once or waits
+// until the test lets it finish, and a record of every call. Thread-safe:
+// the frame calls it from threads of their own.
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "auth/session/login_backend.h"
+#include "frame/services/login/login_backend_access.h"
+
+namespace nightdial::test {
+
+class FakeLoginBackend final : public LoginBackend {
+ public:
+  // What the fake holds; change it under lock() or before the first call.
+  struct State {
+    /// The stored login's WebID; none when nothing is stored.
+    std::optional<std::string> storedWebId;
+    /// Whether the stored login is still valid.
+    bool valid = false;
+    /// The WebID a browser login brings; none: the login does not complete.
+    std::optional<std::string> browserWebId = "http://localhost:3000/alice/profile/card#me";
+    /// When set, isUserLoggedIn throws this text (a locked keyring).
+    std::optional<std::string> keyringError;
+    /// When set, tryRestoreSession never answers until released.
+    bool restoreHangs = false;
+    /// When set, authenticate waits until releaseBrowser().
+    bool browserWaits = false;
+    bool browserReleased = false;
+    PodStructure structure{true, {}, {}, {}, {}};
+    NetworkStatus diagnosis = NetworkStatus::reachable;
+    std::vector<std::string> calls;
+  };
+
+  void prewarm(const std::string&, const std::vector<std::string>&) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("prewarm");
+  }
+
+  std::optional<LoginOutcome> authenticate(const std::string& server, const std::string&,
+                                           const std::vector<std::string>&) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("authenticate:" + server);
+    if (_state.storedWebId && _state.valid) return LoginOutcome{*_state.storedWebId, server, ""};
+    _state.calls.push_back("browser:" + server);
+    if (_state.browserWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    if (!_state.browserWebId) return std::nullopt;
+    _state.storedWebId = _state.browserWebId;
+    _state.valid = true;
+    return LoginOutcome{*_state.browserWebId, server, ""};
+  }
+
+  std::optional<LoginOutcome> tryRestoreSession() override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("tryRestoreSession");
+    if (_state.restoreHangs) _released.wait(lock, [this] { return !_state.restoreHangs; });
+    if (!_state.storedWebId || !_state.valid) return std::nullopt;
+    return LoginOutcome{*_state.storedWebId, "", ""};
+  }
+
+  bool isUserLoggedIn() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("isUserLoggedIn");
+    if (_state.keyringError) throw std::runtime_error(*_state.keyringError);
+    return _state.storedWebId && _state.valid;
+  }
+
+  std::optional<std::string> getWebId() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("getWebId");
+    return _state.storedWebId;
+  }
+
+  bool deleteLogIn() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("deleteLogIn");
+    _state.storedWebId.reset();
+    _state.valid = false;
+    return true;
+  }
+
+  bool logoutPod() override { return deleteLogIn(); }
+
+  bool silentLogout(bool keepSecurityKey) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back(keepSecurityKey ? "silentLogout:keepKey" : "silentLogout");
+    _state.storedWebId.reset();
+    _state.valid = false;
+    return true;
+  }
+
+  PodStructure initialStructureTest(const std::vector<std::string>&,
+                                    const std::map<std::string, std::vector<std::string>>&) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("initialStructureTest");
+    return _state.structure;
+  }
+
+  NetworkStatus diagnoseConnection(const std::string& address) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("diagnoseConnection:" + address);
+    return _state.diagnosis;
+  }
+
+  /// Changes the state under the lock.
+  template <class Fn>
+  void update(Fn&& fn) {
+    std::lock_guard lock(_mutex);
+    fn(_state);
+    _released.notify_all();
+  }
+  State snapshot() const {
+    std::lock_guard lock(_mutex);
+    return _state;
+  }
+  std::vector<std::string> calls() const { return snapshot().calls; }
+  bool called(const std::string& call) const {
+    const auto all = calls();
+    for (const auto& c : all)
+      if (c == call) return true;
+    return false;
+  }
+  /// Lets a waiting browser login finish.
+  void releaseBrowser() {
+    update([](State& s) { s.browserReleased = true; });
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  std::condition_variable _released;
+  State _state;
+};
+
+/// Installs a FakeLoginBackend as the login side for the life of the object
+/// and counts how often the login side was made; a loader with no login side
+/// comes back afterwards.
+class ScopedFakeLoginBackend {
+ public:
+  ScopedFakeLoginBackend() : backend(std::make_shared<FakeLoginBackend>()), loads(std::make_shared<std::atomic<int>>(0)) {
+    installLoginBackendLoader([backend = backend, loads = loads]() -> std::shared_ptr<LoginBackend> {
+      ++*loads;
+      return backend;
+    });
+  }
+  ~ScopedFakeLoginBackend() {
+    // A browser login still waiting must end, or its thread holds on.
+    backend->update([](FakeLoginBackend::State& s) {
+      s.browserReleased = true;
+      s.restoreHangs = false;
+    });
+    installLoginBackendLoader({});
+  }
+  ScopedFakeLoginBackend(const ScopedFakeLoginBackend&) = delete;
+  ScopedFakeLoginBackend& operator=(const ScopedFakeLoginBackend&) = delete;
+
+  /// How often the login side was made (the loader runs on a thread of its
+  /// own, hence the shared count; read it on the main loop after the calls
+  /// have answered).
+  int loadCount() const { return *loads; }
+
+  std::shared_ptr<FakeLoginBackend> backend;
+  std::shared_ptr<std::atomic<int>> loads;
+};
+
+}  // namespace nightdial::test
