@@ -78,7 +78,7 @@ PY
 printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
 "$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
 pids+=($!)
-wait_for 10 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
+wait_for 30 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
   fail "the Client ID document is not served"
 
 # Every address of the app at loopback; the resolvers at closed ports.
@@ -103,7 +103,7 @@ mkdir -p "$NIGHTDIAL_DATA_DIR"
 unset NO_AT_BRIDGE
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
-wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
 
 show_logs() {
