@@ -1,11 +1,13 @@
 #include "shell/composition_root.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "frame/services/login/login_backend_access.h"
 #include "platform/gtk/gdk_screen_info.h"
 #include "platform/gtk/gio_url_launcher.h"
 #include "platform/gtk/gtk_wake_lock.h"
@@ -14,6 +16,9 @@
 #include "platform/json_prefs_store.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "shell/first_frame_gate.h"
+#include "shell/login_module_loader.h"
+#include "shell/login_services.h"
 
 namespace nightdial {
 namespace {
@@ -31,6 +36,10 @@ bool guarded(const char* component, const std::function<void()>& create) {
   return false;
 }
 
+// A first frame that never comes (a window that is never shown) does not
+// keep the login from loading.
+constexpr std::chrono::seconds kFirstFrameWait{10};
+
 }  // namespace
 
 bool composeServices(GtkApplication* application, GtkWindow* window) {
@@ -38,8 +47,8 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   bool complete = true;
   // RSA cryptography is a library the app calls directly, and this app
   // prints nothing: neither has a service to create. The secure store, the
-  // HTTP clients and the OpenID Connect login belong to the Pod side, which
-  // the clock never loads.
+  // HTTP clients and the OpenID Connect login belong to the login side's
+  // module, which is opened only when a login is wanted.
   complete &= guarded("screen information", [&] { set.screens = std::make_shared<GdkScreenInfo>(); });
   complete &= guarded("URL launcher", [&] { set.urlLauncher = std::make_shared<GioUrlLauncher>(); });
   // Window management, with the window-to-front request (its focus).
@@ -53,7 +62,17 @@ bool composeServices(GtkApplication* application, GtkWindow* window) {
   complete &= guarded("wake lock", [&] { set.wakeLock = std::make_shared<GtkWakeLock>(application, window); });
   complete &= guarded("desktop brightness", [&] { set.brightness = std::make_shared<PortalDesktopBrightness>(); });
   if (!complete) return false;
-  return guarded("services", [&] { installServices(std::move(set)); });
+  // The login side (OpenID Connect, the keyring, the HTTP clients) is a
+  // module opened on first use, off the UI thread, and not before the
+  // first frame: loading and relocating its dozen libraries would compete
+  // with drawing it.
+  complete &= guarded("OpenID Connect login", [&] {
+    installLoginBackendLoader([services = makeLoginServices(set.urlLauncher, window)] {
+      FirstFrameGate::wait(kFirstFrameWait);
+      return loadLoginModule(appLibraryFolder() / kLoginModuleFileName, services);
+    });
+  });
+  return complete && guarded("services", [&] { installServices(std::move(set)); });
 }
 
 }  // namespace nightdial

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/start_timing.h"
 #include "shell/composition_root.h"
+#include "shell/first_frame_gate.h"
 
 namespace {
 constexpr const char* kApplicationId = "com.fenwright.nightdial";
@@ -47,6 +48,7 @@ bool wants_header_bar(GdkScreen* screen) {
 void first_frame_cb(MyApplication* self, GtkWidget* view) {
   (void)self;
   gtk_widget_show(gtk_widget_get_toplevel(view));
+  nightdial::FirstFrameGate::open();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "platform/net/curl_http_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 #include "tests/e2e/common/test_dpop.h"
-#include "tests/e2e/oidc_login/headless_browser.h"
+#include "tests/e2e/common/headless_browser.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {

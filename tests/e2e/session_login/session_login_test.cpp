@@ -23,7 +23,7 @@
 #include "pod/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 #include "tests/e2e/common/test_dpop.h"
-#include "tests/e2e/oidc_login/headless_browser.h"
+#include "tests/e2e/common/headless_browser.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {

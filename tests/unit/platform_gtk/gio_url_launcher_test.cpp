@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_dir.h"
@@ -122,6 +123,75 @@ TEST(GioUrlLauncher, LaunchAnswersFalseWithoutHandlerOrForABadAddress) {
   EXPECT_FALSE(launcher.launch("no scheme at all"));
   test::pumpFor(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(PrivateDesktop::received)) << "the handler must not have run";
+}
+
+// A browser command that writes how many arguments it got, then each one
+// on its own NUL-terminated record, so that a split or changed address
+// shows.
+fs::path browserScript(const fs::path& dir, const fs::path& out) {
+  const fs::path script = dir / "browser.sh";
+  std::ofstream(script) << "#!/bin/sh\n{ printf '%s\\0' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
+                        << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '" << out.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+std::vector<std::string> records(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> out;
+  std::string item;
+  while (std::getline(in, item, '\0')) out.push_back(item);
+  return out;
+}
+
+TEST(GioUrlLauncher, BrowserCommandGetsTheWebAddressAsOneUnchangedArgument) {
+  const TempDir dir;
+  const fs::path out = dir.path() / "args";
+  const fs::path marker = dir.path() / "pwned";
+  const fs::path script = browserScript(dir.path(), out);
+  // The command may carry arguments of its own (quoted as in a shell); the
+  // address comes last, whole.
+  const ScopedEnv browser("NIGHTDIAL_BROWSER", "'" + script.string() + "' --first 'two words'");
+  const std::string urls[] = {
+      "http://localhost:3000/.oidc/auth?a=1 2&b='x'\"y\";touch${IFS}" + marker.string() + "$(touch " +
+          marker.string() + ")`touch " + marker.string() + "`|&>",
+      "https://example.org/?q=$HOME*",
+  };
+  GioUrlLauncher launcher;
+  for (const auto& url : urls) {
+    fs::remove(out);
+    EXPECT_TRUE(launcher.canLaunch(url));
+    ASSERT_TRUE(launcher.launch(url)) << url;
+    ASSERT_TRUE(test::pumpUntil([&] { return fs::exists(out); })) << url;
+    EXPECT_EQ(records(out), (std::vector<std::string>{"3", "--first", "two words", url}));
+  }
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(GioUrlLauncher, BrowserCommandTakesOnlyWebAddressesAndAMissingOneFails) {
+  const TempDir dir;
+  const fs::path out = dir.path() / "args";
+  const fs::path script = browserScript(dir.path(), out);
+  {
+    const ScopedEnv browser("NIGHTDIAL_BROWSER", script.string());
+    GioUrlLauncher launcher;
+    // Other schemes still go to the desktop's handler.
+    fs::remove(PrivateDesktop::received);
+    ASSERT_TRUE(launcher.launch("nightdial-test:hello"));
+    ASSERT_TRUE(test::pumpUntil([] { return fs::exists(PrivateDesktop::received); }));
+    EXPECT_EQ(readReceived(), "nightdial-test:hello");
+    EXPECT_FALSE(launcher.launch("https://example.org/\nsecond line"));
+    test::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(out)) << "neither address may reach the browser command";
+  }
+  {
+    const ScopedEnv browser("NIGHTDIAL_BROWSER", (dir.path() / "no-such-browser").string());
+    EXPECT_FALSE(GioUrlLauncher().launch("https://example.org/"));
+  }
+  {
+    const ScopedEnv browser("NIGHTDIAL_BROWSER", "'unterminated");
+    EXPECT_FALSE(GioUrlLauncher().launch("https://example.org/"));
+  }
 }
 
 }  // namespace

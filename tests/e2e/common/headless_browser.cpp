@@ -1,4 +1,4 @@
-#include "tests/e2e/oidc_login/headless_browser.h"
+#include "tests/e2e/common/headless_browser.h"
 
 #include <httplib.h>
 
@@ -137,6 +137,23 @@ std::pair<int, std::string> HeadlessBrowser::confirmLogout(const std::string& en
   const auto location = confirm.headers.get("Location");
   const HttpResponse last = follow(Url::parse(_base)->resolve(location.value_or(""))->text());
   return {last.status, last.text()};
+}
+
+std::pair<int, std::string> HeadlessBrowser::open(const std::string& url) {
+  const HttpResponse last = follow(url);
+  return {last.status, last.text()};
+}
+
+nlohmann::json HeadlessBrowser::cookies() const {
+  nlohmann::json jar = nlohmann::json::array();
+  for (const auto& [key, value] : _cookies) jar.push_back({key.first, key.second, value});
+  return jar;
+}
+
+void HeadlessBrowser::setCookies(const nlohmann::json& jar) {
+  _cookies.clear();
+  for (const auto& entry : jar)
+    _cookies[{entry.at(0).get<std::string>(), entry.at(1).get<std::string>()}] = entry.at(2).get<std::string>();
 }
 
 }  // namespace nightdial::e2e

@@ -28,6 +28,14 @@ class HeadlessBrowser {
   /// answers the status of the last page.
   std::pair<int, std::string> confirmLogout(const std::string& endSessionUrl);
 
+  /// Opens `url` and follows its redirects, as a browser shows a page.
+  std::pair<int, std::string> open(const std::string& url);
+
+  /// The cookies as JSON ([[name, path, value], ...]), to keep them between
+  /// runs as a browser profile does, and to take them back.
+  nlohmann::json cookies() const;
+  void setCookies(const nlohmann::json& jar);
+
  private:
   HttpResponse send(const std::string& method, const std::string& url, const std::string& contentType = "",
                     const std::string& body = "");

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The real login, out of process: the real program under Xvfb and openbox,
+# a real gnome-keyring in a D-Bus session of its own, the Community Solid
+# Server on loopback, the app's Client ID document served from
+# http://localhost:<port>/, and the test browser as NIGHTDIAL_BROWSER. The
+# controls are found by accessible name and clicked with real pointer events.
+#   1. "Not Logged In" -> the login page -> "Login": the browser logs in,
+#      the app is back on Home, "Logged In" with the WebID's server; the
+#      session is in the keyring and nowhere in prefs.json.
+#   2. "Logged In" -> the logout dialog -> OK: the end-session page went
+#      through the browser, the login page is back and Continue leads to
+#      Home with "Not Logged In"; the refresh token is revoked.
+#   3. Log in again, quit and start again: logged in without the browser;
+#      the logout of that restored session ends on this device (no browser)
+#      and still revokes the refresh token.
+#   real_login.sh <build dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A session bus of its own for the keyring and the accessibility bus; the
+# X display and window manager come from the desktop the suite runs in.
+if [ -z "${NIGHTDIAL_REAL_LOGIN_INNER:-}" ]; then
+  exec env NIGHTDIAL_REAL_LOGIN_INNER=1 dbus-run-session -- bash "$0" "$build"
+fi
+source "$here/../support/x11.sh"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
+python=/usr/bin/python3
+driver=("$python" "$here/real_login/press_by_name.py")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  solid_server_stop
+  rm -rf "$work"
+}
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+
+source "$here/solid-server/start.sh" "$work/solid"
+trap cleanup EXIT
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
+  printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
+fi
+solid=$NIGHTDIAL_E2E_SOLID_URL
+# The status bar names the WebID's server as host/user.
+webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
+  "$NIGHTDIAL_E2E_ALICE_WEBID")
+
+# Alice's Pod as a finished set-up leaves it, so that the login goes
+# straight back to Home.
+node "$here/real_login/seed_app_folder.mjs" "$solid" "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" \
+  "$NIGHTDIAL_E2E_ALICE_WEBID" nightdial >/dev/null || fail "the app folder could not be set up in the Pod"
+
+free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
+
+# The shipped Client ID document, its own address and the redirect URIs
+# moved to this test's ports; served on localhost, as the server demands of
+# a document over plain HTTP.
+docs_port=$(free_port)
+listener_port=$(free_port)
+client_id="http://localhost:$docs_port/nightdial/client-profile.jsonld"
+mkdir -p "$work/docs/nightdial"
+"$python" - "$here/../../data/client-profile.jsonld" "$work/docs/nightdial/client-profile.jsonld" "$client_id" \
+  "$listener_port" <<'PY'
+import json, sys
+source, target, client_id, port = sys.argv[1:]
+doc = json.load(open(source))
+doc["client_id"] = client_id
+move = lambda uris: [u.replace("http://localhost:4400/", "http://localhost:%s/" % port) for u in uris]
+doc["redirect_uris"] = move(doc["redirect_uris"])
+doc["post_logout_redirect_uris"] = move(doc["post_logout_redirect_uris"])
+json.dump(doc, open(target, "w"))
+PY
+printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
+"$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
+pids+=($!)
+wait_for 30 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
+  fail "the Client ID document is not served"
+
+# Every address of the app at loopback; the resolvers at closed ports.
+export NIGHTDIAL_CLIENT_ID_URL=$client_id
+export NIGHTDIAL_REDIRECT_URIS="com.fenwright.nightdial://redirect,http://localhost:$listener_port/redirect.html"
+export NIGHTDIAL_DEFAULT_SERVER=$solid NIGHTDIAL_KNOWN_SERVERS=$solid
+export NIGHTDIAL_RESOLVERS="127.0.0.1:9,127.0.0.1:9"
+export NIGHTDIAL_README_URL="http://localhost:$docs_port/nightdial/README.md"
+export NIGHTDIAL_PROVIDERS_URL="http://localhost:$docs_port/providers.html"
+export NIGHTDIAL_CHANGELOG_URL="http://localhost:$docs_port/CHANGELOG.md"
+export NIGHTDIAL_AUTHOR_URL="http://localhost:$docs_port/" NIGHTDIAL_SOURCE_URL="http://localhost:$docs_port/"
+export NIGHTDIAL_LOGIN_TIMEOUT=60
+export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
+export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
+export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
+export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
+export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
+mkdir -p "$NIGHTDIAL_DATA_DIR"
+: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+
+# The accessibility bus of this session.
+unset NO_AT_BRIDGE
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+
+show_logs() {
+  echo "--- app log" >&2; cat "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
+  echo "--- app output" >&2; cat "$work/app.out" >&2 2>/dev/null || true
+  echo "--- browser calls" >&2; cat "$NIGHTDIAL_TEST_BROWSER_LOG"* >&2 2>/dev/null || true
+  echo "--- Solid server log" >&2; tail -n 50 "$work/solid/solid-server.log" >&2
+}
+trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
+
+pid=
+start_app() {
+  "$build/nightdial" >>"$work/app.out" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  wait_for 30 windows_of "$pid" || fail "no window"
+  local win
+  win=$(windows_of "$pid" | tail -n1)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+}
+quit_app() {
+  xdotool key --clearmodifiers ctrl+q
+  wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
+  wait "$pid" 2>/dev/null || true
+}
+drive() { "${driver[@]}" "$pid" "$@"; }
+browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
+# browser_done N: the browser has finished N runs, each of them well.
+browser_done() {
+  wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||
+    fail "the browser did not finish its run $1"
+  ! grep -v '^0 ' "$NIGHTDIAL_TEST_BROWSER_LOG.done" || fail "a browser run failed"
+}
+
+# The app's secure-store entries, "name<TAB>secret" with the secret on one
+# line (JSON-escaped), read back from the keyring.
+keyring_entries() {
+  # secret-tool writes the attributes of what it found to standard error.
+  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
+    sed -n 's/^attribute\.key = //p' | sort -u | while IFS= read -r key; do
+      printf '%s\t%s\n' "$key" "$(secret-tool lookup xdg:schema com.fenwright.nightdial key "$key" |
+        "$python" -c 'import json,sys; print(json.dumps(sys.stdin.read()))')"
+    done
+}
+# grep reads to the end (no -q), so no writer of the pipe is cut off.
+keyring_has() { keyring_entries | cut -f1 | grep -x -- "$1" >/dev/null; }
+# Saves the login's refresh token and DPoP private key from the keyring.
+save_login_secrets() {  # save_login_secrets <prefix>
+  keyring_entries >"$work/entries"
+  "$python" - "$work/entries" "$1" <<'PY' || fail "no refresh token and DPoP key in the keyring"
+import json, sys
+entries, prefix = sys.argv[1:]
+token = key = None
+for line in open(entries):
+    name, secret = line.rstrip("\n").split("\t", 1)
+    secret = json.loads(secret)
+    try:
+        value = json.loads(secret)
+    except ValueError:
+        value = None
+    if isinstance(value, dict) and isinstance(value.get("refresh_token"), str):
+        token = value["refresh_token"]
+    if "PRIVATE KEY-----" in secret:
+        key = secret
+if not token or not key:
+    sys.exit(1)
+open(prefix + ".token", "w").write(token)
+open(prefix + ".key", "w").write(key)
+PY
+}
+refresh_status() {  # refresh_status <prefix>
+  node "$here/real_login/refresh_once.mjs" "${solid}.oidc/token" "$client_id" "$1.token" "$1.key" 2>>"$work/refresh.log"
+}
+log_in() {
+  drive click "Not Logged In" click "Login" showing "Logged In" containing "$webid_server"
+}
+# After a logout the login page is the only page; its Continue button
+# ("Clock") goes on to Home as a guest.
+log_out() {
+  drive click "Logged In" click "OK" showing "Login" click "Clock" showing "Not Logged In"
+}
+
+# 1. A fresh login through the browser.
+start_app
+drive showing "Not Logged In"
+[ "$(browser_calls)" = 0 ] || fail "the browser was called before the login"
+log_in
+browser_done 1
+grep -q "^${solid}\.oidc/auth?" "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser did not get the authorization URL"
+save_login_secrets "$work/first"
+keyring_has _gatekeep_data || fail "the login is not in the keyring"
+for secret in "$(cat "$work/first.token")" "PRIVATE KEY" "access_token" "refresh_token"; do
+  ! grep -qF -- "$secret" "$NIGHTDIAL_DATA_DIR/prefs.json" || fail "prefs.json holds a secret of the session"
+done
+! grep -qF -- "$(cat "$work/first.token")" "$NIGHTDIAL_LOG_FILE" "$work/app.out" || fail "the log holds the refresh token"
+[ "$(refresh_status "$work/first")" = 200 ] || fail "the stored refresh token does not work"
+
+# 2. Logout of a fresh login: the end-session page in the browser.
+log_out
+browser_done 2
+sed -n 2p "$NIGHTDIAL_TEST_BROWSER_LOG" | grep "^${solid}\.oidc/session/end?" >/dev/null ||
+  fail "the end-session page did not go through the browser"
+[ "$(refresh_status "$work/first")" = 400 ] || fail "the refresh token still works after the logout"
+! keyring_has _gatekeep_data || fail "the login is still in the keyring"
+
+# 3. Log in again, then a start with the stored session.
+log_in
+browser_done 3
+save_login_secrets "$work/second"
+quit_app
+start_app
+drive showing "Logged In" containing "$webid_server"
+sleep 2
+[ "$(browser_calls)" = 3 ] || fail "the browser was called to restore the stored login"
+log_out
+sleep 2
+[ "$(browser_calls)" = 3 ] || fail "the logout of a restored session opened the browser"
+[ "$(refresh_status "$work/second")" = 400 ] || fail "the restored session's refresh token still works"
+quit_app
+echo ok

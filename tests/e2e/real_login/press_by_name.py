@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Drives the real Nightdial window with real pointer clicks (xdotool, through
+XTEST) on controls it finds by accessible name through AT-SPI.
+
+  press_by_name.py PID COMMAND...
+
+Commands, run in order:
+  click NAME         waits until a control called NAME is showing, then
+                     clicks its middle
+  showing NAME       waits until something called NAME is showing
+  containing TEXT    waits until something showing has TEXT in its name
+  gone NAME          waits until nothing called NAME is showing
+Every wait gives up after NIGHTDIAL_DRIVER_WAIT seconds (60).
+"""
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+WAIT = float(os.environ.get("NIGHTDIAL_DRIVER_WAIT", "60"))
+CLICKABLE = {"push button", "toggle button", "link", "menu item", "label", "list item", "panel", "filler"}
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def find_app(pid):
+    end = time.time() + WAIT
+    while time.time() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        time.sleep(0.2)
+    fail("the program did not appear on the accessibility bus")
+
+
+def showing_nodes(node, depth=0):
+    try:
+        node.clear_cache()
+        s = node.get_state_set()
+    except gi.repository.GLib.Error:
+        return
+    if depth > 0 and not s.contains(Atspi.StateType.SHOWING):
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from showing_nodes(child, depth + 1)
+
+
+def name_of(node):
+    try:
+        return node.get_name() or ""
+    except gi.repository.GLib.Error:
+        return ""
+
+
+def first(app, accept):
+    for node in showing_nodes(app):
+        if accept(node):
+            return node
+    return None
+
+
+def wait_for(app, accept, what):
+    end = time.time() + WAIT
+    while time.time() < end:
+        node = first(app, accept)
+        if node is not None:
+            return node
+        time.sleep(0.2)
+    names = sorted({"%s:%s" % (n.get_role_name(), name_of(n)) for n in showing_nodes(app) if name_of(n)})
+    fail("%s did not show within %.0f s; showing: %s" % (what, WAIT, ", ".join(names)))
+
+
+def named(name):
+    return lambda n: name_of(n) == name
+
+
+def click(app, name):
+    def accept(node):
+        if name_of(node) != name:
+            return False
+        extents = node.get_extents(Atspi.CoordType.SCREEN)
+        return extents.width > 0 and extents.height > 0
+    # A control of the name that can take a click, before a label inside it.
+    node = wait_for(app, lambda n: accept(n) and n.get_role_name() in CLICKABLE, "a control called " + name)
+    e = node.get_extents(Atspi.CoordType.SCREEN)
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    # No --window: that would send the events with XSendEvent, which a real
+    # pointer never does; without it xdotool goes through XTEST.
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+
+
+def main():
+    pid = int(sys.argv[1])
+    args = sys.argv[2:]
+    app = find_app(pid)
+    while args:
+        command, argument = args.pop(0), args.pop(0)
+        if command == "click":
+            click(app, argument)
+            time.sleep(0.3)
+        elif command == "showing":
+            wait_for(app, named(argument), "something called " + argument)
+        elif command == "containing":
+            wait_for(app, lambda n: argument in name_of(n), "a name containing " + argument)
+        elif command == "gone":
+            end = time.time() + WAIT
+            while first(app, named(argument)) is not None:
+                if time.time() > end:
+                    fail("%s is still showing" % argument)
+                time.sleep(0.2)
+        else:
+            fail("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main()
