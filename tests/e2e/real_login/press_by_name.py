@@ -52,8 +52,18 @@ def showing_nodes(node, depth=0):
     if depth > 0 and not s.contains(Atspi.StateType.SHOWING):
         return
     yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
+    # The tree changes while it is walked (a page is replaced): a node that
+    # is gone by the time it is asked ends its branch, and the caller's wait
+    # walks again.
+    try:
+        count = node.get_child_count()
+    except gi.repository.GLib.Error:
+        return
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except gi.repository.GLib.Error:
+            return
         if child is not None:
             yield from showing_nodes(child, depth + 1)
 
@@ -67,8 +77,11 @@ def name_of(node):
 
 def first(app, accept):
     for node in showing_nodes(app):
-        if accept(node):
-            return node
+        try:
+            if accept(node):
+                return node
+        except gi.repository.GLib.Error:
+            continue  # gone while it was looked at
     return None
 
 
