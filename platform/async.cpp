@@ -111,4 +111,14 @@ void runAsync(std::function<void()> work, std::function<void()> onDone,
   });
 }
 
+std::string describeError(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
 }  // namespace nightdial

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace nightdial {
 
@@ -21,6 +22,10 @@ class Lifetime {
  private:
   std::shared_ptr<void> _alive;
 };
+
+/// The text of an error delivered as an exception: its what(), or "unknown
+/// error" for anything else (and for none).
+std::string describeError(std::exception_ptr error);
 
 namespace detail {
 /// Runs `work` on the worker pool.

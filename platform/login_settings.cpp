@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/settings.h"
+#include "platform/trim.h"
 
 namespace nightdial::settings {
 namespace {
@@ -23,13 +24,6 @@ constexpr const char* kKnownServers =
     "https://use.id,"
     "https://inrupt.net";
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -38,7 +32,7 @@ std::vector<std::string> splitList(const std::string& text) {
   while (start <= text.size()) {
     const auto comma = text.find(',', start);
     const auto end = comma == std::string::npos ? text.size() : comma;
-    if (auto item = trim(text.substr(start, end - start)); !item.empty()) items.push_back(std::move(item));
+    if (auto item = trimmed(text.substr(start, end - start)); !item.empty()) items.push_back(std::move(item));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -52,7 +46,7 @@ std::vector<std::string> knownServers() {
 }
 
 std::string defaultServer() {
-  const auto fromEnv = trim(value("NIGHTDIAL_DEFAULT_SERVER", ""));
+  const auto fromEnv = trimmed(value("NIGHTDIAL_DEFAULT_SERVER", ""));
   return fromEnv.empty() ? knownServers().front() : fromEnv;
 }
 
@@ -71,7 +65,7 @@ std::string providersUrl() { return value("NIGHTDIAL_PROVIDERS_URL", "https://so
 
 std::vector<std::string> resolvers() { return splitList(value("NIGHTDIAL_RESOLVERS", "1.1.1.1,8.8.8.8")); }
 
-std::string browserCommand() { return trim(value("NIGHTDIAL_BROWSER", "")); }
+std::string browserCommand() { return trimmed(value("NIGHTDIAL_BROWSER", "")); }
 
 std::chrono::seconds keyringTimeout() {
   const auto text = value("NIGHTDIAL_KEYRING_TIMEOUT", "");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "auth/session/host_and_port.h"
+#include "platform/trim.h"
 #include "platform/url.h"
 
 namespace nightdial {
@@ -15,13 +16,6 @@ constexpr milliseconds kServerTimeout{5000};
 constexpr milliseconds kBetweenTries{1000};
 constexpr milliseconds kResolverTimeout{3000};
 constexpr int kResolverPort = 443;
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 /// The address as a URL: as written when it names a scheme and a host, else
 /// taken as an https address.

@@ -1,16 +1,15 @@
 #include "frame/services/login/connection_failure_message.h"
 
+#include "platform/trim.h"
 #include "platform/url.h"
 
 namespace nightdial {
 namespace {
 
 std::string hostOf(const std::string& address) {
-  const auto first = address.find_first_not_of(" \t\r\n");
-  const auto last = address.find_last_not_of(" \t\r\n");
-  const std::string trimmed = first == std::string::npos ? std::string() : address.substr(first, last - first + 1);
-  if (auto url = Url::parse(trimmed)) return url->host();
-  if (auto url = Url::parse("https://" + trimmed)) return url->host();
+  const std::string text = trimmed(address);
+  if (auto url = Url::parse(text)) return url->host();
+  if (auto url = Url::parse("https://" + text)) return url->host();
   return address;
 }
 

@@ -6,16 +6,6 @@
 
 namespace nightdial {
 
-std::string describeError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 void loadCurrentWebId(WebIdQuery query, std::function<void(std::optional<std::string>)> onDone,
                       std::function<void(const std::string& error)> onError, std::weak_ptr<void> alive) {
   using Answer = std::optional<std::string>;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/async.h"
+
 namespace nightdial {
 
 /// How much of the stored login a reader wants to know.
@@ -25,8 +27,5 @@ enum class WebIdQuery {
 /// its text.
 void loadCurrentWebId(WebIdQuery query, std::function<void(std::optional<std::string>)> onDone,
                       std::function<void(const std::string& error)> onError, std::weak_ptr<void> alive);
-
-/// The text of an exception caught as `error`.
-std::string describeError(std::exception_ptr error);
 
 }  // namespace nightdial

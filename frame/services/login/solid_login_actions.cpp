@@ -9,8 +9,10 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/animation_dialog.h"
 #include "frame/views/login/secure_storage_error_dialog.h"
+#include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
+#include "platform/trim.h"
 #include "platform/url.h"
 
 namespace nightdial {
@@ -19,23 +21,6 @@ namespace {
 using std::chrono::seconds;
 
 constexpr int continueAnimation = 7;
-
-std::string describe(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // What Continue learns from the login side before it opens anything.
 struct ContinueState {
@@ -100,7 +85,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
               withLoginBackend<bool>([](LoginBackend& backend) { return backend.silentLogout(false); },
                                      [](bool) { SolidLoginStatusNotifier::instance().markLoggedOut(); },
                                      [](std::exception_ptr error) {
-                                       debugLog("SolidLoginActions", "performContinue: silentLogout: " + describe(error));
+                                       debugLog("SolidLoginActions", "performContinue: silentLogout: " + describeError(error));
                                        SolidLoginStatusNotifier::instance().markLoggedOut();
                                      },
                                      {});
@@ -108,7 +93,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
               if (done) done(false);
             },
             [flow, done, dialog, webId](std::exception_ptr error) {
-              debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describe(error));
+              debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describeError(error));
               dialog->close();
               SolidLoginAuthHandler::showConnectionFailure(flow, loginMessages::unableToCheckPod, webId);
               if (done) done(false);
@@ -116,7 +101,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
             flow.alive);
       },
       [flow, done](std::exception_ptr error) {
-        debugLog("SolidLoginActions", "performContinue: " + describe(error));
+        debugLog("SolidLoginActions", "performContinue: " + describeError(error));
         if (!flow.stillShown()) {
           if (done) done(false);
           return;
@@ -165,11 +150,11 @@ void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::st
         if (flow.stillShown()) {
           if (!loginBackendLoaded()) {
             // Not the keyring: the login side itself could not be had.
-            debugLog("SolidLoginActions", "performLogin: " + describe(error));
-            if (flow.showSnackbar) flow.showSnackbar(describe(error), seconds(5), true);
+            debugLog("SolidLoginActions", "performLogin: " + describeError(error));
+            if (flow.showSnackbar) flow.showSnackbar(describeError(error), seconds(5), true);
           } else {
             // The login state could not be read: the secure store is not there.
-            showSecureStorageError(flow.screen, describe(error));
+            showSecureStorageError(flow.screen, describeError(error));
           }
         }
         if (done) done(false);
@@ -190,7 +175,7 @@ void SolidLoginActions::performTryAnotherAccount(const WidgetContext& context,
         performLogin(finish);
       },
       [finish](std::exception_ptr error) {
-        debugLog("SolidLoginActions", "performTryAnotherAccount: " + describe(error));
+        debugLog("SolidLoginActions", "performTryAnotherAccount: " + describeError(error));
         finish(false);
       },
       {});

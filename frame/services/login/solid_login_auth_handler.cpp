@@ -9,12 +9,14 @@
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/animation_dialog.h"
+#include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
 #include "platform/package_info.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/timer.h"
+#include "platform/trim.h"
 
 namespace nightdial {
 namespace {
@@ -24,16 +26,6 @@ using std::chrono::seconds;
 
 // The loading animation the busy dialog of a login shows.
 constexpr int loginAnimation = 7;
-
-std::string describe(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
 
 // One browser login in progress: what its steps share.
 struct LoginRun {
@@ -64,10 +56,9 @@ bool SolidLoginAuthHandler::getStaySignedIn() { return prefsStore().getBool(stay
 void SolidLoginAuthHandler::setStaySignedIn(bool value) { prefsStore().setBool(staySignedInKey, value); }
 
 void SolidLoginAuthHandler::setLastWebId(const std::string& webId) {
-  const auto first = webId.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return;
-  const auto last = webId.find_last_not_of(" \t\r\n");
-  prefsStore().setString(lastWebIdKey, webId.substr(first, last - first + 1));
+  const std::string value = trimmed(webId);
+  if (value.empty()) return;
+  prefsStore().setString(lastWebIdKey, value);
 }
 
 void SolidLoginAuthHandler::clearSessionIfRequired(std::function<void()> done) {
@@ -84,7 +75,7 @@ void SolidLoginAuthHandler::clearSessionIfRequired(std::function<void()> done) {
                          [finish](bool) { finish(); },
                          [finish](std::exception_ptr error) {
                            debugLog("SolidLoginAuthHandler", "clearSessionIfRequired: deleteLogIn failed: " +
-                                                                  describe(error));
+                                                                  describeError(error));
                            finish();
                          },
                          {});
@@ -100,7 +91,7 @@ void SolidLoginAuthHandler::showConnectionFailure(const LoginFlowContext& flow, 
   withLoginBackend<NetworkStatus>([address](LoginBackend& backend) { return backend.diagnoseConnection(address); },
                                   show,
                                   [show](std::exception_ptr error) {
-                                    debugLog("SolidLoginAuthHandler", "diagnoseConnection: " + describe(error));
+                                    debugLog("SolidLoginAuthHandler", "diagnoseConnection: " + describeError(error));
                                     show(NetworkStatus::unknown);
                                   },
                                   flow.alive);
@@ -135,13 +126,13 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
             },
             [run](std::optional<LoginOutcome> result) { afterAuthentication(run, std::move(result)); },
             [run](std::exception_ptr error) {
-              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + describe(error));
+              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + describeError(error));
               afterAuthentication(run, std::nullopt);
             },
             {});
       },
       [run](std::exception_ptr error) {
-        debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describe(error));
+        debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describeError(error));
         if (run->flow.stillShown() && run->flow.showSnackbar)
           run->flow.showSnackbar(loginMessages::secureStorage, seconds(6), true);
         run->finish(false);
@@ -177,7 +168,7 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
               });
         },
         [run](std::exception_ptr error) {
-          debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describe(error));
+          debugLog("SolidLoginAuthHandler", "handleLogin: isUserLoggedIn() failed: " + describeError(error));
           run->closeDialog();
           if (run->flow.stillShown() && run->flow.showSnackbar)
             run->flow.showSnackbar(loginMessages::secureStorage, seconds(6), true);
@@ -246,7 +237,7 @@ void SolidLoginAuthHandler::proceedWithPodSetup(const LoginFlowContext& flow, co
       },
       onStructure,
       [onStructure](std::exception_ptr error) {
-        debugLog("SolidLoginAuthHandler", "initialStructureTest() failed: " + describe(error));
+        debugLog("SolidLoginAuthHandler", "initialStructureTest() failed: " + describeError(error));
         onStructure(std::nullopt);
       },
       flow.alive);

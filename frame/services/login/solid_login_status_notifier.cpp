@@ -8,16 +8,6 @@
 namespace nightdial {
 namespace {
 
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 }  // namespace
 
 SolidLoginStatusNotifier& SolidLoginStatusNotifier::instance() {
@@ -63,7 +53,7 @@ void SolidLoginStatusNotifier::refreshStatus(std::function<void(std::optional<st
       },
       [this, done](std::exception_ptr error) {
         _refreshing = false;
-        Logger("SolidLoginStatusNotifier").warning("SolidLoginStatusNotifier: refreshStatus failed: " + describe(error));
+        Logger("SolidLoginStatusNotifier").warning("SolidLoginStatusNotifier: refreshStatus failed: " + describeError(error));
         setWebId(std::nullopt);
         if (done) done(std::nullopt);
       },

@@ -21,11 +21,13 @@
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/views/theme/theme_mode.h"
 #include "frame/views/widget_style.h"
+#include "platform/async.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
 #include "platform/login_settings.h"
 #include "platform/package_info.h"
 #include "platform/services.h"
+#include "platform/trim.h"
 #include "platform/url.h"
 #include "platform/url_launcher.h"
 
@@ -41,23 +43,6 @@ constexpr const char* frameLogo = "assets/images/app_icon.png";
 constexpr int logoWidth = 200;
 // Room around the card for its shadow.
 constexpr int shadowRoom = 16;
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-std::string describe(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
 
 // Hands the login screen's values to the frame's login handler, so that it
 // can build an equivalent page after a logout.
@@ -150,7 +135,7 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
           backend.prewarm(clientId, uris);
           return true;
         },
-        {}, [](std::exception_ptr error) { debugLog("SolidLogin", "prewarm: " + describe(error)); }, {});
+        {}, [](std::exception_ptr error) { debugLog("SolidLogin", "prewarm: " + describeError(error)); }, {});
   }
   applyColours();
   refreshView();
@@ -476,7 +461,7 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
         });
       },
       [stop](std::exception_ptr error) {
-        debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describe(error));
+        debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describeError(error));
         stop();
       },
       _lifetime.token(), keyringReadLimit());

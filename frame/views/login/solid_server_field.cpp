@@ -9,16 +9,10 @@
 #include "frame/views/widget_style.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
+#include "platform/trim.h"
 
 namespace nightdial {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 

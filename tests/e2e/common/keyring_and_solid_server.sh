@@ -1,0 +1,18 @@
+# Sourced by an e2e wrapper once it runs in a private D-Bus session: a work
+# folder, an unlocked gnome-keyring in that session, and a Community Solid
+# Server on loopback, all removed when the wrapper exits.
+#   source keyring_and_solid_server.sh
+# Leaves $work (the folder) and $password (the keyring's) set, and the
+# server's variables (NIGHTDIAL_E2E_...) exported.
+work=$(mktemp -d)
+cleanup() {
+  solid_server_stop
+  rm -rf "$work"
+}
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+eval "$(printf '%s' "$password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../solid-server/start.sh" "$work/solid"
+trap cleanup EXIT
