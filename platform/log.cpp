@@ -89,4 +89,9 @@ void debugLog(std::string_view owner, std::string_view message) {
   writeLine(line);
 }
 
+void debugPrint(std::string_view line) {
+  if (!Logger::enabled(LogLevel::fine)) return;
+  writeLine(line);
+}
+
 }  // namespace nightdial

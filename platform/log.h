@@ -33,4 +33,8 @@ class Logger {
 /// The frame's plain debug line: "ClassName => message".
 void debugLog(std::string_view owner, std::string_view message);
 
+/// A debug line given whole ("Security key saved"), for the messages whose
+/// text names its own owner or none.
+void debugPrint(std::string_view line);
+
 }  // namespace nightdial

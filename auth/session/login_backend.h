@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nightdial {
@@ -21,6 +22,30 @@ struct LoginOutcome {
 /// What the network diagnosis found out about a server address, in this
 /// order.
 enum class NetworkStatus { offline, unknownHost, unreachable, reachable, unknown };
+
+/// The files that must exist in each of the app's Pod folders: folder path
+/// and file names, in the order they are checked and created.
+using PodFileLists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+/// The app's folders (Pod-relative, parents first) and files in the Pod.
+struct PodLayout {
+  std::vector<std::string> folders;
+  PodFileLists files;
+};
+
+/// What became of a security key typed by the user.
+enum class SecurityKeyCheck {
+  accepted,  ///< it verifies against the Pod and is now held and stored
+  wrongKey,  ///< it does not verify; nothing was held or stored
+};
+
+/// The status of the key file (enc-keys.ttl) in the Pod of the current login.
+struct KeyFileStatus {
+  std::string url;
+  /// The status as its name: "exist", "notExist", "forbidden" or "unknown".
+  std::string status;
+  bool exists() const { return status == "exist"; }
+};
 
 /// What the Pod structure test found: whether every default folder and file
 /// of the app is there, and what is missing.
@@ -84,8 +109,34 @@ class LoginBackend {
   /// Checks that the app's default folders and files exist in the Pod of the
   /// current login. `files` maps a folder to the file names in it. Throws
   /// when the Pod cannot be asked.
-  virtual PodStructure initialStructureTest(const std::vector<std::string>& folders,
-                                            const std::map<std::string, std::vector<std::string>>& files) = 0;
+  virtual PodStructure initialStructureTest(const std::vector<std::string>& folders, const PodFileLists& files) = 0;
+  /// The app's default folders and files in the Pod.
+  virtual PodLayout defaultPodLayout() = 0;
+  /// Remembers on this device that the Pod of the current login is set up
+  /// for the app (after a complete structure test or a set-up).
+  virtual void markPodStructureInitialised() = 0;
+  /// Forgets that mark (set-up is needed, or another account logged in).
+  /// Never throws.
+  virtual void clearPodStructureInitialised() = 0;
+  /// Creates what is missing in the Pod: the folders in order, the keys
+  /// from `securityKey` (or verifies it against the keys already there),
+  /// the access lists and the permissions log. Throws on failure; what()
+  /// is the text shown after "Setup failed: ".
+  virtual void initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
+                       const std::vector<std::string>& missingFiles) = 0;
+
+  // The security key. The key text is copied into wiped memory at once;
+  // the caller wipes its own copy.
+
+  /// Whether a security key is held that verifies against the Pod. A stored
+  /// key that no longer verifies is removed from the device.
+  virtual bool hasSecurityKey() = 0;
+  /// Verifies the key against the Pod; on success holds it and stores it
+  /// in the secure store. Does nothing when a verified key is already held.
+  /// Failures other than a wrong key throw.
+  virtual SecurityKeyCheck setSecurityKey(const std::string& securityKey) = 0;
+  /// The status of the key file in the Pod. Throws when it cannot be asked.
+  virtual KeyFileStatus keyFileStatus() = 0;
 
   /// Why `address` could not be reached: offline, unknown name, not
   /// answering, or reachable.

@@ -85,7 +85,7 @@ bool SessionLoginBackend::logoutPod() { return _session.logoutPod(); }
 bool SessionLoginBackend::silentLogout(bool keepSecurityKey) { return _session.silentLogout(keepSecurityKey); }
 
 PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::string>& folders,
-                                                       const std::map<std::string, std::vector<std::string>>& files) {
+                                                       const PodFileLists& files) {
   const auto webId = _session.getWebId();
   if (!webId || webId->empty()) throw std::runtime_error("No login: the Pod cannot be checked");
   PodRestClient pod(podTokenSource(), _http);
@@ -110,6 +110,20 @@ PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::st
   debugLog(kOwner, std::string("initialStructureTest: ") + (structure.allPresent ? "all present" : "incomplete"));
   return structure;
 }
+
+// The Pod set-up and the security key are wired to the key layer next;
+// until then they refuse plainly rather than pretend.
+PodLayout SessionLoginBackend::defaultPodLayout() { return {}; }
+void SessionLoginBackend::markPodStructureInitialised() {}
+void SessionLoginBackend::clearPodStructureInitialised() {}
+void SessionLoginBackend::initPod(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) {
+  throw std::logic_error("Pod set-up is not available yet");
+}
+bool SessionLoginBackend::hasSecurityKey() { return false; }
+SecurityKeyCheck SessionLoginBackend::setSecurityKey(const std::string&) {
+  throw std::logic_error("Security keys are not available yet");
+}
+KeyFileStatus SessionLoginBackend::keyFileStatus() { throw std::logic_error("Security keys are not available yet"); }
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
   return nightdial::diagnoseConnection(address);

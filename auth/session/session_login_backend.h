@@ -30,7 +30,15 @@ class SessionLoginBackend final : public LoginBackend {
   bool logoutPod() override;
   bool silentLogout(bool keepSecurityKey) override;
   PodStructure initialStructureTest(const std::vector<std::string>& folders,
-                                    const std::map<std::string, std::vector<std::string>>& files) override;
+                                    const PodFileLists& files) override;
+  PodLayout defaultPodLayout() override;
+  void markPodStructureInitialised() override;
+  void clearPodStructureInitialised() override;
+  void initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
+               const std::vector<std::string>& missingFiles) override;
+  bool hasSecurityKey() override;
+  SecurityKeyCheck setSecurityKey(const std::string& securityKey) override;
+  KeyFileStatus keyFileStatus() override;
   NetworkStatus diagnoseConnection(const std::string& address) override;
 
   SolidSession& session() { return _session; }

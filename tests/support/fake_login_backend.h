@@ -38,6 +38,20 @@ class FakeLoginBackend final : public LoginBackend {
     bool browserWaits = false;
     bool browserReleased = false;
     PodStructure structure{true, {}, {}, {}, {}};
+    PodLayout layout;
+    /// The security key the Pod's key file verifies; empty: the Pod has no
+    /// key file (keyFileStatus answers "notExist").
+    std::string podKey;
+    /// The key held after a successful check, and the one in the secure
+    /// store.
+    bool keyHeld = false;
+    std::optional<std::string> storedKey;
+    /// Whether the "Pod initialised" mark is set.
+    bool podMarked = false;
+    /// When set, initPod throws this text.
+    std::optional<std::string> initPodError;
+    /// When set, initPod and setSecurityKey wait until releaseBrowser().
+    bool keyWorkWaits = false;
     NetworkStatus diagnosis = NetworkStatus::reachable;
     std::vector<std::string> calls;
   };
@@ -84,6 +98,8 @@ class FakeLoginBackend final : public LoginBackend {
   bool deleteLogIn() override {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("deleteLogIn");
+    _state.keyHeld = false;
+    _state.storedKey.reset();
     _state.storedWebId.reset();
     _state.valid = false;
     return true;
@@ -94,16 +110,78 @@ class FakeLoginBackend final : public LoginBackend {
   bool silentLogout(bool keepSecurityKey) override {
     std::lock_guard lock(_mutex);
     _state.calls.push_back(keepSecurityKey ? "silentLogout:keepKey" : "silentLogout");
+    _state.keyHeld = false;
+    if (!keepSecurityKey) _state.storedKey.reset();
     _state.storedWebId.reset();
     _state.valid = false;
     return true;
   }
 
-  PodStructure initialStructureTest(const std::vector<std::string>&,
-                                    const std::map<std::string, std::vector<std::string>>&) override {
+  PodStructure initialStructureTest(const std::vector<std::string>&, const PodFileLists&) override {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("initialStructureTest");
     return _state.structure;
+  }
+
+  PodLayout defaultPodLayout() override {
+    std::lock_guard lock(_mutex);
+    return _state.layout;
+  }
+
+  void markPodStructureInitialised() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("markPodStructureInitialised");
+    _state.podMarked = true;
+  }
+
+  void clearPodStructureInitialised() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("clearPodStructureInitialised");
+    _state.podMarked = false;
+  }
+
+  // Like the real set-up: a Pod with a key file takes only its own key;
+  // one without gets the typed key as its new key.
+  void initPod(const std::string& securityKey, const std::vector<std::string>&,
+               const std::vector<std::string>&) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("initPod");
+    if (_state.keyWorkWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    if (_state.initPodError) throw std::runtime_error(*_state.initPodError);
+    if (!_state.podKey.empty() && _state.podKey != securityKey)
+      throw std::runtime_error("SecurityKeyVerificationException: Unable to verify the security key!");
+    _state.podKey = securityKey;
+    _state.keyHeld = true;
+    _state.storedKey = securityKey;
+    _state.podMarked = true;
+    _state.structure = PodStructure{true, {}, {}, {}, {}};
+  }
+
+  bool hasSecurityKey() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("hasSecurityKey");
+    if (_state.keyHeld) return true;
+    if (!_state.storedKey) return false;
+    if (*_state.storedKey == _state.podKey && !_state.podKey.empty()) return _state.keyHeld = true;
+    _state.storedKey.reset();
+    return false;
+  }
+
+  SecurityKeyCheck setSecurityKey(const std::string& securityKey) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("setSecurityKey");
+    if (_state.keyWorkWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    if (_state.keyHeld) return SecurityKeyCheck::accepted;
+    if (_state.podKey.empty() || securityKey != _state.podKey) return SecurityKeyCheck::wrongKey;
+    _state.keyHeld = true;
+    _state.storedKey = securityKey;
+    return SecurityKeyCheck::accepted;
+  }
+
+  KeyFileStatus keyFileStatus() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("keyFileStatus");
+    return {"http://localhost:3000/alice/nightdial/encryption/enc-keys.ttl", _state.podKey.empty() ? "notExist" : "exist"};
   }
 
   NetworkStatus diagnoseConnection(const std::string& address) override {

@@ -58,7 +58,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
           if (done) done(false);
           return;
         }
-        if (!state.loggedIn || flow.defaultFolders.empty()) {
+        if (!state.loggedIn) {
           const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
           if (done) done(opened);
           return;
@@ -68,7 +68,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
         const std::string webId = state.webId.value_or("");
         withLoginBackend<PodStructure>(
             [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) {
-              return backend.initialStructureTest(folders, files);
+              return checkPodStructure(backend, folders, files);
             },
             [flow, done, dialog](PodStructure structure) {
               dialog->close();

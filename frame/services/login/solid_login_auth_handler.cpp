@@ -194,6 +194,16 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
 
 }  // namespace
 
+PodStructure checkPodStructure(LoginBackend& backend, const std::vector<std::string>& folders,
+                               const PodFileLists& files) {
+  if (!folders.empty() || !files.empty()) return backend.initialStructureTest(folders, files);
+  const PodLayout layout = backend.defaultPodLayout();
+  // Nothing to look for: an app without default folders and files has
+  // them all.
+  if (layout.folders.empty() && layout.files.empty()) return PodStructure{true, {}, {}, {}, {}};
+  return backend.initialStructureTest(layout.folders, layout.files);
+}
+
 void SolidLoginAuthHandler::proceedWithPodSetup(const LoginFlowContext& flow, const std::string& server,
                                                 LoginFlowDone done) {
   auto onStructure = [flow, server, done](std::optional<PodStructure> structure) {
@@ -208,8 +218,16 @@ void SolidLoginAuthHandler::proceedWithPodSetup(const LoginFlowContext& flow, co
     }
     if (!flow.staySignedIn) prefsStore().setBool(clearSessionKey, true);
     if (structure->allPresent) {
-      pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
-      if (done) done(true);
+      auto openApp = [flow, done] {
+        const bool opened = flow.stillShown() && pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+        if (done) done(opened);
+      };
+      auto& keyPrompt = LoginFlowHooks::instance().keyPrompt;
+      if (keyPrompt) {
+        keyPrompt(flow, openApp);
+      } else {
+        openApp();
+      }
       return;
     }
     const bool isUpdate = podNeedsOnlyUpdate(*structure);
@@ -225,11 +243,16 @@ void SolidLoginAuthHandler::proceedWithPodSetup(const LoginFlowContext& flow, co
   };
   withLoginBackend<std::optional<PodStructure>>(
       [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) -> std::optional<PodStructure> {
-        // Nothing to look for: an app without default folders and files
-        // has them all.
-        if (folders.empty() && files.empty()) return PodStructure{true, {}, {}, {}, {}};
         try {
-          return backend.initialStructureTest(folders, files);
+          const PodStructure structure = checkPodStructure(backend, folders, files);
+          // The mark follows what was found: set for a complete Pod, gone
+          // for one that needs the set-up.
+          if (structure.allPresent) {
+            backend.markPodStructureInitialised();
+          } else {
+            backend.clearPodStructureInitialised();
+          }
+          return structure;
         } catch (const std::exception& error) {
           debugLog("SolidLoginAuthHandler", std::string("initialStructureTest() failed: ") + error.what());
           return std::nullopt;

@@ -33,7 +33,7 @@ struct LoginFlowContext {
   std::string clientId;
   std::vector<std::string> redirectUris;
   std::vector<std::string> defaultFolders;
-  std::map<std::string, std::vector<std::string>> defaultFiles;
+  PodFileLists defaultFiles;
   /// The server used when the field is empty.
   std::string defaultServer;
   /// Whether the busy dialog of this login was cancelled.
@@ -48,6 +48,12 @@ struct LoginFlowContext {
   /// The screen is still shown and its answers are wanted.
   bool stillShown() const { return !alive.expired() && screen.shown(); }
 };
+
+/// The structure test of the Pod of the current login over the flow's
+/// folders and files, or over the app's default layout when the flow names
+/// none. Blocking: runs on the login side's thread.
+PodStructure checkPodStructure(LoginBackend& backend, const std::vector<std::string>& folders,
+                               const PodFileLists& files);
 
 /// Answers whether the app's first screen (or the set-up screen) was opened.
 using LoginFlowDone = std::function<void(bool opened)>;
@@ -66,6 +72,10 @@ struct LoginFlowHooks {
   /// update. Empty: the announcement shows and the login screen stays.
   std::function<std::unique_ptr<Page>(const PodStructure& missing, const LoginFlowContext& flow, bool isUpdate)>
       initialSetup;
+  /// Makes sure a verified security key is held once the Pod is complete,
+  /// asking the user for it when needed, and then calls `openApp` (whether
+  /// or not a key was given). Empty: the app opens at once.
+  std::function<void(const LoginFlowContext& flow, std::function<void()> openApp)> keyPrompt;
   /// Opens the account registration for `server` (trimmed, never empty).
   /// Empty: the server's address opens in the browser.
   std::function<void(const WidgetContext& context, const std::string& server)> registerAccount;

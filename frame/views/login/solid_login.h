@@ -116,7 +116,7 @@ class SolidLogin final : public Page {
   std::string _appVersion;
   bool _dialogCanceled = false;
   std::vector<std::string> _defaultFolders;
-  std::map<std::string, std::vector<std::string>> _defaultFiles;
+  PodFileLists _defaultFiles;
   Glib::RefPtr<Gdk::Pixbuf> _backgroundImage;
   Glib::RefPtr<Gdk::Pixbuf> _logoImage;
   bool _imagesResolved = false;

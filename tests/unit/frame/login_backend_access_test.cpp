@@ -44,9 +44,16 @@ class ScriptedBackend : public LoginBackend {
   bool logoutPod() override { return true; }
   bool silentLogout(bool) override { return true; }
   PodStructure initialStructureTest(const std::vector<std::string>&,
-                                    const std::map<std::string, std::vector<std::string>>&) override {
+                                    const PodFileLists&) override {
     return {true, {}, {}, {}, {}};
   }
+  PodLayout defaultPodLayout() override { return {}; }
+  void markPodStructureInitialised() override {}
+  void clearPodStructureInitialised() override {}
+  void initPod(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  bool hasSecurityKey() override { return false; }
+  SecurityKeyCheck setSecurityKey(const std::string&) override { return SecurityKeyCheck::wrongKey; }
+  KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
 };
 

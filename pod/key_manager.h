@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/crypto/bytes.h"
+#include "platform/crypto/secure_buffer.h"
+#include "pod/individual_key_manager.h"
+#include "pod/shared_key_manager.h"
+
+namespace nightdial {
+
+class SecureStore;
+
+/// The user's keys for the whole process: the security key (from the secure
+/// store or typed), the master key derived from it and verified against the
+/// Pod's key file, the key file's contents, the private key, and the
+/// individual and shared key tables. The master key is never stored; the
+/// security key only in the secure store. Every secret sits in a
+/// SecureBuffer and is wiped when dropped.
+///
+/// Calls block (network, keyring, Argon2id) and are made off the UI thread.
+/// Thread-safe: the state is guarded; two overlapping first uses may both
+/// derive the master key, and the results are equal.
+class KeyManager {
+ public:
+  /// The process-wide key state.
+  static KeyManager& instance();
+
+  /// Where the security key is kept on the device (the login side installs
+  /// the keyring at start). Until one is installed, reads answer no key and
+  /// writes fail.
+  void setSecureStore(std::shared_ptr<SecureStore> store);
+
+  /// Whether a security key is known that verifies against the Pod. A stored
+  /// key that no longer verifies is forgotten (and removed from the store).
+  bool hasSecurityKey();
+  /// Verifies `securityKey` against the Pod and keeps it (held and stored).
+  /// Does nothing when a verified key is already held. A wrong key throws
+  /// SecurityKeyVerificationException and nothing is held or stored.
+  void setSecurityKey(std::string_view securityKey);
+  /// The 32-byte master key. Throws "You must first set the security key!"
+  /// without a key.
+  SecureBuffer getMasterKey();
+  /// The Pod's verification key (the "encKey" text).
+  std::string getVerificationKey();
+  /// The private key as PEM, decrypted with the master key on first use.
+  SecureBuffer getPrivateKey();
+  /// Makes new keys for a Pod that has none: salt, master key, an RSA-2048
+  /// key pair; writes enc-keys.ttl, an empty ind-keys.ttl and
+  /// public-key.ttl, and stores the security key.
+  void initPodKeys(std::string_view securityKey);
+  /// With the keys verified: writes an empty ind-keys.ttl when `individualKeys`
+  /// and the public key derived from the private key when `publicKey` (a
+  /// set-up that stopped after the key file).
+  void completePodKeys(bool individualKeys, bool publicKey);
+  /// Removes the stored security key and drops the security key, the master
+  /// key and every decrypted key. Never throws.
+  void forgetSecurityKey();
+  /// Drops all key state; the stored key too unless `keepStoredSecurityKey`.
+  /// Never throws.
+  void clear(bool keepStoredSecurityKey = false);
+
+  /// The user's own key of the resource at `url`, or nothing.
+  std::optional<SecureBuffer> getIndividualKey(const std::string& url);
+  /// Enters `key` for the Pod-relative `path` and saves ind-keys.ttl.
+  void addIndividualKey(ByteView key, const std::string& path, bool isFile = true);
+  /// Removes the key of `path` and saves ind-keys.ttl.
+  void removeIndividualKey(const std::string& path);
+  /// The key another user shared for the document at `url`, or nothing.
+  std::optional<SecureBuffer> getSharedIndividualKey(const std::string& url);
+
+  IndividualKeyManager& individualKeys() { return _individualKeys; }
+  SharedKeyManager& sharedKeys() { return _sharedKeys; }
+
+ private:
+  KeyManager() = default;
+
+  std::mutex _mutex;
+  std::shared_ptr<SecureStore> _store;
+  IndividualKeyManager _individualKeys;
+  SharedKeyManager _sharedKeys;
+};
+
+}  // namespace nightdial
