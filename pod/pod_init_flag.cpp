@@ -1,0 +1,36 @@
+#include "pod/pod_init_flag.h"
+
+#include "platform/keyring/secure_store.h"
+#include "platform/log.h"
+#include "pod/paths.h"
+#include "pod/pod_exceptions.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+
+std::string podInitFlagName() {
+  const auto webId = sessionWebId();
+  if (!webId || webId->empty()) throw NotLoggedInException("Cannot check initialisation flag without logging in");
+  return "_pod_init_done_" + appDirName() + "_" + *webId;
+}
+
+void markPodStructureInitialised(SecureStore& store) {
+  const std::string name = podInitFlagName();
+  // Deleted first, then written, as every secure-store write of the key
+  // layer does.
+  store.remove(name);
+  store.write(name, "true");
+}
+
+void clearPodStructureInitialised(SecureStore& store) {
+  try {
+    const std::string name = podInitFlagName();
+    if (store.containsKey(name)) store.remove(name);
+  } catch (const NotLoggedInException&) {
+    // No login, no flag.
+  } catch (const std::exception& error) {
+    debugPrint(std::string("clearPodStructureInitialised() failed: ") + error.what());
+  }
+}
+
+}  // namespace nightdial
