@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "auth/session/session_login_backend.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/rsa.h"
 #include "pod/pod_exceptions.h"
@@ -94,21 +95,33 @@ TEST_F(PodSetupE2e, TheKeyVerifiesAfterARestartAndANewDeviceMustTypeIt) {
   setUpPod(kKey);
   EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), kKey);
 
-  // A restart: the key state is gone from memory, the keyring keeps the key.
+  // The login side as the frame reaches it, on the same keyring and Pod
+  // client.
+  LoginBackendServices services;
+  services.openUrl = [](const std::string&) { return false; };
+  services.bringWindowToFront = [] {};
+  SessionLoginBackend backend(keyring, transport, services);
+  const KeyFileStatus keyFile = backend.keyFileStatus();
+  EXPECT_EQ(keyFile.url, app("encryption/enc-keys.ttl"));
+  EXPECT_TRUE(keyFile.exists());
+
+  // A restart: the key state is gone from memory, the keyring keeps the
+  // key, and it verifies without being asked for.
   KeyManager::instance().clear(true);
-  EXPECT_TRUE(KeyManager::instance().hasSecurityKey());
+  EXPECT_TRUE(backend.hasSecurityKey());
 
   // A new device: nothing in the keyring; a wrong key is refused and
   // nothing is stored, the right one is taken and stored.
   KeyManager::instance().clear();
   EXPECT_FALSE(keyring->containsKey("_solid_security_key"));
-  EXPECT_FALSE(KeyManager::instance().hasSecurityKey());
-  EXPECT_THROW(KeyManager::instance().setSecurityKey(kKey + " "), SecurityKeyVerificationException);
+  EXPECT_FALSE(backend.hasSecurityKey());
+  EXPECT_EQ(backend.setSecurityKey(kKey + " "), SecurityKeyCheck::wrongKey);
   EXPECT_FALSE(keyring->containsKey("_solid_security_key"));
-  EXPECT_NO_THROW(KeyManager::instance().setSecurityKey(kKey));
+  EXPECT_FALSE(backend.hasSecurityKey());
+  EXPECT_EQ(backend.setSecurityKey(kKey), SecurityKeyCheck::accepted);
   EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), kKey);
   KeyManager::instance().clear(true);
-  EXPECT_TRUE(KeyManager::instance().hasSecurityKey());
+  EXPECT_TRUE(backend.hasSecurityKey());
 }
 
 TEST_F(PodSetupE2e, AnUpdateCreatesOnlyTheMissingList) {
