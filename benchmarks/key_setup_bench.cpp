@@ -51,11 +51,10 @@ struct Bench {
   }
 
   /// A new app folder that the Pod has never seen, and its structure test.
-  PodStructure freshFolder() {
+  PodStructureCheck freshFolder() {
     setAppDirName("bench-" + std::to_string(++folders));
     KeyManager::instance().clear();
-    const PodLayout layout = backend->defaultPodLayout();
-    return backend->initialStructureTest(layout.folders, layout.files);
+    return initialStructureTest(generateDefaultFolders(), generateDefaultFiles());
   }
 };
 
@@ -100,8 +99,8 @@ double longestStallWhile(std::function<bool(LoginBackend&)> work) {
 
 void BM_VerifySecurityKey(benchmark::State& state) {
   Bench& b = bench();
-  const PodStructure fresh = b.freshFolder();
-  b.backend->initPod(kKey, fresh.missingFolders, fresh.missingFiles);
+  const PodStructureCheck fresh = b.freshFolder();
+  b.backend->initPod(kKey, fresh.folders, fresh.files);
   for (auto _ : state) {
     state.PauseTiming();
     KeyManager::instance().clear();  // a new device: the key must be typed
@@ -114,16 +113,16 @@ void BM_InitPod(benchmark::State& state) {
   Bench& b = bench();
   for (auto _ : state) {
     state.PauseTiming();
-    const PodStructure fresh = b.freshFolder();
+    const PodStructureCheck fresh = b.freshFolder();
     state.ResumeTiming();
-    b.backend->initPod(kKey, fresh.missingFolders, fresh.missingFiles);
+    b.backend->initPod(kKey, fresh.folders, fresh.files);
   }
 }
 
 void BM_MainLoopStallDuringKeyVerification(benchmark::State& state) {
   Bench& b = bench();
-  const PodStructure fresh = b.freshFolder();
-  b.backend->initPod(kKey, fresh.missingFolders, fresh.missingFiles);
+  const PodStructureCheck fresh = b.freshFolder();
+  b.backend->initPod(kKey, fresh.folders, fresh.files);
   double longest = 0;
   for (auto _ : state) {
     KeyManager::instance().clear();
@@ -138,9 +137,9 @@ void BM_MainLoopStallDuringInitPod(benchmark::State& state) {
   Bench& b = bench();
   double longest = 0;
   for (auto _ : state) {
-    const PodStructure fresh = b.freshFolder();
+    const PodStructureCheck fresh = b.freshFolder();
     longest = std::max(longest, longestStallWhile([fresh](LoginBackend& backend) {
-                         backend.initPod(kKey, fresh.missingFolders, fresh.missingFiles);
+                         backend.initPod(kKey, fresh.folders, fresh.files);
                          return true;
                        }));
   }
