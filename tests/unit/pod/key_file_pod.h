@@ -208,4 +208,13 @@ inline std::string keyTestLog(std::size_t from = 0) {
   return from < all.size() ? all.substr(from) : std::string();
 }
 
+/// A test key of tests/data/keys ("test_rsa_pkcs1_private.pem", ...).
+inline std::string readTestKey(const std::string& name) {
+  const char* dir = std::getenv("NIGHTDIAL_TESTDATA");
+  std::ifstream in(std::string(dir ? dir : "tests/data") + "/keys/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace nightdial::test

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/crypto/base64.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/rsa.h"
@@ -22,14 +19,6 @@ namespace {
 
 using test::KeyFilePod;
 
-std::string readKeyFile(const std::string& name) {
-  const char* dir = std::getenv("NIGHTDIAL_TESTDATA");
-  std::ifstream in(std::string(dir ? dir : "tests/data") + "/keys/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// One entry of shared-keys.ttl as the sharing user's app writes it.
 struct SharedEntry {
   std::string documentUrl;
@@ -45,7 +34,7 @@ class SharedKeyManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sharedFile = KeyFilePod::alicePath(getSharedKeyFilePath());
-    privatePem = readKeyFile("test_rsa_pkcs1_private.pem");
+    privatePem = test::readTestKey("test_rsa_pkcs1_private.pem");
     ASSERT_FALSE(privatePem.empty()) << "test key not found";
   }
 
@@ -147,7 +136,7 @@ TEST_F(SharedKeyManagerTest, PrivateKeysInPkcs1AndPkcs8FormBothDecrypt) {
   writeShared({{bobDoc, "nightdial/data/shared.ttl", "acl", base64Encode(key1)}});
   for (const char* file : {"test_rsa_pkcs1_private.pem", "test_rsa_pkcs8_private.pem"}) {
     SharedKeyManager manager;
-    const std::string pem = readKeyFile(file);
+    const std::string pem = test::readTestKey(file);
     ASSERT_NE(pem.find(std::string(file).find("pkcs1") != std::string::npos ? "BEGIN RSA PRIVATE KEY"
                                                                             : "BEGIN PRIVATE KEY"),
               std::string::npos);
