@@ -58,7 +58,8 @@ IndKeyTable readIndKeyFile() {
     record.ivB64 = *iv;
     // Other apps of the family may write an entry under a subject of their
     // own; lookups go by the file URL of the path, so the entry goes there.
-    table.insertOrAssign(getFileUrl(record.path), std::move(record));
+    const std::string url = getFileUrl(record.path);
+    table.insertOrAssign(url, std::move(record));
   }
   return table;
 }
