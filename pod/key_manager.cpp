@@ -136,12 +136,18 @@ bool KeyManager::hasSecurityKey() {
     const SecureBuffer masterKey = _resolveMasterKey(*securityKey, generation);
     _hold(generation, nullptr, masterKey, nullptr);
     return true;
+  } catch (const SecurityKeyVerificationException& error) {
+    log("hasSecurityKey() error: " + errorTypeName(error));
+    forgetSecurityKey();
   } catch (const std::exception& error) {
+    // The Pod could not be read (offline, a server error, a broken key
+    // file): that says nothing against the key, so the stored key is kept.
+    // Forgetting it here would make a user who relies on the device's copy
+    // lose the key, and with it the data, over a passing outage.
     log("hasSecurityKey() error: " + errorTypeName(error));
   } catch (...) {
     log("hasSecurityKey() error: unknown");
   }
-  forgetSecurityKey();
   return false;
 }
 

@@ -181,6 +181,17 @@ TEST_F(KeyManagerTest, AKeyFileWhoseEncKeyChangedByOneCharacterRemovesTheStoredK
   EXPECT_THROW(km().setSecurityKey("k1"), SecurityKeyVerificationException);
 }
 
+TEST_F(KeyManagerTest, APodThatCannotBeReadKeepsTheStoredKey) {
+  km().initPodKeys("k1");
+  restart();
+  pod.failRequests("GET", "enc-keys.ttl", 500);
+  EXPECT_FALSE(km().hasSecurityKey());
+  EXPECT_EQ(store->read(storeEntry), "k1") << "an outage says nothing against the key";
+  EXPECT_NE(readLog().find("KeyManager => hasSecurityKey() error: runtime_error\n"), std::string::npos);
+  pod.answerNormally();
+  EXPECT_TRUE(km().hasSecurityKey());
+}
+
 TEST_F(KeyManagerTest, WithoutALoginHasSecurityKeyIsFalseAndLeavesTheStoredKeyAlone) {
   km().initPodKeys("k1");
   restart();
