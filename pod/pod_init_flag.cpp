@@ -2,6 +2,7 @@
 
 #include "platform/keyring/secure_store.h"
 #include "platform/log.h"
+#include "pod/key_storage.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/web_id_source.h"
@@ -15,17 +16,13 @@ std::string podInitFlagName() {
 }
 
 void markPodStructureInitialised(SecureStore& store) {
-  const std::string name = podInitFlagName();
-  // Deleted first, then written, as every secure-store write of the key
-  // layer does.
-  store.remove(name);
-  store.write(name, "true");
+  writeToSecureStorage(store, podInitFlagName(), asBytes("true"));
 }
 
 void clearPodStructureInitialised(SecureStore& store) {
   try {
     const std::string name = podInitFlagName();
-    if (store.containsKey(name)) store.remove(name);
+    if (store.containsKey(name)) deleteFromSecureStorage(store, name);
   } catch (const NotLoggedInException&) {
     // No login, no flag.
   } catch (const std::exception& error) {

@@ -119,8 +119,13 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
   ASSERT_EQ(keyedSubjects(read(indKeyUrl)).size(), 1u);
   const std::string newIv = single(individual, documentUrl, vocab::term::iv);
   EXPECT_NE(newIv, base64Encode(entryIv));
-  const std::string withOldKey =
-      decryptData(single(individual, documentUrl, vocab::term::sessionKey), legacyMaster, base64Decode(newIv));
+  std::string withOldKey;
+  try {
+    withOldKey =
+        decryptData(single(individual, documentUrl, vocab::term::sessionKey), legacyMaster, base64Decode(newIv));
+  } catch (const std::exception&) {
+    // Refused outright (the padding does not come out right).
+  }
   EXPECT_NE(withOldKey, base64Encode(documentKey));
   KeyManager::instance().clear(true);
   ASSERT_TRUE(KeyManager::instance().hasSecurityKey());
