@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "auth/session/session_login_backend.h"
 #include "frame/services/login/login_backend_access.h"
 #include "platform/fake/memory_secure_store.h"
 #include "platform/net/curl_http_client.h"
+#include "platform/crypto/random.h"
+#include "pod/key_derivation.h"
 #include "pod/key_manager.h"
 #include "pod/paths.h"
 #include "pod/pod_structure.h"
@@ -97,6 +100,14 @@ double longestStallWhile(std::function<bool(LoginBackend&)> work) {
   return static_cast<double>(state.longest) / 1000.0;
 }
 
+/// The derivation alone: Argon2id and the two HKDF outputs.
+void BM_DeriveKeys(benchmark::State& state) {
+  const Bytes salt = randomBytes(16);
+  for (auto _ : state) benchmark::DoNotOptimize(deriveKeys(asBytes(kKey), salt));
+}
+
+/// What a typed key costs on a new device: the key file read, the
+/// derivation, the comparison and the keyring write.
 void BM_VerifySecurityKey(benchmark::State& state) {
   Bench& b = bench();
   const PodStructureCheck fresh = b.freshFolder();
@@ -146,10 +157,27 @@ void BM_MainLoopStallDuringInitPod(benchmark::State& state) {
   state.counters["longest_stall_ms"] = longest;
 }
 
-BENCHMARK(BM_VerifySecurityKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InitPod)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_MainLoopStallDuringKeyVerification)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MainLoopStallDuringInitPod)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+/// The reference: the same loop while the bridge's call only sleeps for
+/// about as long as a set-up takes, so the stalls above can be told from
+/// the machine's own timer jitter.
+void BM_MainLoopStallWhileIdle(benchmark::State& state) {
+  bench();
+  double longest = 0;
+  for (auto _ : state) {
+    longest = std::max(longest, longestStallWhile([](LoginBackend&) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                         return true;
+                       }));
+  }
+  state.counters["longest_stall_ms"] = longest;
+}
+
+BENCHMARK(BM_DeriveKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VerifySecurityKey)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_InitPod)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_MainLoopStallDuringKeyVerification)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MainLoopStallDuringInitPod)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_MainLoopStallWhileIdle)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 }  // namespace nightdial
