@@ -2,11 +2,11 @@
 
 #include "auth/server_clock.h"
 #include "auth/session/network_diagnosis.h"
+#include "auth/session/security_key_hook.h"
+#include "platform/crypto/secure_buffer.h"
 #include "platform/log.h"
 #include "platform/login_settings.h"
 #include "platform/net/http_clients.h"
-#include "auth/session/security_key_hook.h"
-#include "platform/crypto/secure_buffer.h"
 #include "pod/key_manager.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
