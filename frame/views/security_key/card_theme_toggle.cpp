@@ -17,8 +17,6 @@ CardThemeToggle::CardThemeToggle() {
   add(*_icon);
   signal_clicked().connect([] { solidThemeNotifier().toggleTheme(); });
   _tooltip = Gtk::make_managed<MarkdownTooltip>(*this, loginTexts::themeToDark);
-  _mode = solidThemeNotifier().listen([this] { update(); });
-  _brightness = desktopBrightness().listen([this] { update(); });
   update();
 }
 

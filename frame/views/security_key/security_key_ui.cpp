@@ -6,6 +6,7 @@
 #include "frame/views/security_key/secret_text_field.h"
 #include "frame/views/theme/security_key_style.h"
 #include "frame/views/theme/solid_theme_notifier.h"
+#include "platform/desktop_brightness.h"
 #include "platform/log.h"
 
 namespace nightdial {
@@ -36,7 +37,11 @@ SecurityKeyUI::SecurityKeyUI(SecurityKeyUIConfig config) : _config(std::move(con
   buildCard();
   // The colours follow the style sheet; the theme toggle follows the mode
   // itself. What is drawn by hand is drawn again.
-  _themeSubscription = solidThemeNotifier().listen([this] { _card.queue_draw(); });
+  _themeSubscription = solidThemeNotifier().listen([this] {
+    _themeToggle->update();
+    _card.queue_draw();
+  });
+  _brightnessSubscription = desktopBrightness().listen([this] { _themeToggle->update(); });
 
   if (_config.displayMode == SecurityKeyDisplayMode::fullscreen) {
     _page.set_name("security-key-page");
@@ -72,7 +77,9 @@ Gtk::Widget& SecurityKeyUI::widget() {
 
 void SecurityKeyUI::buildCard() {
   _card.set_name("security-key-card");
-  _card.get_style_context()->add_class(securityKeyClass::card);
+  // An overlay draws no background of its own: the card's look is on the
+  // box it lays the theme toggle over.
+  _cardContent.get_style_context()->add_class(securityKeyClass::card);
   _card.set_size_request(cardWidth, -1);
   _card.set_hexpand(false);
   _card.add(_cardContent);
@@ -110,7 +117,7 @@ void SecurityKeyUI::buildCard() {
   _cardContent.pack_start(*_buttons, Gtk::PACK_SHRINK);
 
   // The theme toggle 8 from the card's top right corner.
-  _themeToggle = Gtk::make_managed<CardThemeToggle>();
+  _themeToggle = std::make_unique<CardThemeToggle>();
   auto& holder = _themeToggle->withTooltip();
   holder.set_halign(Gtk::ALIGN_END);
   holder.set_valign(Gtk::ALIGN_START);
@@ -125,6 +132,8 @@ bool SecurityKeyUI::onFormKey(GdkEventKey* event) {
   submit();
   return true;
 }
+
+CardThemeToggle& SecurityKeyUI::themeToggle() { return *_themeToggle; }
 
 SecretTextField* SecurityKeyUI::field(const std::string& fieldKey) {
   for (auto* field : _fields)

@@ -114,7 +114,7 @@ class SecurityKeyUI : public Page {
   SecurityKeyHeader& header() { return *_header; }
   SecurityKeyButtons& buttons() { return *_buttons; }
   Gtk::Widget& card() { return _card; }
-  CardThemeToggle& themeToggle() { return *_themeToggle; }
+  CardThemeToggle& themeToggle();
   SecurityKeyDisplayMode displayMode() const { return _config.displayMode; }
 
  private:
@@ -134,6 +134,8 @@ class SecurityKeyUI : public Page {
   bool _isSubmitting = false;
   bool _closedNotified = false;
 
+  // Before the card, which holds it through its tooltip and goes first.
+  std::unique_ptr<CardThemeToggle> _themeToggle;
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
   Gtk::ScrolledWindow _scroller;
   Gtk::Box _pagePadding{Gtk::ORIENTATION_VERTICAL};
@@ -144,8 +146,8 @@ class SecurityKeyUI : public Page {
   Gtk::Box _form{Gtk::ORIENTATION_VERTICAL, 16};
   std::vector<SecretTextField*> _fields;
   SecurityKeyButtons* _buttons = nullptr;
-  CardThemeToggle* _themeToggle = nullptr;
   Subscription _themeSubscription;
+  Subscription _brightnessSubscription;
   Lifetime _lifetime;
 };
 

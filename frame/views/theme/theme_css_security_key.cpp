@@ -37,7 +37,9 @@ void writeSecurityKeyRules(RuleWriter& w, const Theme& theme) {
   // The fields: the label in upper case, spaced out; the text in the text
   // colour with the cursor in primary; the line under it turns primary
   // while the field has the focus, the error colour while it is invalid.
-  const std::string field = cls(k::field);
+  // Scoped by the card, so that they win over the app's button and field
+  // rules of the same kinds.
+  const std::string field = card + " " + cls(k::field);
   w.rule({cls(k::fieldLabel)}, colour("color", c.labelGrey) + decl("font-size", "13px") +
                                    decl("font-weight", "bold") + decl("letter-spacing", "1.5px"));
   w.rule({field + " entry"}, colour("color", c.text) + colour("caret-color", c.primary) +
@@ -55,12 +57,12 @@ void writeSecurityKeyRules(RuleWriter& w, const Theme& theme) {
 
   // Cancel: a text button in the text colour; Submit: raised in primary
   // with a white label (and spinner), corner radius 6, 16 by 10 inside.
-  const std::string cancel = "button" + cls(k::cancel);
+  const std::string cancel = card + " button" + cls(k::cancel);
   w.rule({cancel}, colour("color", c.text) + decl("background-color", "transparent") + decl("box-shadow", "none") +
                        decl("border", "none") + decl("font-size", "14px") + decl("padding", "8px 12px"));
   w.rule({cancel + ":hover"}, colour("background-color", withOpacity(c.text, hoverLayer)));
   w.rule({cancel + ":disabled"}, colour("color", withOpacity(c.text, disabledContent)));
-  const std::string submit = "button" + cls(k::submit);
+  const std::string submit = card + " button" + cls(k::submit);
   w.rule({submit}, colour("background-color", c.primary) + decl("background-image", "none") +
                        colour("color", 0xFFFFFFFF) + decl("border", "none") + decl("border-radius", "6px") +
                        decl("padding", "10px 16px") + decl("font-size", "14px") +
