@@ -176,6 +176,12 @@ TEST_F(SecurityKeyCardTest, EnterTypedInTheFormSubmits) {
   ASSERT_TRUE(test::pumpUntil([&] { return window->get_focus() == &ui.field("password")->entry(); }, 2000ms));
   keys({"type", "--delay", "20", "pw"});
   EXPECT_TRUE(ui.formValid());
+  // The toggle is out of the focus chain; Alt+S shows the text instead.
+  keys({"key", "alt+s"});
+  EXPECT_TRUE(ui.field("password")->entry().get_visibility());
+  EXPECT_EQ(ui.field("password")->entry().get_text(), "pw");
+  keys({"key", "alt+s"});
+  EXPECT_FALSE(ui.field("password")->entry().get_visibility());
   keys({"key", "Return"});
   ASSERT_TRUE(test::pumpUntil([&] { return submissions == 1; }, 2000ms));
   EXPECT_EQ(submittedName, "alice");

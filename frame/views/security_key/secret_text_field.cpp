@@ -1,5 +1,6 @@
 #include "frame/views/security_key/secret_text_field.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include "frame/views/icons/material_icon.h"
@@ -68,6 +69,18 @@ SecretTextField::SecretTextField(std::string fieldName, std::string label, Secur
   _entry.signal_activate().connect([this] {
     if (_onSubmit) _onSubmit();
   });
+  if (_secret) {
+    // The toggle takes no focus; Alt+S in the field does what it does, so
+    // that the text can be checked from the keyboard too.
+    _entry.signal_key_press_event().connect(
+        [this](GdkEventKey* event) {
+          const bool alt = (event->state & GDK_MOD1_MASK) != 0;
+          if (!alt || (event->keyval != GDK_KEY_s && event->keyval != GDK_KEY_S)) return false;
+          _toggle.set_active(!_toggle.get_active());
+          return true;
+        },
+        false);
+  }
   if (autofocus) {
     _entry.signal_map().connect([this] { _entry.grab_focus(); });
   }
@@ -75,7 +88,7 @@ SecretTextField::SecretTextField(std::string fieldName, std::string label, Secur
 
 std::optional<std::string_view> SecretTextField::text() const {
   if (!_edited) return std::nullopt;
-  // The buffer's own text, not a copy: GTK wipes it when it changes.
+  // The buffer's own text, not a copy.
   const char* raw = gtk_entry_get_text(const_cast<GtkEntry*>(_entry.gobj()));
   return std::string_view(raw ? raw : "");
 }
@@ -121,7 +134,7 @@ void SecretTextField::updateToggle() {
   const bool shown = _toggle.get_active();
   _eye->setName(shown ? "visibility_off" : "visibility");
   _toggle.get_accessible()->set_name((shown ? "Hide " : "Show ") + _label);
-  _toggle.set_tooltip_text(shown ? "Hide the text" : "Show the text");
+  _toggle.set_tooltip_text(shown ? "Hide the text (Alt+S)" : "Show the text (Alt+S)");
 }
 
 }  // namespace nightdial

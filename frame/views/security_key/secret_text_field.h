@@ -17,8 +17,8 @@ class MaterialIcon;
 /// box (named for assistive technology by the label), an eye toggle at its
 /// end when the text is secret, and the error below. A secret text stays
 /// hidden until the toggle shows it; the toggle is left out of the keyboard
-/// focus chain (its state is reachable through its accessible name and a
-/// pointer). A plain field shows its text and has no toggle.
+/// focus chain, and Alt+S in the text box does what it does. A plain field
+/// shows its text and has no toggle.
 class SecretTextField : public Gtk::Box {
  public:
   /// `onSubmit`, when given, runs when Enter is pressed in the text box.
