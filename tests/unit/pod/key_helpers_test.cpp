@@ -42,9 +42,11 @@ TEST(KeyDerivation, IsArgon2idOfTheKeyThenHkdfWithTheSaltAndEachLabel) {
   const Bytes salt = test::hexBytes(v["salt_hex"]);
   const Bytes argonTag = test::hexBytes(v["tag_hex"]);
 
+  // The labels are written out here: existing Pods depend on these bytes,
+  // so a change of the header must fail this test.
   const DerivedKeys keys = deriveKeys(password, salt);
-  EXPECT_EQ(toHex(keys.masterKey), toHex(hkdfOneBlock(argonTag, salt, masterKeyInfoLabel)));
-  EXPECT_EQ(keys.verificationKey, base64Encode(hkdfOneBlock(argonTag, salt, verificationKeyInfoLabel)));
+  EXPECT_EQ(toHex(keys.masterKey), toHex(hkdfOneBlock(argonTag, salt, "nightdial master key v2")));
+  EXPECT_EQ(keys.verificationKey, base64Encode(hkdfOneBlock(argonTag, salt, "nightdial verification key v2")));
   EXPECT_EQ(keys.masterKey.size(), 32u);
   EXPECT_NE(toHex(keys.masterKey), toHex(base64Decode(keys.verificationKey)))
       << "the stored verification output says nothing about the master key";
