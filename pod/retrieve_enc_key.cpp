@@ -1,9 +1,15 @@
 #include "pod/retrieve_enc_key.h"
 
 #include "pod/enc_fields.h"
+#include "pod/key_manager.h"
 #include "pod/paths.h"
 
 namespace nightdial {
+
+DocumentKeySource keyManagerKeys() {
+  return {[](const std::string& url) { return KeyManager::instance().getIndividualKey(url); },
+          [](const std::string& url) { return KeyManager::instance().getSharedIndividualKey(url); }};
+}
 
 std::optional<SecureBuffer> retrieveEncKey(const std::string& documentUrl, const std::optional<std::string>& folderUrl,
                                            const DocumentKeySource& keys) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/crypto/secure_buffer.h"
-#include "pod/key_manager.h"
 
 namespace nightdial {
 
@@ -17,13 +16,9 @@ struct DocumentKeySource {
   std::function<std::optional<SecureBuffer>(const std::string& url)> sharedKey;
 };
 
-/// The keys of the process-wide KeyManager (master key and private key as
-/// it holds them). Inline, so that only code that takes the default binds
-/// to KeyManager.
-inline DocumentKeySource keyManagerKeys() {
-  return {[](const std::string& url) { return KeyManager::instance().getIndividualKey(url); },
-          [](const std::string& url) { return KeyManager::instance().getSharedIndividualKey(url); }};
-}
+/// The keys of the process-wide KeyManager (with the master key and the
+/// private key it holds).
+DocumentKeySource keyManagerKeys();
 
 /// The key to read the document at `documentUrl` with, looked up under
 /// `folderUrl` when the document inherits its folder's key, else under the

@@ -213,6 +213,7 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeTooltipRules(w, theme);
   writeMessageRules(w, theme);
   writeProgressRules(w, theme);
+  writeSecurityKeyRules(w, theme);
   // Last, so that no family's own outline rules undo the ring.
   writeFocusRules(w, theme);
   writeRoleClassRules(w, theme);

@@ -285,6 +285,23 @@ TEST_F(IndividualKeyManagerTest, ForgettingDecryptedKeysKeepsEntriesAndClearDrop
   EXPECT_EQ(pod.count("GET", keyFile), 2) << "after clear the file is read again";
 }
 
+TEST_F(IndividualKeyManagerTest, AReadUnderWayWhenTheTableIsClearedIsNotKept) {
+  keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
+  keys.clear();
+  const std::string url = getFileUrl("nightdial/data/a.ttl");
+  pod.holdNext("GET", keyFile);
+  std::optional<SecureBuffer> found;
+  std::thread reader([&] { found = keys.getIndividualKey(url, master); });
+  ASSERT_TRUE(pod.waitHeld());
+  // A logout while the old file is on its way, and a different file since.
+  keys.clear();
+  pod.put(keyFile, genIndKeyTTLStr(getFileUrl(getIndKeyPath())));
+  pod.release();
+  reader.join();
+  EXPECT_FALSE(found) << "the read that began before clear does not bring the old table back";
+  EXPECT_FALSE(keys.getIndividualKey(url, master));
+}
+
 TEST_F(IndividualKeyManagerTest, SavingNoTableWritesTheTitleAlone) {
   keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
   keys.clear();

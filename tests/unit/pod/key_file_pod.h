@@ -132,6 +132,10 @@ class KeyFilePod {
     const std::string key = req.method + " " + req.path;
     std::unique_lock lock(_mutex);
     _seen.emplace_back(req.method, req.path);
+    // A held read answers with the document as it was when the request
+    // arrived, as a response already on its way would.
+    std::optional<std::string> arrived;
+    if (auto it = _documents.find(req.path); it != _documents.end()) arrived = it->second;
     if (_hold && *_hold == key) {
       _hold.reset();
       _held = true;
@@ -145,13 +149,12 @@ class KeyFilePod {
       return;
     }
     if (req.method == "GET" || req.method == "HEAD") {
-      auto it = _documents.find(req.path);
-      if (it == _documents.end()) {
+      if (!arrived) {
         res.status = 404;
         return;
       }
       res.status = 200;
-      res.set_content(it->second, "text/turtle");
+      res.set_content(*arrived, "text/turtle");
     } else if (req.method == "PUT") {
       const bool existed = _documents.count(req.path) != 0;
       _documents[req.path] = req.body;
