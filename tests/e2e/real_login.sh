@@ -50,10 +50,12 @@ solid=$NIGHTDIAL_E2E_SOLID_URL
 webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
   "$NIGHTDIAL_E2E_ALICE_WEBID")
 
-# Alice's Pod as a finished set-up leaves it, so that the login goes
-# straight back to Home.
+# Alice's Pod as a finished set-up leaves it, so that the login asks for
+# the security key (this device does not hold it) and goes back to Home.
+security_key=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then echo "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
 node "$here/real_login/seed_app_folder.mjs" "$solid" "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" \
-  "$NIGHTDIAL_E2E_ALICE_WEBID" nightdial >/dev/null || fail "the app folder could not be set up in the Pod"
+  "$NIGHTDIAL_E2E_ALICE_WEBID" nightdial "$security_key" >/dev/null || fail "the app folder could not be set up in the Pod"
 
 free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
 
@@ -177,8 +179,10 @@ PY
 refresh_status() {  # refresh_status <prefix>
   node "$here/real_login/refresh_once.mjs" "${solid}.oidc/token" "$client_id" "$1.token" "$1.key" 2>>"$work/refresh.log"
 }
+# A logout forgets the security key, so every login asks for it.
 log_in() {
-  drive click "Not Logged In" click "Login" showing "Logged In" containing "$webid_server"
+  drive click "Not Logged In" click "Login" click "Security Key" type "$security_key" click "Submit" \
+    showing "Logged In" containing "$webid_server"
 }
 # After a logout the login page is the only page; its Continue button
 # ("Clock") goes on to Home as a guest.
