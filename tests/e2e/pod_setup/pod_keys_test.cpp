@@ -18,8 +18,6 @@
 namespace nightdial::e2e {
 namespace {
 
-const std::string kKey = "a key for the key files";
-
 /// The subjects of a key file that carry an individual key.
 std::vector<std::string> keyedSubjects(const std::string& turtle) {
   std::vector<std::string> subjects;
@@ -37,7 +35,7 @@ std::string single(const ParsedMap& map, const std::string& subject, std::string
 
 TEST_F(PodSetupE2e, TwentyConcurrentAdditionsAllReachTheIndividualKeyFile) {
   useAppFolder("concurrent");
-  setUpPod(kKey);
+  setUpPod(key);
   std::vector<SecureBuffer> keys;
   for (int i = 0; i < 20; ++i) keys.push_back(randomKey(32));
 
@@ -59,9 +57,9 @@ TEST_F(PodSetupE2e, TwentyConcurrentAdditionsAllReachTheIndividualKeyFile) {
   // Read back from the file in a fresh key state, each key is the one added.
   KeyManager::instance().clear(true);
   for (int i = 0; i < 20; ++i) {
-    const auto key = KeyManager::instance().getIndividualKey(app("data/file-" + std::to_string(i) + ".ttl"));
-    ASSERT_TRUE(key) << i;
-    EXPECT_TRUE(*key == keys[i]) << i;
+    const auto found = KeyManager::instance().getIndividualKey(app("data/file-" + std::to_string(i) + ".ttl"));
+    ASSERT_TRUE(found) << i;
+    EXPECT_TRUE(*found == keys[i]) << i;
   }
 }
 
@@ -73,9 +71,9 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
   // The legacy scheme: the master key is the first 32 hexadecimal digits of
   // SHA-256 of the key, taken as text; the verification key the first 32
   // of SHA-224; the private key in AES-CBC; no salt, no version.
-  const std::string legacyMasterText = toHex(sha256(asBytes(kKey))).substr(0, 32);
+  const std::string legacyMasterText = toHex(sha256(asBytes(key))).substr(0, 32);
   const ByteView legacyMaster = asBytes(legacyMasterText);
-  const std::string legacyVerification = toHex(sha224(asBytes(kKey))).substr(0, 32);
+  const std::string legacyVerification = toHex(sha224(asBytes(key))).substr(0, 32);
   const RsaKeyPair pair = generateRsaKeyPair(2048);
   const Bytes privateIv = randomBytes(16);
 
@@ -102,7 +100,7 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
                        encryptData(base64Encode(documentKey), legacyMaster, entryIv));
   createResource(indKeyUrl, tripleMapToTurtle(indKeys, {vocab::solidTerms(), vocab::terms()}));
 
-  KeyManager::instance().setSecurityKey(kKey);
+  KeyManager::instance().setSecurityKey(key);
 
   // The key file is of version 2 now, with a salt, a new IV and a new
   // verification key; the private key is the same key.
@@ -129,9 +127,9 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
   EXPECT_NE(withOldKey, base64Encode(documentKey));
   KeyManager::instance().clear(true);
   ASSERT_TRUE(KeyManager::instance().hasSecurityKey());
-  const auto key = KeyManager::instance().getIndividualKey(documentUrl);
-  ASSERT_TRUE(key);
-  EXPECT_TRUE(*key == documentKey);
+  const auto found = KeyManager::instance().getIndividualKey(documentUrl);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(*found == documentKey);
 }
 
 }  // namespace

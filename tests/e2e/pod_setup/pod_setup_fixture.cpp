@@ -2,10 +2,12 @@
 
 #include <chrono>
 
+#include "platform/crypto/random.h"
 #include "platform/net/http_clients.h"
 
 namespace nightdial::e2e {
 
+std::string PodSetupE2e::key;
 SolidTestServer* PodSetupE2e::server = nullptr;
 std::shared_ptr<TestTokenSource> PodSetupE2e::alice;
 std::shared_ptr<TestTokenSource> PodSetupE2e::bob;
@@ -14,6 +16,8 @@ std::shared_ptr<SecureStore> PodSetupE2e::keyring;
 
 void PodSetupE2e::SetUpTestSuite() {
   server = new SolidTestServer(SolidTestServer::fromEnvironment());
+  key = "security key " + randomUuidV4();
+  recordSecret(key);
   CurlHttpClient http;
   auto aliceKey = std::make_shared<TestDpopKey>();
   alice = std::make_shared<TestTokenSource>(fetchAccessToken(http, *server, server->alice, *aliceKey), aliceKey);
@@ -63,9 +67,9 @@ void PodSetupE2e::useAppFolder(const std::string& name) {
 
 std::string PodSetupE2e::app(const std::string& rest) const { return server->alice.podUrl + _appFolder + "/" + rest; }
 
-void PodSetupE2e::setUpPod(const std::string& key) {
+void PodSetupE2e::setUpPod(const std::string& securityKey) {
   const PodStructureCheck fresh = structure();
-  initPod(key, fresh.folders, fresh.files, *keyring);
+  initPod(securityKey, fresh.folders, fresh.files, *keyring);
   ASSERT_TRUE(structure().allPresent);
 }
 

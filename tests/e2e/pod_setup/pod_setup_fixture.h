@@ -95,8 +95,8 @@ class PodSetupE2e : public ::testing::Test {
   std::string path(const std::string& rest) const { return _appFolder + "/" + rest; }
 
   PodStructureCheck structure() { return initialStructureTest(generateDefaultFolders(), generateDefaultFiles()); }
-  /// A complete set-up of the app folder with `key`.
-  void setUpPod(const std::string& key);
+  /// A complete set-up of the app folder with `securityKey`.
+  void setUpPod(const std::string& securityKey);
 
   /// The status of a request as nobody (no credentials at all).
   int anonymous(const std::string& method, const std::string& url, const std::string& body = "",
@@ -107,6 +107,9 @@ class PodSetupE2e : public ::testing::Test {
   /// The body of a GET as alice.
   std::string read(const std::string& url);
 
+  /// The security key of the run: random, and recorded as a secret that
+  /// no log may hold.
+  static std::string key;
   static SolidTestServer* server;
   static std::shared_ptr<TestTokenSource> alice;
   static std::shared_ptr<TestTokenSource> bob;

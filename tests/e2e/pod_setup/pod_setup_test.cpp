@@ -16,8 +16,6 @@
 namespace nightdial::e2e {
 namespace {
 
-const std::string kKey = "correct horse battery staple, for the e2e";
-
 /// An insertion that WAC allows with Append alone.
 const std::string kAppendEntry =
     "INSERT DATA { <#entry-1> <http://purl.org/dc/terms/title> \"an appended entry\" . }";
@@ -44,7 +42,7 @@ TEST_F(PodSetupE2e, AFreshPodIsSetUpWithEveryFolderFileAndList) {
   EXPECT_EQ(fresh.folders.front(), app(""));
   EXPECT_FALSE(isPodUpdateMode(fresh));
 
-  initPod(kKey, fresh.folders, fresh.files, *keyring);
+  initPod(key, fresh.folders, fresh.files, *keyring);
   EXPECT_TRUE(structure().allPresent);
   for (const auto& folder : fresh.folders) EXPECT_EQ(checkResourceStatus(folder, false), ResourceStatus::exist) << folder;
   for (const auto& file : fresh.files) EXPECT_EQ(checkResourceStatus(file), ResourceStatus::exist) << file;
@@ -92,8 +90,8 @@ TEST_F(PodSetupE2e, AFreshPodIsSetUpWithEveryFolderFileAndList) {
 
 TEST_F(PodSetupE2e, TheKeyVerifiesAfterARestartAndANewDeviceMustTypeIt) {
   useAppFolder("restart");
-  setUpPod(kKey);
-  EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), kKey);
+  setUpPod(key);
+  EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), key);
 
   // The login side as the frame reaches it, on the same keyring and Pod
   // client.
@@ -115,18 +113,18 @@ TEST_F(PodSetupE2e, TheKeyVerifiesAfterARestartAndANewDeviceMustTypeIt) {
   KeyManager::instance().clear();
   EXPECT_FALSE(keyring->containsKey("_solid_security_key"));
   EXPECT_FALSE(backend.hasSecurityKey());
-  EXPECT_EQ(backend.setSecurityKey(kKey + " "), SecurityKeyCheck::wrongKey);
+  EXPECT_EQ(backend.setSecurityKey(key + " "), SecurityKeyCheck::wrongKey);
   EXPECT_FALSE(keyring->containsKey("_solid_security_key"));
   EXPECT_FALSE(backend.hasSecurityKey());
-  EXPECT_EQ(backend.setSecurityKey(kKey), SecurityKeyCheck::accepted);
-  EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), kKey);
+  EXPECT_EQ(backend.setSecurityKey(key), SecurityKeyCheck::accepted);
+  EXPECT_EQ(keyring->read("_solid_security_key").value_or(""), key);
   KeyManager::instance().clear(true);
   EXPECT_TRUE(backend.hasSecurityKey());
 }
 
 TEST_F(PodSetupE2e, AnUpdateCreatesOnlyTheMissingList) {
   useAppFolder("update");
-  setUpPod(kKey);
+  setUpPod(key);
   ASSERT_EQ(as(*alice, "DELETE", app("notifications/.acl")), 205);
   EXPECT_EQ(anonymous("POST", app("notifications/"), "<#n> <http://example.org/p> \"n\"."), 401);
 
@@ -139,7 +137,7 @@ TEST_F(PodSetupE2e, AnUpdateCreatesOnlyTheMissingList) {
   KeyManager::instance().clear();
   EXPECT_THROW(initPod("not the key", update.folders, update.files, *keyring), SecurityKeyVerificationException);
   transport->forget();
-  initPod(kKey, update.folders, update.files, *keyring);
+  initPod(key, update.folders, update.files, *keyring);
   EXPECT_EQ(transport->writes(), std::vector<std::string>{"PUT " + app("notifications/.acl")});
   EXPECT_TRUE(structure().allPresent);
   EXPECT_EQ(anonymous("POST", app("notifications/"), "<#n> <http://example.org/p> \"n\"."), 201);
@@ -155,7 +153,7 @@ TEST_F(PodSetupE2e, ASetUpThatFailedAfterTheKeyFileIsCompletedByAnUpdate) {
     return request.method == "PUT" && request.url == individualKeys && !refused.exchange(true) ? 500 : 0;
   });
   const PodStructureCheck fresh = structure();
-  EXPECT_THROW(initPod(kKey, fresh.folders, fresh.files, *keyring), std::exception);
+  EXPECT_THROW(initPod(key, fresh.folders, fresh.files, *keyring), std::exception);
   EXPECT_TRUE(refused.load());
   EXPECT_EQ(checkResourceStatus(app("encryption/enc-keys.ttl")), ResourceStatus::exist);
   EXPECT_EQ(checkResourceStatus(individualKeys), ResourceStatus::notExist);
@@ -166,7 +164,7 @@ TEST_F(PodSetupE2e, ASetUpThatFailedAfterTheKeyFileIsCompletedByAnUpdate) {
   const PodStructureCheck broken = structure();
   ASSERT_TRUE(isPodUpdateMode(broken));
   const std::string keyFile = read(app("encryption/enc-keys.ttl"));
-  initPod(kKey, broken.folders, broken.files, *keyring);
+  initPod(key, broken.folders, broken.files, *keyring);
 
   EXPECT_TRUE(structure().allPresent);
   EXPECT_EQ(read(app("encryption/enc-keys.ttl")), keyFile) << "the verified key file is kept";
