@@ -11,6 +11,7 @@
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
 #include "platform/start_timing.h"
+#include "pod/solid_security_key_central_manager.h"
 
 namespace nightdial {
 
@@ -27,6 +28,7 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   logStartStage("prefs");
   // The security key's place in the frame: the login flow's key prompt and
   // the check behind the key status.
+  SolidSecurityKeyCentralManager::instance();
   installSecurityKeyHooks();
   if (window) {
     // The window's icon for the task bar and the window switcher.
