@@ -33,14 +33,27 @@ inline PodStructure updateStructure() {
   return PodStructure{false, {}, {app + "notifications/.acl"}, {}, {".acl"}};
 }
 
+/// The first mapped widget of type T named `name` (a field's caption has
+/// the field's name too).
+template <class T>
+T* findNamedOf(Gtk::Widget& root, const std::string& name) {
+  if (auto* match = dynamic_cast<T*>(&root);
+      match && root.get_mapped() && root.get_accessible() && root.get_accessible()->get_name() == name)
+    return match;
+  T* found = nullptr;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    container->forall([&](Gtk::Widget& child) {
+      if (!found) found = findNamedOf<T>(child, name);
+    });
+  }
+  return found;
+}
+
 class InitialSetupFixture : public LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
-    loginSide.backend->update([](FakeLoginBackend::State& s) {
-      s.storedWebId = "http://localhost:3000/alice/profile/card#me";
-      s.valid = true;
-    });
+    rememberLogin("http://localhost:3000/alice/profile/card#me");
   }
 
   /// Opens the wizard as the login flow does and waits until the WebID has
@@ -59,8 +72,8 @@ class InitialSetupFixture : public LoginFixture {
 
   InitialSetupScreen* wizard() { return dynamic_cast<InitialSetupScreen*>(navigator.top()); }
   Gtk::Widget* named(const std::string& name) { return findNamed(*window, name); }
-  Gtk::Button* button(const std::string& name) { return dynamic_cast<Gtk::Button*>(named(name)); }
-  Gtk::Entry* entry(const std::string& name) { return dynamic_cast<Gtk::Entry*>(named(name)); }
+  Gtk::Button* button(const std::string& name) { return findNamedOf<Gtk::Button>(*window, name); }
+  Gtk::Entry* entry(const std::string& name) { return findNamedOf<Gtk::Entry>(*window, name); }
   Gtk::Widget* focus() { return window->get_focus(); }
 
   /// Types `text` into the focused control, key by key.

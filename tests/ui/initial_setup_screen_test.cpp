@@ -55,10 +55,12 @@ TEST_F(InitialSetupTest, NewPodChecksBothFieldsAndSendsNothingUntilTheyMatch) {
     typeInto("RETYPE SECURITY KEY", c.retyped);
     // Enter in the retype field is the form's submit.
     press(GDK_KEY_Return);
-    pumpFor(milliseconds(100));
+    test::pumpFor(milliseconds(100));
     EXPECT_EQ(form.keyField().error(), c.keyMessage) << c.key << "/" << c.retyped;
     EXPECT_EQ(form.retypeField()->error(), c.retypeMessage) << c.key << "/" << c.retyped;
-    if (c.retypeMessage == initialSetupTexts::keysDoNotMatch) EXPECT_NE(named("Security keys do not match"), nullptr);
+    if (c.retypeMessage == initialSetupTexts::keysDoNotMatch) {
+      EXPECT_NE(named("Security keys do not match"), nullptr);
+    }
   }
   EXPECT_EQ(initPodCalls(), 0);
   EXPECT_EQ(busyDialog(), nullptr);
@@ -84,7 +86,7 @@ TEST_F(InitialSetupTest, NewPodWithMatchingKeysOpensTheChild) {
 TEST_F(InitialSetupTest, UpdateHasOneFieldAndEnterInItSubmits) {
   loginSide.backend->update([](FakeLoginBackend::State& s) { s.podKey = "existing key"; });
   openUpdateWizard();
-  EXPECT_EQ(named("RETYPE SECURITY KEY"), nullptr);
+  EXPECT_EQ(entry("RETYPE SECURITY KEY"), nullptr);
   EXPECT_EQ(focus(), entry("SECURITY KEY"));
   type("existing key");
   press(GDK_KEY_Return);
@@ -142,7 +144,7 @@ TEST_F(InitialSetupTest, BusyDialogShowsWhileThePodIsChangedAndTheLoopRuns) {
   for (int i = 1; i <= 5; ++i) timers.push_back(nightdial::timers().oneShot(milliseconds(40 * i), [&] { ++ticks; }));
   EXPECT_TRUE(test::pumpUntil([&] { return ticks == 5; }, milliseconds(2000)));
   // Escape does not close it, and a second submit sends nothing.
-  sendKey(dialog->gobj(), GDK_KEY_Escape);
+  test::sendKey(dialog->gobj(), GDK_KEY_Escape);
   wizard()->body().submit();
   test::pumpFor(milliseconds(100));
   EXPECT_EQ(busyDialog(), dialog);
@@ -182,7 +184,7 @@ TEST_F(InitialSetupTest, ResourcesListsWhatWillBeCreatedWithinTheAppFolder) {
   EXPECT_NE(test::findNamed(*dialog, "Resources to be created"), nullptr);
   EXPECT_NE(test::findNamed(*dialog, "Close"), nullptr);
   // Escape closes it.
-  sendKey(dialog->gobj(), GDK_KEY_Escape);
+  test::sendKey(dialog->gobj(), GDK_KEY_Escape);
   EXPECT_TRUE(test::pumpUntil([&] { return ResourcesDialog::current() == nullptr; }));
   // So does its close button.
   button("RESOURCES")->clicked();
@@ -222,7 +224,7 @@ TEST_F(InitialSetupTest, TabFollowsTheWizardsOrder) {
     expected.push_back("SECURITY KEY");
     if (!isUpdate) expected.push_back("RETYPE SECURITY KEY");
     // From the last of them, Tab goes round once.
-    named(expected.back())->grab_focus();
+    entry(expected.back())->grab_focus();
     for (const auto& name : expected) {
       press(GDK_KEY_Tab);
       ASSERT_NE(focus(), nullptr);
@@ -273,6 +275,7 @@ TEST_F(InitialSetupTest, LoginWithAnIncompletePodOpensTheWizard) {
       s.storedWebId.reset();
       s.valid = false;
       s.structure = isUpdate ? test::updateStructure() : test::newPodStructure();
+      s.layout = PodLayout{{"nightdial", "nightdial/data"}, {{"nightdial/encryption", {"enc-keys.ttl"}}}};
     });
     window->show_all();
     ASSERT_TRUE(waitForPanel());

@@ -29,6 +29,7 @@ class InitialSetupShot : public testing::TestWithParam<bool> {
   void open(bool isUpdate) {
     const bool dark = GetParam();
     fakes.prefs->setString("hearthkit_theme_mode", dark ? "dark" : "light");
+    fakes.prefs->setString("hearthkit_last_webid", "http://localhost:3000/alice/profile/card#me");
     loginSide.backend->update([](test::FakeLoginBackend::State& s) {
       s.storedWebId = "http://localhost:3000/alice/profile/card#me";
       s.valid = true;

@@ -31,12 +31,17 @@ struct SubmissionState {
   Lifetime answers;
 };
 
-// The key text, wiped when the call is done with it, whatever the outcome.
+// The one copy of the key text that goes to the login side, wiped when the
+// call is done with it, whatever the outcome. Made straight from the
+// field's own text, so that no other copy is left behind (a short string
+// moved from one place to another would leave its characters behind).
 struct WipedKey {
+  explicit WipedKey(const char* key) : text(key) {}
+  WipedKey(const WipedKey&) = delete;
+  WipedKey& operator=(const WipedKey&) = delete;
+  ~WipedKey() { wipe(); }
+  void wipe() { explicit_bzero(text.data(), text.size()); }
   std::string text;
-  ~WipedKey() {
-    if (!text.empty()) explicit_bzero(text.data(), text.size());
-  }
 };
 
 Gdk::RGBA snackBarBackground() {
@@ -83,12 +88,11 @@ std::function<void()> resCreateFormSubmission(EncKeyInputForm& form, std::vector
     state->dialog = showAnimationDialog(state->context, creatingResourcesAnimation,
                                         initialSetupTexts::creatingResources, {}, false);
     // 3. The key, the folders and the files go to the login side.
-    auto key = std::make_shared<WipedKey>();
-    key->text = formPtr->securityKey();
+    auto key = std::make_shared<WipedKey>(formPtr->securityKey());
     withLoginBackend<bool>(
         [key, folders = state->folders, files = state->files](LoginBackend& backend) {
           backend.initPod(key->text, folders, files);
-          explicit_bzero(key->text.data(), key->text.size());
+          key->wipe();
           return true;
         },
         [state](bool) { finished(state, std::nullopt); },

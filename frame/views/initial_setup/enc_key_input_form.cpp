@@ -116,6 +116,6 @@ bool EncKeyInputForm::validate() {
   return valid;
 }
 
-std::string EncKeyInputForm::securityKey() const { return textOf(const_cast<KeyField&>(_key).entry()); }
+const char* EncKeyInputForm::securityKey() const { return textOf(const_cast<KeyField&>(_key).entry()); }
 
 }  // namespace nightdial

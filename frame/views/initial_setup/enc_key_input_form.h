@@ -54,8 +54,9 @@ class EncKeyInputForm final : public Gtk::Box {
   /// Checks the fields and shows their messages: both filled, and the
   /// second equal to the first. Answers whether the form is valid.
   bool validate();
-  /// The typed key. The caller wipes its copy when done with it.
-  std::string securityKey() const;
+  /// The typed key as the field holds it, valid until the field changes.
+  /// Whoever copies it wipes the copy when done with it.
+  const char* securityKey() const;
   bool showsRetype() const { return _retype != nullptr; }
 
   KeyField& keyField() { return _key; }
