@@ -38,7 +38,7 @@ class InitialSetupShot : public testing::TestWithParam<bool> {
     navigator = std::make_shared<Navigator>();
     window = std::make_unique<Gtk::Window>();
     window->set_title(isUpdate ? "Update wizard" : "Set-up wizard");
-    window->set_default_size(1000, 800);
+    window->set_default_size(1000, 900);
     auto config = test::LoginFixture::appConfig();
     auto nav = navigator;
     window->add(*Gtk::manage(new SolidThemeApp(appTitle, appLightTheme(), [nav, config, isUpdate] {

@@ -71,7 +71,8 @@ InitialSetupScreenBody::InitialSetupScreenBody(const PodStructure& missing, Page
   _column->set_margin_start(16);
   _column->set_margin_end(16);
   _column->set_margin_top(8);
-  _column->set_margin_bottom(32);
+  // Room at the end to scroll the last buttons above a message.
+  _column->set_margin_bottom(72);
   _column->pack_start(_welcomeHolder, Gtk::PACK_SHRINK);
 
   _form = Gtk::make_managed<EncKeyInputForm>([this] { submit(); }, !isUpdate);

@@ -50,7 +50,6 @@ Gtk::Label* titleLine(const std::string& text) {
   label->set_halign(Gtk::ALIGN_CENTER);
   label->set_line_wrap(true);
   label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  label->set_max_width_chars(40);
   Pango::AttrList attributes;
   auto size = Pango::Attribute::create_attr_size(25 * PANGO_SCALE);
   auto weight = Pango::Attribute::create_attr_weight(static_cast<Pango::Weight>(500));

@@ -14,7 +14,7 @@ constexpr int rowGap = 8;
 
 ResourceListView::ResourceListView(const std::vector<std::string>& names) : _names(names) {
   set_name("resource-list");
-  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_ALWAYS);
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   set_overlay_scrolling(false);
   set_vexpand(true);
   _list.set_selection_mode(Gtk::SELECTION_NONE);

@@ -9,7 +9,7 @@ namespace nightdial {
 
 /// The resources to be created, one row each: an amber folder icon for an
 /// entry ending in "/", a blue file icon for any other, then the entry. It
-/// scrolls with a scroll bar that always shows; the arrow keys move through
+/// scrolls with a classic scroll bar (not an overlay one); the arrow keys move through
 /// the rows.
 class ResourceListView final : public Gtk::ScrolledWindow {
  public:

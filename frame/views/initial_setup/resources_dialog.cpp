@@ -52,6 +52,9 @@ ResourcesDialog::ResourcesDialog(Gtk::Window& parent, std::string base, const st
   auto screen = get_screen();
   const bool composited = screen->is_composited() && screen->get_rgba_visual();
   if (composited) gtk_widget_set_visual(GTK_WIDGET(gobj()), screen->get_rgba_visual()->gobj());
+  // Without a compositor the window cannot be see-through: the card fills
+  // it, square and outlined.
+  get_style_context()->add_class(composited ? "composited" : "solid");
   const int margin = composited ? shadowSpace : 0;
 
   const int width = std::clamp(parent.get_allocated_width() - 2 * outerSpace, 200, cardWidth);

@@ -47,6 +47,9 @@ void writeInitialSetupRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(setupStyle::resourcesCard)},
          colour("background-color", dark ? c.surfaceContainerLow : 0xFFFFFFFF) + colour("color", c.onSurface) +
              decl("border-radius", "12px") + decl("padding", "24px") + decl("box-shadow", shadow(8)));
+  w.rule({cls(setupStyle::resourcesWindow) + ".solid " + cls(setupStyle::resourcesCard)},
+         decl("border-radius", "0") + decl("box-shadow", "none") +
+             decl("border", "1px solid " + cssColour(c.outlineVariant)));
   w.rule({cls(setupStyle::resourcesWithin)}, colour("color", grey));
   w.rule({cls(setupStyle::resourcesList), cls(setupStyle::resourcesList) + " row"},
          decl("background-color", "transparent"));
