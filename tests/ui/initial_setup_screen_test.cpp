@@ -10,6 +10,7 @@
 #include "frame/views/initial_setup/resource_list_view.h"
 #include "frame/views/initial_setup/resources_dialog.h"
 #include "frame/views/login/logout_dialog.h"
+#include "frame/views/markdown_tooltip.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
@@ -255,6 +256,20 @@ TEST_F(InitialSetupTest, ShowsTheWebIdAndTheServerInTheMessage) {
   EXPECT_NE(named("WebID http://localhost:3000/alice/profile/card#me"), nullptr);
   EXPECT_NE(named("Personal Online Datastore Setup Wizard"), nullptr);
   EXPECT_NE(named(initialStructureMsg("Nightdial", "localhost")), nullptr);
+  // The markdown tooltips, each around its own control, after a second's rest.
+  const std::pair<Gtk::Widget*, std::string> tips[] = {
+      {button("SUBMIT"), submitButtonTooltip("Nightdial")},
+      {button("RESOURCES"), resourcesButtonTooltip("Nightdial")},
+      {button("LOGOUT"), logoutButtonTooltip("Nightdial")},
+      {entry("SECURITY KEY")->get_parent(), initialSetupTexts::keyTooltip},
+      {entry("RETYPE SECURITY KEY")->get_parent(), initialSetupTexts::retypeTooltip},
+  };
+  for (const auto& [control, text] : tips) {
+    auto* tip = dynamic_cast<MarkdownTooltip*>(control->get_parent());
+    ASSERT_NE(tip, nullptr) << text;
+    EXPECT_EQ(tip->message(), text);
+  }
+  EXPECT_EQ(MarkdownTooltip::waitDuration, milliseconds(1000));
   navigator.replaceAll(std::make_unique<test::ChildPage>());
   openUpdateWizard();
   EXPECT_NE(named("Personal Online Datastore Update Wizard"), nullptr);

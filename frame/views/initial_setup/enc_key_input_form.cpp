@@ -28,7 +28,7 @@ KeyField::KeyField(std::string name, const std::string& label, const std::string
   _row.get_style_context()->add_class("linked");
   _row.pack_start(_entry, Gtk::PACK_EXPAND_WIDGET);
 
-  _eye = Gtk::make_managed<MaterialIcon>("visibility", 20);
+  _eye = Gtk::make_managed<MaterialIcon>(setupStyle::setupIcons::show, 20);
   _toggle.add(*_eye);
   _toggle.set_relief(Gtk::RELIEF_NONE);
   _toggle.get_style_context()->add_class(setupStyle::visibilityToggle);
@@ -51,7 +51,7 @@ KeyField::KeyField(std::string name, const std::string& label, const std::string
 void KeyField::setTextVisible(bool visible) {
   _visible = visible;
   _entry.set_visibility(visible);
-  _eye->setName(visible ? "visibility_off" : "visibility");
+  _eye->setName(visible ? setupStyle::setupIcons::hide : setupStyle::setupIcons::show);
   const std::string what = _name == EncKeyInputForm::retypeFieldName ? "retyped security key" : "security key";
   _toggle.get_accessible()->set_name((visible ? "Hide " : "Show ") + what);
 }

@@ -52,7 +52,7 @@ InitialSetupScreenBody::InitialSetupScreenBody(const PodStructure& missing, Page
   _appName = appDisplayName(packageInfo().appName);
 
   // The back button, above the scrolling part.
-  _back.add(*Gtk::make_managed<MaterialIcon>("arrow_back", 24));
+  _back.add(*Gtk::make_managed<MaterialIcon>(setupStyle::setupIcons::back, 24));
   _back.set_relief(Gtk::RELIEF_NONE);
   _back.get_accessible()->set_name("Back");
   _back.set_tooltip_text("Back");

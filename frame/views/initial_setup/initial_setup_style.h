@@ -29,6 +29,20 @@ inline constexpr std::uint32_t welcomeIcon = 0xFFFFFFFF;
 /// The resource list's icons: amber folders, blue files.
 inline constexpr std::uint32_t folderIcon = 0xFFFFC107;
 inline constexpr std::uint32_t fileIcon = 0xFF2196F3;
+
+/// The Material icons the wizard and its dialog draw.
+namespace setupIcons {
+inline constexpr const char* back = "arrow_back";
+inline constexpr const char* setUp = "playlist_add";
+inline constexpr const char* update = "system_update";
+inline constexpr const char* person = "person";
+inline constexpr const char* show = "visibility";
+inline constexpr const char* hide = "visibility_off";
+inline constexpr const char* close = "close";
+inline constexpr const char* folder = "folder";
+inline constexpr const char* file = "insert_drive_file";
+inline constexpr const char* all[] = {back, setUp, update, person, show, hide, close, folder, file};
+}  // namespace setupIcons
 }  // namespace setupStyle
 
 }  // namespace nightdial

@@ -66,7 +66,7 @@ Gtk::Widget* initialSetupWelcome(const WidgetContext& context, const std::string
   auto* block = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
   block->set_name("initial-setup-welcome");
 
-  auto* badge = Gtk::make_managed<WelcomeBadge>(isUpdate ? "system_update" : "playlist_add");
+  auto* badge = Gtk::make_managed<WelcomeBadge>(isUpdate ? setupStyle::setupIcons::update : setupStyle::setupIcons::setUp);
   badge->get_accessible()->set_name(isUpdate ? "Update" : "Set up");
   block->pack_start(*badge, Gtk::PACK_SHRINK);
 
@@ -82,7 +82,7 @@ Gtk::Widget* initialSetupWelcome(const WidgetContext& context, const std::string
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     row->set_halign(Gtk::ALIGN_CENTER);
     row->set_margin_top(16);
-    row->pack_start(*Gtk::make_managed<MaterialIcon>("person", 24), Gtk::PACK_SHRINK);
+    row->pack_start(*Gtk::make_managed<MaterialIcon>(setupStyle::setupIcons::person, 24), Gtk::PACK_SHRINK);
     auto* id = Gtk::make_managed<Gtk::Label>(webId);
     id->set_selectable(true);
     id->set_line_wrap(true);

@@ -26,7 +26,7 @@ ResourceListView::ResourceListView(const std::vector<std::string>& names) : _nam
     auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     if (i + 1 < names.size()) line->set_margin_bottom(rowGap);
-    line->pack_start(*Gtk::make_managed<MaterialIcon>(folder ? "folder" : "insert_drive_file", 20,
+    line->pack_start(*Gtk::make_managed<MaterialIcon>(folder ? setupStyle::setupIcons::folder : setupStyle::setupIcons::file, 20,
                                                        argb(folder ? setupStyle::folderIcon : setupStyle::fileIcon)),
                      Gtk::PACK_SHRINK);
     auto* text = Gtk::make_managed<Gtk::Label>(name);

@@ -76,7 +76,7 @@ ResourcesDialog::ResourcesDialog(Gtk::Window& parent, std::string base, const st
   attributes.insert(weight);
   _title.set_attributes(attributes);
   _header.pack_start(_title, Gtk::PACK_EXPAND_WIDGET);
-  _close.add(*Gtk::make_managed<MaterialIcon>("close", 22));
+  _close.add(*Gtk::make_managed<MaterialIcon>(setupStyle::setupIcons::close, 22));
   _close.set_relief(Gtk::RELIEF_NONE);
   _close.get_accessible()->set_name("Close");
   _close.set_tooltip_text("Close");

@@ -8,6 +8,8 @@
 #include "frame/services/initial_setup/initial_setup_texts.h"
 #include "frame/services/initial_setup/resource_list.h"
 #include "frame/services/login/login_announcements.h"
+#include "frame/views/icons/material_icon_names.h"
+#include "frame/views/initial_setup/initial_setup_style.h"
 
 namespace nightdial {
 namespace {
@@ -109,6 +111,13 @@ TEST(ResourceList, BaseAndEntries) {
     const ResourceList list = buildResourceList(c.folders, c.files);
     EXPECT_EQ(list.base, c.base) << c.what;
     EXPECT_EQ(list.names, c.names) << c.what;
+  }
+}
+
+// An icon without a glyph would be drawn as blank space.
+TEST(InitialSetupIcons, EveryIconHasItsOwnGlyph) {
+  for (const char* name : setupStyle::setupIcons::all) {
+    EXPECT_EQ(resolveMaterialIconName(name), std::optional<std::string>(name)) << name;
   }
 }
 
