@@ -5,7 +5,6 @@
 #include "app/constants/app_constants.h"
 #include "app/home.h"
 #include "app/keyboard_shortcuts.h"
-#include "frame/services/initial_setup/initial_setup_hook.h"
 #include "frame/views/login/solid_login.h"
 #include "frame/views/theme/solid_theme_app.h"
 #include "platform/gtk/navigator.h"
@@ -65,8 +64,6 @@ class RootNavigator : public Gtk::Box {
 }  // namespace
 
 Gtk::Widget* App::build() {
-  // The login flow's set-up wizard, for a Pod that lacks the app's folders.
-  installInitialSetupScreen();
   return Gtk::manage(new SolidThemeApp(appTitle, appLightTheme(), [] { return Gtk::manage(new RootNavigator()); }));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -61,9 +63,21 @@ class IndividualKeyManager {
   void clear();
 
  private:
+  /// Runs `fn` on the loaded table with `_mutex` held, loading it first
+  /// (again, when `clear` dropped it meanwhile).
+  template <class Fn>
+  auto _withTable(Fn&& fn);
+  /// Runs `section` as the next critical section of the key-file lock.
+  void _runInKeyFileLock(const std::function<void()>& section);
+  /// Writes `table`, or the held one, without taking the key-file lock.
+  void _save(const IndKeyTable* table);
+
   std::mutex _mutex;
   std::optional<IndKeyTable> _table;
+  /// The read under way, shared by every caller that waits for it.
   std::shared_future<void> _loading;
+  /// Counts `clear` calls, so that a read started before one is not kept.
+  std::uint64_t _generation = 0;
   std::optional<std::string> _fileUrl;
   /// The key-file lock: the end of the last critical section started.
   std::shared_future<void> _lockTail;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/crypto/bytes.h"
 #include "platform/crypto/secure_buffer.h"
 #include "pod/individual_key_manager.h"
+#include "pod/key_operations.h"
 #include "pod/shared_key_manager.h"
 
 namespace nightdial {
@@ -37,6 +39,8 @@ class KeyManager {
 
   /// Whether a security key is known that verifies against the Pod. A stored
   /// key that no longer verifies is forgotten (and removed from the store).
+  /// Without a login (no WebID from sessionWebId) the answer is false and a
+  /// stored key is left alone.
   bool hasSecurityKey();
   /// Verifies `securityKey` against the Pod and keeps it (held and stored).
   /// Does nothing when a verified key is already held. A wrong key throws
@@ -79,8 +83,43 @@ class KeyManager {
  private:
   KeyManager() = default;
 
+  /// A master key that verified, with its scheme version and (version 2)
+  /// the salt bytes it was derived with.
+  struct Verified {
+    SecureBuffer masterKey;
+    int version = 1;
+    Bytes salt;
+  };
+
+  /// The held security key, or the stored one (then held); with the state's
+  /// generation at the time it was taken.
+  std::optional<SecureBuffer> _heldOrStoredKey(std::uint64_t& generation);
+  /// Verifies `securityKey` against the key file and derives the master key.
+  Verified _verifyAndDerive(ByteView securityKey);
+  /// `_verifyAndDerive`, migrating a version 1 Pod to version 2; answers the
+  /// (new) master key and holds the salt.
+  SecureBuffer _resolveMasterKey(ByteView securityKey, std::uint64_t generation);
+  /// Rewrites the key file and the individual key file for version 2.
+  Verified _migrateToV2(ByteView securityKey, const SecureBuffer& legacyMasterKey);
+  /// Keeps the key and master key unless the state was cleared meanwhile
+  /// (a logout while a verification ran must not bring them back).
+  void _hold(std::uint64_t generation, const SecureBuffer* securityKey, const SecureBuffer& masterKey,
+             const Bytes* salt);
+  /// Drops the security key and the master key.
+  void _dropKeys();
+  std::shared_ptr<SecureStore> _secureStore();
+
   std::mutex _mutex;
   std::shared_ptr<SecureStore> _store;
+  std::optional<SecureBuffer> _securityKey;
+  std::optional<SecureBuffer> _masterKey;
+  std::optional<Bytes> _salt;
+  /// Counts forgets and clears, so that a result computed before one of
+  /// them is not held after it.
+  std::uint64_t _generation = 0;
+  /// One migration at a time: two would draw different salts.
+  std::mutex _migrationMutex;
+  KeyOperations _operations;
   IndividualKeyManager _individualKeys;
   SharedKeyManager _sharedKeys;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,8 @@ class SharedKeyManager {
   std::mutex _mutex;
   std::optional<SharedKeyTable> _table;
   std::optional<RsaPrivateKey> _decryptor;
+  /// Counts `clear` calls, so that a read started before one is not kept.
+  std::uint64_t _generation = 0;
 };
 
 }  // namespace nightdial

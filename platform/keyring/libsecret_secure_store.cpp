@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -126,6 +127,30 @@ void LibsecretSecureStore::write(const std::string& key, const std::string& valu
   // holds two entries.
   const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
                                                  nullptr, &raw, "key", key.c_str(), nullptr);
+  ErrorPtr error(raw);
+  if (!ok) fail("write", key, error.get());
+}
+
+std::optional<SecureBuffer> LibsecretSecureStore::readSecret(const std::string& key) {
+  GError* raw = nullptr;
+  gchar* password = secret_password_lookup_sync(schema(), nullptr, &raw, "key", key.c_str(), nullptr);
+  ErrorPtr error(raw);
+  if (error) fail("read", key, error.get());
+  if (!password) return std::nullopt;
+  SecureBuffer secret(asBytes(std::string_view(password)));
+  secret_password_free(password);
+  return secret;
+}
+
+void LibsecretSecureStore::writeSecret(const std::string& key, ByteView value) {
+  const std::string label = "Nightdial: " + key;
+  SecureBuffer terminated(value.size() + 1);
+  std::copy(value.begin(), value.end(), terminated.begin());
+  GError* raw = nullptr;
+  const gboolean ok =
+      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                 reinterpret_cast<const gchar*>(terminated.data()), nullptr, &raw, "key", key.c_str(),
+                                 nullptr);
   ErrorPtr error(raw);
   if (!ok) fail("write", key, error.get());
 }

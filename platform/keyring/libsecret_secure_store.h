@@ -17,6 +17,12 @@ class LibsecretSecureStore final : public SecureStore {
   void write(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
   bool containsKey(const std::string& key) override;
+  /// Looks the secret up with secret_password_lookup_sync and copies it
+  /// straight into wiped memory; libsecret's own copy is wiped by
+  /// secret_password_free.
+  std::optional<SecureBuffer> readSecret(const std::string& key) override;
+  /// Hands libsecret a NUL-terminated copy in wiped memory.
+  void writeSecret(const std::string& key, ByteView value) override;
 };
 
 }  // namespace nightdial

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <string.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/crypto/bytes.h"
+#include "platform/crypto/secure_buffer.h"
 
 namespace nightdial {
 
@@ -37,6 +42,30 @@ class SecureStore {
   virtual void remove(const std::string& key) = 0;
   /// Whether an entry exists under `key`.
   virtual bool containsKey(const std::string& key) = 0;
+
+  /// The value under `key` handed over in wiped memory, for secrets such as
+  /// the security key. This default goes through `read` and wipes the text
+  /// it got; a store that talks to a real keyring overrides it so that no
+  /// unwiped copy is made at all.
+  virtual std::optional<SecureBuffer> readSecret(const std::string& key) {
+    std::optional<std::string> value = read(key);
+    if (!value) return std::nullopt;
+    SecureBuffer secret = SecureBuffer::fromText(*value);
+    explicit_bzero(value->data(), value->size());
+    return secret;
+  }
+  /// Stores the bytes of a secret under `key`, replacing any earlier value.
+  /// This default goes through `write` with a text that it wipes afterwards.
+  virtual void writeSecret(const std::string& key, ByteView value) {
+    std::string text(asText(value));
+    try {
+      write(key, text);
+    } catch (...) {
+      explicit_bzero(text.data(), text.size());
+      throw;
+    }
+    explicit_bzero(text.data(), text.size());
+  }
 };
 
 }  // namespace nightdial

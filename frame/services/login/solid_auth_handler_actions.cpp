@@ -12,6 +12,7 @@
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 namespace {
@@ -23,9 +24,8 @@ Lifetime& handlerLifetime() {
   return *lifetime;
 }
 
-/// The security key of the login just ended is forgotten here once the app
-/// keeps one; this program stores none yet.
-void resetSecurityKeyStatus() {}
+/// The login just ended takes its security key status with it.
+void resetSecurityKeyStatus() { SecurityKeyNotifier::instance().reset(); }
 
 void showAuthError(const WidgetContext& context, const std::string& error) {
   debugLog("SolidAuthHandler", "handleAuthAction: " + error);

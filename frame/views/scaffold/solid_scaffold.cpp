@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/services/login/current_web_id.h"
+#include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/solid_preferences.h"
@@ -19,6 +20,7 @@
 #include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 namespace {
@@ -122,6 +124,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
 
 SolidScaffold::~SolidScaffold() {
   _rebuildIdle.disconnect();
+  _firstDraw.disconnect();
   _themeSubscription.reset();
   _brightnessSubscription.reset();
   _prefsSubscription.reset();
@@ -159,6 +162,19 @@ void SolidScaffold::on_map() {
   Glib::signal_idle().connect_once([alive = _lifetime.token()] {
     if (!alive.expired()) SolidLoginStatusNotifier::instance().refreshStatus();
   });
+  // Once the first frame has been drawn, the security key status is
+  // determined, on a device that may hold a login at all: one that never
+  // logged in neither loads the login side nor asks the keyring for it.
+  if (!mayHoldStoredLogin()) return;
+  _firstDraw = signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        _firstDraw.disconnect();
+        Glib::signal_idle().connect_once([alive = _lifetime.token()] {
+          if (!alive.expired() && mayHoldStoredLogin()) SecurityKeyNotifier::instance().refreshStatus();
+        });
+        return false;
+      },
+      true);
 }
 
 bool SolidScaffold::menuAtBottom() const {

@@ -139,6 +139,7 @@ class SolidScaffold : public Gtk::Overlay {
   bool _pendingBar = false;
   bool _pendingNavigation = false;
   sigc::connection _rebuildIdle;
+  sigc::connection _firstDraw;
   Subscription _themeSubscription;
   Subscription _prefsSubscription;
   Subscription _brightnessSubscription;

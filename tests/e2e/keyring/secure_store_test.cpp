@@ -77,6 +77,34 @@ TEST(SecureStoreUnlocked, KeepsEntriesApartByNameAndKeepsTextExactly) {
   store.remove("_empty_value");
 }
 
+TEST(SecureStoreUnlocked, SecretsGoInAndOutInWipedMemoryAndMeetTheTextCalls) {
+  REQUIRE_PHASE("unlocked");
+  const std::string secret = "a security key, with a trailing blank ";
+  recordSecret(secret);
+  LibsecretSecureStore store;
+  const std::string key = "_solid_security_key_test";
+  store.remove(key);
+  EXPECT_EQ(store.readSecret(key), std::nullopt);
+
+  store.writeSecret(key, asBytes(secret));
+  auto read = store.readSecret(key);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->text(), secret);
+  EXPECT_EQ(store.read(key), secret) << "the text call reads what the secret call wrote";
+
+  store.write(key, "ünïcode text");
+  read = store.readSecret(key);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->text(), "ünïcode text") << "and the other way round";
+
+  store.writeSecret(key, asBytes(""));
+  read = store.readSecret(key);
+  ASSERT_TRUE(read) << "an empty secret is still an entry";
+  EXPECT_TRUE(read->empty());
+  store.remove(key);
+  EXPECT_EQ(store.readSecret(key), std::nullopt);
+}
+
 TEST(SecureStoreUnlocked, LeavesAnEntryForTheLockedPhase) {
   REQUIRE_PHASE("unlocked");
   // keyring.sh checks this entry with secret-tool under the app's schema and
@@ -123,6 +151,14 @@ TEST(SecureStoreLocked, EveryOperationFailsAsLocked) {
   expectLocked([&] { (void)store.read("_nightdial_probe"); }, "read");
   expectLocked([&] { (void)store.containsKey("_nightdial_probe"); }, "read");
   expectLocked([&] { store.remove("_nightdial_probe"); }, "delete");
+  expectLocked([&] { store.writeSecret("_nightdial_new", asBytes("x")); }, "write");
+  // The lookup cannot unlock without a prompt: it fails, or finds nothing,
+  // but never hands out the locked secret.
+  try {
+    EXPECT_EQ(store.readSecret("_nightdial_probe"), std::nullopt);
+  } catch (const SecureStoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("read of \"_nightdial_probe\" failed: "), std::string::npos);
+  }
 }
 
 TEST(SecureStoreNoService, FailsWithTheBusReasonAndNotAsLocked) {

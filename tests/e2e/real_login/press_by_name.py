@@ -10,6 +10,9 @@ Commands, run in order:
   showing NAME       waits until something called NAME is showing
   containing TEXT    waits until something showing has TEXT in its name
   gone NAME          waits until nothing called NAME is showing
+  type TEXT          types TEXT with real key events into the control
+                     that has the keyboard focus
+  key KEYS           presses a key or a combination ("Return", "Tab")
 Every wait gives up after NIGHTDIAL_DRIVER_WAIT seconds (60).
 """
 import os
@@ -23,7 +26,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 WAIT = float(os.environ.get("NIGHTDIAL_DRIVER_WAIT", "60"))
-CLICKABLE = {"push button", "toggle button", "link", "menu item", "label", "list item", "panel", "filler"}
+CLICKABLE = {"push button", "toggle button", "link", "menu item", "label", "list item", "panel", "filler",
+             "text", "password text", "entry"}
 
 
 def fail(message):
@@ -130,6 +134,14 @@ def main():
             wait_for(app, named(argument), "something called " + argument)
         elif command == "containing":
             wait_for(app, lambda n: argument in name_of(n), "a name containing " + argument)
+        elif command == "type":
+            # No --window here either: the keys go through XTEST to the
+            # focused window, as a keyboard's would.
+            subprocess.run(["xdotool", "type", "--delay", "40", "--", argument], check=True)
+            time.sleep(0.2)
+        elif command == "key":
+            subprocess.run(["xdotool", "key", "--clearmodifiers", argument], check=True)
+            time.sleep(0.2)
         elif command == "gone":
             end = time.time() + WAIT
             while first(app, named(argument)) is not None:

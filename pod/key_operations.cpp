@@ -1,0 +1,109 @@
+#include "pod/key_operations.h"
+
+#include <stdexcept>
+
+#include "platform/log.h"
+#include "pod/error_type_name.h"
+#include "pod/key_derivation_labels.h"
+#include "pod/paths.h"
+#include "pod/rest_client.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+
+void KeyOperations::loadEncryptionKey() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_verificationKey && _record) return;
+  }
+  try {
+    if (!sessionWebId())
+      throw std::runtime_error(
+          "Cannot load encryption keys: User is not logged in. Please login first to access encrypted resources.");
+    EncKeyFile file = readEncKeyFile(encKeyFileUrl());
+    std::lock_guard lock(_mutex);
+    // Two overlapping first loads read the same file; the later one wins.
+    _verificationKey = std::move(file.verificationKey);
+    _record = std::move(file.record);
+    _saltB64 = std::move(file.saltB64);
+    _version = file.version;
+  } catch (const std::exception& error) {
+    debugLog("KeyOperations", "loadEncryptionKey() error: " + errorTypeName(error));
+    throw;
+  }
+}
+
+void KeyOperations::saveEncryptionKey(const std::string& verificationKey, const PrvKeyRecord& record,
+                                      const std::string& saltB64) {
+  const std::string url = encKeyFileUrl();
+  createResource(url, genEncKeyTTLStr(url, verificationKey, record, saltB64));
+  std::lock_guard lock(_mutex);
+  _saltB64 = saltB64;
+  _version = currentKeyVersion;
+}
+
+void KeyOperations::savePublicKey(const std::string& publicKeyBody) {
+  const std::string url = pubKeyFileUrl();
+  createResource(url, genPubKeyTTLStr(url, publicKeyBody));
+}
+
+void KeyOperations::hold(const std::string& verificationKey, const PrvKeyRecord& record) {
+  std::lock_guard lock(_mutex);
+  _verificationKey = verificationKey;
+  _record = record;
+}
+
+void KeyOperations::holdDecryptedPrivateKey(const SecureBuffer& pem) {
+  std::lock_guard lock(_mutex);
+  if (_record) _record->decrypted = pem;
+}
+
+void KeyOperations::clearDecryptedPrivateKey() {
+  std::lock_guard lock(_mutex);
+  if (_record) _record->decrypted.clear();
+}
+
+void KeyOperations::clear() {
+  std::lock_guard lock(_mutex);
+  _verificationKey.reset();
+  _record.reset();
+  _saltB64.reset();
+  _version.reset();
+  _encKeyUrl.reset();
+  _pubKeyUrl.reset();
+}
+
+std::optional<EncKeyFile> KeyOperations::held() {
+  std::lock_guard lock(_mutex);
+  if (!_verificationKey || !_record) return std::nullopt;
+  EncKeyFile file;
+  file.verificationKey = *_verificationKey;
+  file.record = *_record;
+  file.saltB64 = _saltB64;
+  file.version = _version.value_or(1);
+  return file;
+}
+
+std::string KeyOperations::encKeyFileUrl() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_encKeyUrl) return *_encKeyUrl;
+  }
+  std::string url = getFileUrl(getEncKeyPath());
+  std::lock_guard lock(_mutex);
+  if (!_encKeyUrl) _encKeyUrl = url;
+  return *_encKeyUrl;
+}
+
+std::string KeyOperations::pubKeyFileUrl() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_pubKeyUrl) return *_pubKeyUrl;
+  }
+  std::string url = getFileUrl(getPubKeyPath());
+  std::lock_guard lock(_mutex);
+  if (!_pubKeyUrl) _pubKeyUrl = url;
+  return *_pubKeyUrl;
+}
+
+}  // namespace nightdial
