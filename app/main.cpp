@@ -6,11 +6,13 @@
 #include "app/app_view_widget.h"
 #include "app/constants/app_constants.h"
 #include "app/constants/assets.h"
+#include "frame/services/initial_setup/initial_setup_hook.h"
 #include "frame/services/security_key/security_key_hooks.h"
 #include "frame/services/solid_window_size.h"
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
 #include "platform/start_timing.h"
+#include "pod/solid_security_key_central_manager.h"
 
 namespace nightdial {
 
@@ -27,7 +29,11 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   logStartStage("prefs");
   // The security key's place in the frame: the login flow's key prompt and
   // the check behind the key status.
+  SolidSecurityKeyCentralManager::instance();
   installSecurityKeyHooks();
+  // The set-up wizard the login flow opens for a Pod that lacks some of the
+  // app's folders or files.
+  installInitialSetupScreen();
   if (window) {
     // The window's icon for the task bar and the window switcher.
     if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(appIconResource, nullptr)) {

@@ -82,7 +82,7 @@ Gtk::Button* AnimationDialogHandle::cancelButton() const { return _state ? _stat
 LoadingAnimation* AnimationDialogHandle::animation() const { return _state ? _state->animation : nullptr; }
 
 AnimationDialogHandle showAnimationDialog(const WidgetContext& context, int animationIndex, const std::string& message,
-                                          std::function<void()> onCancelled) {
+                                          std::function<void()> onCancelled, bool cancellable) {
   auto* parent = context.window();
   if (parent == nullptr) {
     debugLog("showAnimationDialog", "the screen is no longer shown");
@@ -149,39 +149,41 @@ AnimationDialogHandle showAnimationDialog(const WidgetContext& context, int anim
   label->get_style_context()->add_class(styleClass::busyMessage);
   column->pack_start(*label, Gtk::PACK_SHRINK);
 
-  auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
-  cancel->set_name("cancel");
-  cancel->set_relief(Gtk::RELIEF_NORMAL);
-  cancel->get_style_context()->add_class(styleClass::raisedButton);
-  cancel->set_halign(Gtk::ALIGN_CENTER);
-  cancel->set_margin_top(20);
-  cancel->get_accessible()->set_name("Cancel");
-  state->cancel = cancel;
-  column->pack_start(*cancel, Gtk::PACK_SHRINK);
+  auto* raw = state.get();
+  if (cancellable) {
+    auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
+    cancel->set_name("cancel");
+    cancel->set_relief(Gtk::RELIEF_NORMAL);
+    cancel->get_style_context()->add_class(styleClass::raisedButton);
+    cancel->set_halign(Gtk::ALIGN_CENTER);
+    cancel->set_margin_top(20);
+    cancel->get_accessible()->set_name("Cancel");
+    cancel->signal_clicked().connect([raw] { raw->cancelled(); });
+    state->cancel = cancel;
+    column->pack_start(*cancel, Gtk::PACK_SHRINK);
+  }
 
   scroller->add(*column);
   window.add(*scroller);
 
-  auto* raw = state.get();
-  cancel->signal_clicked().connect([raw] { raw->cancelled(); });
   window.signal_key_press_event().connect(
-      [raw](GdkEventKey* event) {
+      [raw, cancellable](GdkEventKey* event) {
         if (event->keyval != GDK_KEY_Escape) return false;
-        raw->cancelled();
+        if (cancellable) raw->cancelled();
         return true;
       },
       false);
   // The window manager's close request is a cancel as well; the window is
   // never destroyed behind the state's back.
-  window.signal_delete_event().connect([raw](GdkEventAny*) {
-    raw->cancelled();
+  window.signal_delete_event().connect([raw, cancellable](GdkEventAny*) {
+    if (cancellable) raw->cancelled();
     return true;
   });
 
   state->open = true;
   state->self = state;
   window.show_all();
-  cancel->grab_focus();
+  if (state->cancel) state->cancel->grab_focus();
   return AnimationDialogHandle(state);
 }
 

@@ -46,8 +46,10 @@ class AnimationDialogHandle {
 /// white 20-point type and a raised "Cancel" button. A click outside does
 /// not close it. Cancel (or Escape, which is the same action) closes it and
 /// then calls `onCancelled`, when given, only if the context's screen is
-/// still shown.
+/// still shown. A dialog that is not `cancellable` has no Cancel button
+/// and ignores Escape and the window manager's close: only its opener
+/// closes it.
 AnimationDialogHandle showAnimationDialog(const WidgetContext& context, int animationIndex, const std::string& message,
-                                          std::function<void()> onCancelled = {});
+                                          std::function<void()> onCancelled = {}, bool cancellable = true);
 
 }  // namespace nightdial

@@ -4,15 +4,25 @@
 # Server on loopback, the app's Client ID document served from
 # http://localhost:<port>/, and the test browser as NIGHTDIAL_BROWSER. The
 # controls are found by accessible name and clicked with real pointer events.
-#   1. "Not Logged In" -> the login page -> "Login": the browser logs in,
-#      the app is back on Home, "Logged In" with the WebID's server; the
-#      session is in the keyring and nowhere in prefs.json.
-#   2. "Logged In" -> the logout dialog -> OK: the end-session page went
-#      through the browser, the login page is back and Continue leads to
-#      Home with "Not Logged In"; the refresh token is revoked.
-#   3. Log in again, quit and start again: logged in without the browser;
-#      the logout of that restored session ends on this device (no browser)
-#      and still revokes the refresh token.
+#   1. "Not Logged In" -> the login page -> "Login": the browser logs in to
+#      a Pod that has never seen the app, so the set-up wizard opens; the
+#      security key is typed twice with real key events and SUBMIT creates
+#      the app's folders, keys and access lists; the app is back on Home,
+#      "Logged In" with the WebID's server. The session and the security key
+#      are in the keyring and nowhere in prefs.json or the log.
+#   2. Quit and start again: Home, logged in, the stored key verified
+#      against the Pod without a prompt.
+#   3. "Logged In" -> the logout dialog -> OK: the restored session ends on
+#      this device (no browser), the login page is back and Continue leads
+#      to Home with "Not Logged In"; the refresh token is revoked and the
+#      security key is gone from the keyring.
+#   4. Log in again: the Pod is set up, the device has no key, so the key
+#      card asks for it; a wrong key shows "Incorrect Security Key", the
+#      right one opens Home. The logout of this fresh login goes through
+#      the browser's end-session page.
+#   5. Log in again (the key card once more), quit and start again: logged
+#      in without the browser or a prompt; the logout of that restored
+#      session ends on this device and still revokes the refresh token.
 #   real_login.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -50,12 +60,11 @@ solid=$NIGHTDIAL_E2E_SOLID_URL
 webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
   "$NIGHTDIAL_E2E_ALICE_WEBID")
 
-# Alice's Pod as a finished set-up leaves it, so that the login asks for
-# the security key (this device does not hold it) and goes back to Home.
-security_key=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then echo "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
-node "$here/real_login/seed_app_folder.mjs" "$solid" "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" \
-  "$NIGHTDIAL_E2E_ALICE_WEBID" nightdial "$security_key" >/dev/null || fail "the app folder could not be set up in the Pod"
+# Alice's Pod has never seen the app: the first login runs the set-up.
+pod_root=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print("%s://%s/%s/" % (p.scheme, p.netloc, p.path.split("/")[1]))' \
+  "$NIGHTDIAL_E2E_ALICE_WEBID")
+security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
 
 free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
 
@@ -179,10 +188,8 @@ PY
 refresh_status() {  # refresh_status <prefix>
   node "$here/real_login/refresh_once.mjs" "${solid}.oidc/token" "$client_id" "$1.token" "$1.key" 2>>"$work/refresh.log"
 }
-# A logout forgets the security key, so every login asks for it.
 log_in() {
-  drive click "Not Logged In" click "Login" click "Security Key" type "$security_key" click "Submit" \
-    showing "Logged In" containing "$webid_server"
+  drive click "Not Logged In" click "Login" showing "Logged In" containing "$webid_server"
 }
 # After a logout the login page is the only page; its Continue button
 # ("Clock") goes on to Home as a guest.
@@ -190,41 +197,89 @@ log_out() {
   drive click "Logged In" click "OK" showing "Login" click "Clock" showing "Not Logged In"
 }
 
-# 1. A fresh login through the browser.
+# anonymous_status <url>: the HTTP status of a GET without credentials.
+anonymous_status() { node -e "fetch(process.argv[1]).then((r) => console.log(r.status), () => console.log(0))" "$1"; }
+no_key_anywhere() {
+  for place in "$NIGHTDIAL_DATA_DIR/prefs.json" "$NIGHTDIAL_LOG_FILE" "$work/app.out"; do
+    ! grep -qF -- "$security_key" "$place" 2>/dev/null || fail "$place holds the security key"
+  done
+}
+
+# 1. A fresh login through the browser to a fresh Pod: the set-up wizard.
 start_app
 drive showing "Not Logged In"
 [ "$(browser_calls)" = 0 ] || fail "the browser was called before the login"
-log_in
+[ "$(anonymous_status "${pod_root}nightdial/sharing/public-key.ttl")" = 404 ] || fail "the Pod already holds the app's keys"
+drive click "Not Logged In" click "Login" showing "SUBMIT" \
+  field "SECURITY KEY" type "$security_key" field "RETYPE SECURITY KEY" type "$security_key" \
+  click "SUBMIT" showing "Logged In" containing "$webid_server"
 browser_done 1
 grep -q "^${solid}\.oidc/auth?" "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser did not get the authorization URL"
 save_login_secrets "$work/first"
 keyring_has _gatekeep_data || fail "the login is not in the keyring"
+keyring_has _solid_security_key || fail "the security key is not in the keyring"
+keyring_entries | cut -f1 | grep -x -- "_pod_init_done_nightdial_$NIGHTDIAL_E2E_ALICE_WEBID" >/dev/null ||
+  fail "the Pod is not marked as set up"
 for secret in "$(cat "$work/first.token")" "PRIVATE KEY" "access_token" "refresh_token"; do
   ! grep -qF -- "$secret" "$NIGHTDIAL_DATA_DIR/prefs.json" || fail "prefs.json holds a secret of the session"
 done
 ! grep -qF -- "$(cat "$work/first.token")" "$NIGHTDIAL_LOG_FILE" "$work/app.out" || fail "the log holds the refresh token"
 [ "$(refresh_status "$work/first")" = 200 ] || fail "the stored refresh token does not work"
+# What the set-up made: the public key readable by anyone, the key file by
+# no one but the owner.
+[ "$(anonymous_status "${pod_root}nightdial/sharing/public-key.ttl")" = 200 ] || fail "the public key is not public"
+[ "$(anonymous_status "${pod_root}nightdial/encryption/enc-keys.ttl")" = 401 ] || fail "the key file is readable without a login"
+no_key_anywhere
 
-# 2. Logout of a fresh login: the end-session page in the browser.
+# 2. A start with the stored session and key: Home, no prompt.
+quit_app
+start_app
+drive showing "Logged In" containing "$webid_server"
+wait_for 30 grep -qF "SecurityKeyNotifier: Cached key verified successfully - Cached Locally" "$NIGHTDIAL_LOG_FILE" ||
+  fail "the stored security key was not verified after the start"
+drive gone "Submit"
+[ "$(browser_calls)" = 1 ] || fail "the browser was called to restore the stored login"
+
+# 3. Logout of the restored session: it ends on this device (no browser),
+# revokes the refresh token and clears the security key.
 log_out
-browser_done 2
-sed -n 2p "$NIGHTDIAL_TEST_BROWSER_LOG" | grep "^${solid}\.oidc/session/end?" >/dev/null ||
-  fail "the end-session page did not go through the browser"
+sleep 2
+[ "$(browser_calls)" = 1 ] || fail "the logout of a restored session opened the browser"
 [ "$(refresh_status "$work/first")" = 400 ] || fail "the refresh token still works after the logout"
 ! keyring_has _gatekeep_data || fail "the login is still in the keyring"
+! keyring_has _solid_security_key || fail "the security key is still in the keyring after the logout"
 
-# 3. Log in again, then a start with the stored session.
-log_in
-browser_done 3
+# 4. Log in again: the key card, a wrong key, then the right one.
+drive click "Not Logged In" click "Login" showing "Currently logged in as:" \
+  field "Security Key" type "$security_key!" key Return showing "Incorrect Security Key"
+! keyring_has _solid_security_key || fail "a wrong security key was stored"
+drive field "Security Key" key ctrl+a key BackSpace type "$security_key" key Return \
+  showing "Logged In" containing "$webid_server"
+browser_done 2
+keyring_has _solid_security_key || fail "the right security key was not stored"
 save_login_secrets "$work/second"
+# A fresh login's logout goes through the browser's end-session page.
+log_out
+browser_done 3
+sed -n 3p "$NIGHTDIAL_TEST_BROWSER_LOG" | grep "^${solid}\.oidc/session/end?" >/dev/null ||
+  fail "the end-session page did not go through the browser"
+[ "$(refresh_status "$work/second")" = 400 ] || fail "the refresh token still works after the logout"
+
+# 5. Log in again, then a start with the stored session.
+drive click "Not Logged In" click "Login" showing "Currently logged in as:" \
+  field "Security Key" type "$security_key" key Return showing "Logged In" containing "$webid_server"
+browser_done 4
+save_login_secrets "$work/third"
 quit_app
 start_app
 drive showing "Logged In" containing "$webid_server"
 sleep 2
-[ "$(browser_calls)" = 3 ] || fail "the browser was called to restore the stored login"
+[ "$(browser_calls)" = 4 ] || fail "the browser was called to restore the stored login"
+drive gone "Submit"
 log_out
 sleep 2
-[ "$(browser_calls)" = 3 ] || fail "the logout of a restored session opened the browser"
-[ "$(refresh_status "$work/second")" = 400 ] || fail "the restored session's refresh token still works"
+[ "$(browser_calls)" = 4 ] || fail "the logout of a restored session opened the browser"
+[ "$(refresh_status "$work/third")" = 400 ] || fail "the restored session's refresh token still works"
+no_key_anywhere
 quit_app
 echo ok

@@ -1,7 +1,8 @@
 #include "frame/services/login/login_announcements.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "frame/services/initial_setup/initial_setup_texts.h"
 
 namespace nightdial {
 namespace {
@@ -15,14 +16,6 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-std::string announcedAppName(const std::string& appName) {
-  if (appName.empty()) return "the App";
-  std::string name = appName;
-  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  if (endsWith(name, "pod")) name.replace(name.size() - 3, 3, "Pod");
-  return name;
-}
-
 bool podNeedsOnlyUpdate(const PodStructure& missing) {
   const auto isKeyFile = [](const std::string& file) {
     return file == encryptionKeyFile || endsWith(file, std::string("/") + encryptionKeyFile);
@@ -32,9 +25,8 @@ bool podNeedsOnlyUpdate(const PodStructure& missing) {
 }
 
 std::string podSetupAnnouncement(const std::string& appName, bool isUpdate) {
-  const std::string name = announcedAppName(appName);
-  if (isUpdate) return "The Pod needs updating for the " + name + " app.";
-  return "The Pod is not initialised for the " + name + " app. Setting up your Pod...";
+  const std::string name = appDisplayName(appName);
+  return isUpdate ? initialUpdateSnackbarMsg(name) : initialStructureSnackbarMsg(name);
 }
 
 }  // namespace nightdial

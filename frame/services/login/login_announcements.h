@@ -18,16 +18,13 @@ inline constexpr const char* unableToCheckPod = "Unable to check your Pod.";
 inline constexpr const char* loggingIn = "Logging in...";
 }  // namespace loginMessages
 
-/// The app's name as the announcements show it: the first letter upper-
-/// cased and a trailing "pod" written "Pod"; "the App" when empty.
-std::string announcedAppName(const std::string& appName);
-
 /// Whether a Pod that lacks `missing` only needs updating: its encryption
 /// key file is there.
 bool podNeedsOnlyUpdate(const PodStructure& missing);
 
-/// "The Pod needs updating for the <name> app." for an update, else "The Pod
-/// is not initialised for the <name> app. Setting up your Pod...".
+/// The set-up announcement for the app named `appName` (its display name
+/// goes into the text): initialUpdateSnackbarMsg for an update, else
+/// initialStructureSnackbarMsg.
 std::string podSetupAnnouncement(const std::string& appName, bool isUpdate);
 
 }  // namespace nightdial

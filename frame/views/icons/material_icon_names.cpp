@@ -19,6 +19,7 @@ struct Glyph {
 // turning silently into blank space.
 constexpr std::array glyphs{
     Glyph{"access_time", 0xE192},     Glyph{"add", 0xE145},
+    Glyph{"arrow_back", 0xE5C4},
     Glyph{"arrow_drop_down", 0xE5C5}, Glyph{"arrow_drop_up", 0xE5C7},
     Glyph{"backup", 0xE864},          Glyph{"badge", 0xEA67},
     Glyph{"brightness_6", 0xE3AB},    Glyph{"brightness_auto", 0xE1AB},

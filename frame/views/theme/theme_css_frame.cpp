@@ -212,6 +212,7 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeDialogAndMenuRules(w, theme);
   writeTooltipRules(w, theme);
   writeMessageRules(w, theme);
+  writeInitialSetupRules(w, theme);
   writeProgressRules(w, theme);
   writeSecurityKeyRules(w, theme);
   // Last, so that no family's own outline rules undo the ring.

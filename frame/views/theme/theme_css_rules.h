@@ -44,6 +44,8 @@ void writeDialogAndMenuRules(RuleWriter& w, const Theme& theme);
 void writeTooltipRules(RuleWriter& w, const Theme& theme);
 /// Snack bars, the grey message box and the busy dialog.
 void writeMessageRules(RuleWriter& w, const Theme& theme);
+/// The Pod set-up wizard and its resources dialog (theme_css_initial_setup.cpp).
+void writeInitialSetupRules(RuleWriter& w, const Theme& theme);
 /// The security key card (theme_css_security_key.cpp).
 void writeSecurityKeyRules(RuleWriter& w, const Theme& theme);
 /// One colour class per role (see roleClass()).

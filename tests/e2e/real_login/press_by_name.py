@@ -10,6 +10,8 @@ Commands, run in order:
   showing NAME       waits until something called NAME is showing
   containing TEXT    waits until something showing has TEXT in its name
   gone NAME          waits until nothing called NAME is showing
+  field NAME         clicks into the text field called NAME (not a label
+                     or heading of the same name)
   type TEXT          types TEXT with real key events into the control
                      that has the keyboard focus
   key KEYS           presses a key or a combination ("Return", "Tab")
@@ -26,6 +28,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 WAIT = float(os.environ.get("NIGHTDIAL_DRIVER_WAIT", "60"))
+TEXT_FIELDS = {"text", "password text", "entry"}
 CLICKABLE = {"push button", "toggle button", "link", "menu item", "label", "list item", "panel", "filler",
              "text", "password text", "entry"}
 
@@ -104,14 +107,14 @@ def named(name):
     return lambda n: name_of(n) == name
 
 
-def click(app, name):
+def click(app, name, roles=CLICKABLE):
     def accept(node):
         if name_of(node) != name:
             return False
         extents = node.get_extents(Atspi.CoordType.SCREEN)
         return extents.width > 0 and extents.height > 0
     # A control of the name that can take a click, before a label inside it.
-    node = wait_for(app, lambda n: accept(n) and n.get_role_name() in CLICKABLE, "a control called " + name)
+    node = wait_for(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
     e = node.get_extents(Atspi.CoordType.SCREEN)
     x, y = e.x + e.width // 2, e.y + e.height // 2
     # No --window: that would send the events with XSendEvent, which a real
@@ -134,6 +137,9 @@ def main():
             wait_for(app, named(argument), "something called " + argument)
         elif command == "containing":
             wait_for(app, lambda n: argument in name_of(n), "a name containing " + argument)
+        elif command == "field":
+            click(app, argument, TEXT_FIELDS)
+            time.sleep(0.2)
         elif command == "type":
             # No --window here either: the keys go through XTEST to the
             # focused window, as a keyboard's would.

@@ -1,15 +1,12 @@
 // Sets up the app's folder in a user's Pod as a finished set-up leaves it:
 // every default folder and file, each access list giving the owner full
-// control, and key files made from <security key>, so that a login asks for
-// that key and then goes to the app. The key file is of the legacy scheme
-// (its derivation needs no Argon2id, which Node lacks); the app migrates it
-// when the key is first given. Uses a client credentials token of the
-// user's account, not the app's login.
-//   node seed_app_folder.mjs <server> <email> <password> <WebID> <app folder name> <security key>
-import { createCipheriv, createHash, generateKeyPairSync, randomBytes } from "node:crypto";
+// control, so that a login goes straight to the app. Uses a client
+// credentials token of the user's account, not the app's login.
+//   node seed_app_folder.mjs <server> <email> <password> <WebID> <app folder name>
+import { generateKeyPairSync } from "node:crypto";
 import { dpopProof } from "./dpop.mjs";
 
-const [server, email, password, webId, app, securityKey] = process.argv.slice(2);
+const [server, email, password, webId, app] = process.argv.slice(2);
 
 async function call(url, { method = "GET", headers = {}, body } = {}) {
   const response = await fetch(url, { method, headers, body });
@@ -70,34 +67,10 @@ const files = {
   notifications: [".acl"],
   profile: [".acl"],
 };
-const vocabulary = process.env.NIGHTDIAL_VOCAB_BASE ?? "https://vocab.fenwright.com";
-const prefixes = `@prefix solidTerms: <${vocabulary}/predicates/terms#>.\n@prefix terms: <http://purl.org/dc/terms/>.\n`;
-const hex = (algorithm) => createHash(algorithm).update(securityKey, "utf8").digest("hex").slice(0, 32);
-const userKeys = generateKeyPairSync("rsa", { modulusLength: 2048 });
-const iv = randomBytes(16);
-const cipher = createCipheriv("aes-256-cbc", Buffer.from(hex("sha256"), "ascii"), iv);
-const privatePem = userKeys.privateKey.export({ type: "pkcs8", format: "pem" });
-const encryptedPrivateKey = Buffer.concat([cipher.update(privatePem, "utf8"), cipher.final()]).toString("base64");
-const publicBody = userKeys.publicKey
-  .export({ type: "spki", format: "pem" })
-  .split("\n")
-  .filter((line) => line && !line.startsWith("-----"))
-  .join("");
-const keyFiles = {
-  "enc-keys.ttl": (url) =>
-    `${prefixes}<${url}> terms:title "Encryption keys"; solidTerms:encKey "${hex("sha224")}";\n` +
-    `  solidTerms:iv "${iv.toString("base64")}"; solidTerms:prvKey "${encryptedPrivateKey}".\n`,
-  "ind-keys.ttl": (url) => `${prefixes}<${url}> terms:title "Individual Encryption Keys".\n`,
-  "public-key.ttl": (url) => `${prefixes}<${url}> terms:title "Public key"; solidTerms:pubKey "${publicBody}".\n`,
-};
 for (const [folder, names] of Object.entries(files)) {
   for (const name of names) {
     const url = `${podRoot}${app}/${folder}/${name}`;
-    const body =
-      name === ".acl" ? ownerAcl("./", true)
-      : name.endsWith(".acl") ? ownerAcl(name.slice(0, -4), false)
-      : keyFiles[name] ? keyFiles[name](url)
-      : "";
+    const body = name === ".acl" ? ownerAcl("./", true) : name.endsWith(".acl") ? ownerAcl(name.slice(0, -4), false) : "";
     await put(url, "text/turtle", body);
   }
 }

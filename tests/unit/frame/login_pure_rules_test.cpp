@@ -64,9 +64,6 @@ TEST(LoginLayout, BreakpointsDecideArrangementAndMargins) {
 }
 
 TEST(LoginAnnouncements, NameTheAppAndTellUpdateFromSetUp) {
-  EXPECT_EQ(announcedAppName("nightdial"), "Nightdial");
-  EXPECT_EQ(announcedAppName("notepod"), "NotePod");
-  EXPECT_EQ(announcedAppName(""), "the App");
   EXPECT_EQ(podSetupAnnouncement("nightdial", true), "The Pod needs updating for the Nightdial app.");
   EXPECT_EQ(podSetupAnnouncement("", false),
             "The Pod is not initialised for the the App app. Setting up your Pod...");
