@@ -2,11 +2,18 @@
 
 #include "auth/server_clock.h"
 #include "auth/session/network_diagnosis.h"
+#include "auth/session/security_key_hook.h"
+#include "platform/crypto/secure_buffer.h"
 #include "platform/log.h"
 #include "platform/login_settings.h"
 #include "platform/net/http_clients.h"
+#include "pod/key_manager.h"
 #include "pod/paths.h"
+#include "pod/pod_exceptions.h"
 #include "pod/pod_http_client.h"
+#include "pod/pod_init.h"
+#include "pod/pod_init_flag.h"
+#include "pod/pod_structure.h"
 #include "pod/rest_client.h"
 
 namespace nightdial {
@@ -48,10 +55,15 @@ SessionLoginBackend::SessionLoginBackend(std::shared_ptr<SecureStore> secureStor
                                          LoginBackendServices services)
     : _services(std::move(services)),
       _http(http),
+      _secureStore(secureStore),
       _session(sessionServices(std::move(secureStore), http, _services, &_browserOpens)) {
   // The proofs' clock and the Pod requests go out on the login's client.
   ServerClock::shared().setHttpClient(_http);
   setPodHttpTransport(_http);
+  // The security key is kept in the same secure store as the login, and a
+  // logout drops it with every other key.
+  KeyManager::instance().setSecureStore(_secureStore);
+  setSecurityKeyClearer([](bool keepStored) { KeyManager::instance().clear(keepStored); });
 }
 
 void SessionLoginBackend::prewarm(const std::string& clientId, const std::vector<std::string>& redirectUris) {
@@ -88,42 +100,44 @@ PodStructure SessionLoginBackend::initialStructureTest(const std::vector<std::st
                                                        const PodFileLists& files) {
   const auto webId = _session.getWebId();
   if (!webId || webId->empty()) throw std::runtime_error("No login: the Pod cannot be checked");
-  PodRestClient pod(podTokenSource(), _http);
-  PodStructure structure;
-  for (const auto& folder : folders) {
-    const std::string url = getDirUrl(folder, webId);
-    if (pod.checkResourceStatus(url, false) == ResourceStatus::notExist) {
-      structure.missingFolders.push_back(url);
-      structure.missingFolderNames.push_back(folder);
-    }
-  }
-  for (const auto& [folder, names] : files) {
-    for (const auto& name : names) {
-      const std::string url = getFileUrl(folder + "/" + name, webId);
-      if (pod.checkResourceStatus(url, true) == ResourceStatus::notExist) {
-        structure.missingFiles.push_back(url);
-        structure.missingFileNames.push_back(name);
-      }
-    }
-  }
-  structure.allPresent = structure.missingFolders.empty() && structure.missingFiles.empty();
-  debugLog(kOwner, std::string("initialStructureTest: ") + (structure.allPresent ? "all present" : "incomplete"));
-  return structure;
+  const PodStructureCheck check = nightdial::initialStructureTest(folders, files);
+  debugLog(kOwner, std::string("initialStructureTest: ") + (check.allPresent ? "all present" : "incomplete"));
+  return PodStructure{check.allPresent, check.folders, check.files, check.folderNames, check.fileNames};
 }
 
-// The Pod set-up and the security key are wired to the key layer next;
-// until then they refuse plainly rather than pretend.
-PodLayout SessionLoginBackend::defaultPodLayout() { return {}; }
-void SessionLoginBackend::markPodStructureInitialised() {}
-void SessionLoginBackend::clearPodStructureInitialised() {}
-void SessionLoginBackend::initPod(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) {
-  throw std::logic_error("Pod set-up is not available yet");
+PodLayout SessionLoginBackend::defaultPodLayout() {
+  PodLayout layout;
+  layout.folders = generateDefaultFolders();
+  for (const auto& [folder, names] : generateDefaultFiles()) layout.files.emplace_back(folder, names);
+  return layout;
 }
-bool SessionLoginBackend::hasSecurityKey() { return false; }
-SecurityKeyCheck SessionLoginBackend::setSecurityKey(const std::string&) {
-  throw std::logic_error("Security keys are not available yet");
+
+void SessionLoginBackend::markPodStructureInitialised() { nightdial::markPodStructureInitialised(*_secureStore); }
+
+void SessionLoginBackend::clearPodStructureInitialised() { nightdial::clearPodStructureInitialised(*_secureStore); }
+
+void SessionLoginBackend::initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
+                                  const std::vector<std::string>& missingFiles) {
+  const SecureBuffer key = SecureBuffer::fromText(securityKey);
+  nightdial::initPod(key.text(), missingFolders, missingFiles, *_secureStore);
 }
-KeyFileStatus SessionLoginBackend::keyFileStatus() { throw std::logic_error("Security keys are not available yet"); }
+
+bool SessionLoginBackend::hasSecurityKey() { return KeyManager::instance().hasSecurityKey(); }
+
+SecurityKeyCheck SessionLoginBackend::setSecurityKey(const std::string& securityKey) {
+  const SecureBuffer key = SecureBuffer::fromText(securityKey);
+  try {
+    KeyManager::instance().setSecurityKey(key.text());
+  } catch (const SecurityKeyVerificationException&) {
+    return SecurityKeyCheck::wrongKey;
+  }
+  return SecurityKeyCheck::accepted;
+}
+
+KeyFileStatus SessionLoginBackend::keyFileStatus() {
+  const std::string url = getFileUrl(getEncKeyPath());
+  return KeyFileStatus{url, std::string(toString(checkResourceStatus(url)))};
+}
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
   return nightdial::diagnoseConnection(address);

@@ -49,6 +49,7 @@ class SessionLoginBackend final : public LoginBackend {
 
   LoginBackendServices _services;
   std::shared_ptr<HttpClient> _http;
+  std::shared_ptr<SecureStore> _secureStore;
   std::atomic<int> _browserOpens{0};
   std::atomic<int> _loginGeneration{0};
   SolidSession _session;

@@ -209,7 +209,11 @@ no_key_anywhere() {
 start_app
 drive showing "Not Logged In"
 [ "$(browser_calls)" = 0 ] || fail "the browser was called before the login"
-[ "$(anonymous_status "${pod_root}nightdial/sharing/public-key.ttl")" = 404 ] || fail "the Pod already holds the app's keys"
+# A missing file in a private folder is answered 401 to anyone unknown.
+case "$(anonymous_status "${pod_root}nightdial/sharing/public-key.ttl")" in
+  401 | 404) ;;
+  *) fail "the Pod already holds the app's keys" ;;
+esac
 drive click "Not Logged In" click "Login" showing "SUBMIT" \
   field "SECURITY KEY" type "$security_key" field "RETYPE SECURITY KEY" type "$security_key" \
   click "SUBMIT" showing "Logged In" containing "$webid_server"

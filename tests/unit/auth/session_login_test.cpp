@@ -22,6 +22,7 @@
 #include "auth/solid_oidc_manager_factory.h"
 #include "platform/fake/memory_secure_store.h"
 #include "platform/net/curl_http_client.h"
+#include "pod/paths.h"
 #include "pod/rest_token_source.h"
 #include "pod/web_id_source.h"
 #include "tests/unit/auth/dpop_test_support.h"
@@ -468,7 +469,30 @@ TEST_F(SessionLoginTest, ANewLoginEndsTheOneStillWaitingForTheBrowserAndRaisesTh
   EXPECT_EQ(structure.missingFolders, std::vector<std::string>{pod.url("/alice/nightdial/data/")});
   EXPECT_EQ(structure.missingFileNames, std::vector<std::string>{"a.ttl"});
   EXPECT_EQ(structure.missingFiles, std::vector<std::string>{pod.url("/alice/nightdial/data/a.ttl")});
-  EXPECT_TRUE(backend.deleteLogIn());
+
+  // The default layout, in the order it is checked and created.
+  setAppDirName("nightdial");
+  const PodLayout layout = backend.defaultPodLayout();
+  EXPECT_EQ(layout.folders, generateDefaultFolders());
+  ASSERT_EQ(layout.files.size(), 6u);
+  EXPECT_EQ(layout.files[0].first, "nightdial/sharing");
+  EXPECT_EQ(layout.files[3],
+            (std::pair<std::string, std::vector<std::string>>{"nightdial/encryption", {"enc-keys.ttl", "ind-keys.ttl"}}));
+  const KeyFileStatus keyFile = backend.keyFileStatus();
+  EXPECT_EQ(keyFile.url, pod.url("/alice/nightdial/encryption/enc-keys.ttl"));
+  EXPECT_EQ(keyFile.status, "notExist");
+
+  // The Pod-initialised flag lives in the login's secure store.
+  const std::string flag = "_pod_init_done_nightdial_" + provider.webId;
+  backend.markPodStructureInitialised();
+  EXPECT_EQ(secure->read(flag).value_or(""), "true");
+  backend.clearPodStructureInitialised();
+  EXPECT_FALSE(secure->containsKey(flag));
+
+  // The security key is kept in the same store, and logging out drops it.
+  secure->write("_solid_security_key", "a stored key");
+  EXPECT_TRUE(backend.silentLogout(false));
+  EXPECT_FALSE(secure->containsKey("_solid_security_key"));
 }
 
 }  // namespace

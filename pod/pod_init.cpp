@@ -1,0 +1,109 @@
+#include "pod/pod_init.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "pod/key_manager.h"
+#include "pod/paths.h"
+#include "pod/perm_log_ttl.h"
+#include "pod/pod_exceptions.h"
+#include "pod/pod_init_flag.h"
+#include "pod/rest_client.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::vector<std::string> everyDefaultFileUrl() {
+  std::vector<std::string> urls;
+  for (const auto& [folder, names] : generateDefaultFiles())
+    for (const auto& name : names) urls.push_back(getFileUrl(folder + "/" + name));
+  return urls;
+}
+
+/// Whether `url` is among the files to create and really missing. The list
+/// alone is not trusted: an empty list given to initPod stands for every
+/// default file, and rewriting an existing ind-keys.ttl would lose every
+/// individual key in it.
+bool missingKeyFile(const std::vector<std::string>& files, const std::string& url) {
+  return contains(files, url) && checkResourceStatus(url) == ResourceStatus::notExist;
+}
+
+}  // namespace
+
+std::optional<SetupAcl> setupAclFor(const std::string& aclUrl) {
+  const std::string name = aclUrl.substr(aclUrl.rfind('/') + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || name.substr(dot + 1) != "acl") return std::nullopt;
+
+  SetupAcl acl;
+  acl.resourceUrl = aclUrl.substr(0, aclUrl.size() - 4);  // without ".acl"
+  AclGrants& grants = acl.grants;
+  if (name == "public-key.ttl.acl") {
+    grants.isFile = true;
+    grants.publicAccess = {AccessMode::read};
+  } else if (name == "permissions-log.ttl.acl") {
+    grants.isFile = true;
+    grants.publicAccess = {AccessMode::append};
+  } else if (aclUrl.find("/notifications/") != std::string::npos) {
+    grants.isFile = false;
+    grants.publicAccess = {AccessMode::append};
+  } else if (aclUrl.find("/shared/") != std::string::npos) {
+    grants.isFile = false;
+    grants.publicAccess = {AccessMode::read};
+    grants.authUserAccess = {AccessMode::read, AccessMode::write};
+  } else {
+    grants.isFile = false;
+  }
+  return acl;
+}
+
+void initPod(std::string_view securityKey, const std::vector<std::string>& missingFolders,
+             const std::vector<std::string>& missingFiles, SecureStore& store) {
+  const auto webId = sessionWebId();
+  if (!webId || webId->empty()) throw NotLoggedInException("Can not initialise POD without logging in");
+
+  const std::string encDirUrl = getDirUrl(getEncDirPath());
+  const std::string encKeyUrl = getFileUrl(getEncKeyPath());
+  const std::string indKeyUrl = getFileUrl(getIndKeyPath());
+  const std::string pubKeyUrl = getFileUrl(getPubKeyPath());
+  const bool encDirExists = checkResourceStatus(encDirUrl, false) == ResourceStatus::exist;
+  const bool keysExist = encDirExists && checkResourceStatus(encKeyUrl) == ResourceStatus::exist;
+  if (!encDirExists && !contains(missingFolders, encDirUrl))
+    throw std::runtime_error("Can not initialise POD without creating " + encDirUrl);
+
+  for (const auto& folder : missingFolders) createResource(folder, "", ResourceContentType::directory, false);
+
+  std::vector<std::string> files = missingFiles.empty() ? everyDefaultFileUrl() : missingFiles;
+
+  KeyManager& keys = KeyManager::instance();
+  if (keysExist) {
+    keys.setSecurityKey(securityKey);
+    // A set-up that stopped after writing enc-keys.ttl left the other two
+    // key files missing; an update creates them from the verified keys, or
+    // the Pod could never be completed.
+    const bool individualKeys = missingKeyFile(files, indKeyUrl);
+    const bool publicKey = missingKeyFile(files, pubKeyUrl);
+    if (individualKeys || publicKey) keys.completePodKeys(individualKeys, publicKey);
+  } else {
+    keys.initPodKeys(securityKey);
+  }
+  std::erase_if(files, [&](const std::string& url) { return url == encKeyUrl || url == indKeyUrl || url == pubKeyUrl; });
+
+  for (const auto& url : files) {
+    if (const auto acl = setupAclFor(url)) {
+      createResource(url, genAclTurtle(acl->resourceUrl, acl->grants));
+    } else {
+      // The permissions log: created, never replaced.
+      createResource(url, genPermLogTTLStr(url), ResourceContentType::turtleText, true, false);
+    }
+  }
+
+  markPodStructureInitialised(store);
+}
+
+}  // namespace nightdial
