@@ -214,9 +214,11 @@ case "$(anonymous_status "${pod_root}nightdial/sharing/public-key.ttl")" in
   401 | 404) ;;
   *) fail "the Pod already holds the app's keys" ;;
 esac
-drive click "Not Logged In" click "Login" showing "SUBMIT" \
-  field "SECURITY KEY" type "$security_key" field "RETYPE SECURITY KEY" type "$security_key" \
-  click "SUBMIT" showing "Logged In" containing "$webid_server"
+# Enter in the first field moves on to the retype field; Enter there
+# submits, as SUBMIT would.
+drive click "Not Logged In" click "Login" showing "Personal Online Datastore Setup Wizard" \
+  field "SECURITY KEY" type "$security_key" key Return type "$security_key" key Return \
+  showing "Logged In" containing "$webid_server"
 browser_done 1
 grep -q "^${solid}\.oidc/auth?" "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser did not get the authorization URL"
 save_login_secrets "$work/first"

@@ -60,6 +60,26 @@ void KeyField::setError(const std::string& message) {
   _error.set_text(message);
   _error.set_visible(!message.empty());
   _error.get_accessible()->set_name(message);
+  // Once laid out, the message scrolls into view: under the last field it
+  // would otherwise sit below the fold of a small window, unseen.
+  if (!message.empty()) Glib::signal_idle().connect_once(sigc::mem_fun(*this, &KeyField::revealError));
+}
+
+void KeyField::revealError() {
+  if (!_error.get_visible()) return;
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(get_ancestor(Gtk::ScrolledWindow::get_type()));
+  auto* viewport = scroller ? dynamic_cast<Gtk::Bin*>(scroller->get_child()) : nullptr;
+  Gtk::Widget* content = viewport ? viewport->get_child() : nullptr;
+  int x = 0;
+  int y = 0;
+  if (!content || !_error.translate_coordinates(*content, 0, 0, x, y)) return;
+  // From the caption down to the message, as much as the page shows.
+  int top = y;
+  int captionX = 0;
+  int captionY = 0;
+  if (_caption.translate_coordinates(*content, 0, 0, captionX, captionY)) top = captionY;
+  const int offset = content->get_allocation().get_y();
+  scroller->get_vadjustment()->clamp_page(top + offset, y + offset + _error.get_allocated_height());
 }
 
 EncKeyInputForm::EncKeyInputForm(std::function<void()> onSubmit, bool showRetype)

@@ -29,6 +29,8 @@ class KeyField final : public Gtk::Box {
   std::string error() const { return _error.get_visible() ? std::string(_error.get_text()) : std::string(); }
 
  private:
+  void revealError();
+
   std::string _name;
   bool _visible = false;
   Gtk::Label _caption;

@@ -97,6 +97,9 @@ InitialSetupScreenBody::InitialSetupScreenBody(const PodStructure& missing, Page
   _column->pack_start(*buttons, Gtk::PACK_SHRINK);
 
   _scroller.add(*_column);
+  // A control reached with Tab below the fold scrolls into view, so the
+  // focus ring is always where the user can see it.
+  _column->set_focus_vadjustment(_scroller.get_vadjustment());
   pack_start(_scroller, Gtk::PACK_EXPAND_WIDGET);
   rebuildWelcome();
 

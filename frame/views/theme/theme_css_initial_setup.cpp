@@ -19,6 +19,9 @@ void writeInitialSetupRules(RuleWriter& w, const Theme& theme) {
   const std::uint32_t blue = dark ? 0xFF64B5F6 : 0xFF1976D2;
   const std::uint32_t grey = dark ? 0xFFBDBDBD : 0xFF616161;
 
+  // The wizard fills the window: its own page colour, never the clock's
+  // background showing through.
+  w.rule({cls(setupStyle::screen)}, colour("background-color", c.surface) + colour("color", c.onSurface));
   w.rule({cls(setupStyle::keyCaption)}, colour("color", c.onSurfaceVariant) + decl("font-weight", "500") +
                                             decl("font-size", "10pt"));
   w.rule({cls(setupStyle::fieldError)}, colour("color", c.error) + decl("font-size", "10pt"));
