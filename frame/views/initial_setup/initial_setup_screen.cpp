@@ -7,6 +7,7 @@
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/solid_login_flow.h"
 #include "frame/services/login/web_id_parts.h"
+#include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/initial_setup/bounded_width_box.h"
 #include "frame/views/initial_setup/enc_key_input_form.h"
@@ -169,24 +170,12 @@ std::vector<Gtk::Widget*> InitialSetupScreenBody::focusOrder() {
 
 bool InitialSetupScreenBody::onKey(GdkEventKey* event) {
   // Tab follows the wizard's own order rather than GTK's order by position.
-  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
-  if (event->keyval != GDK_KEY_Tab && event->keyval != GDK_KEY_ISO_Left_Tab && event->keyval != GDK_KEY_KP_Tab)
-    return false;
-  const bool backwards = event->keyval == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK);
+  bool backwards = false;
+  if (!isTabKey(event, backwards)) return false;
   auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
-  auto order = focusOrder();
-  order.erase(std::remove_if(order.begin(), order.end(),
-                             [](Gtk::Widget* w) { return !w->get_mapped() || !w->get_sensitive(); }),
-              order.end());
-  if (order.empty()) return false;
-  int index = -1;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (focus && (focus == order[i] || focus->is_ancestor(*order[i]))) index = static_cast<int>(i);
-  }
-  const int count = static_cast<int>(order.size());
-  const int next = index < 0 ? (backwards ? count - 1 : 0) : (index + (backwards ? count - 1 : 1)) % count;
-  order[static_cast<std::size_t>(next)]->grab_focus();
+  Gtk::Widget* next = nextInFocusOrder(window ? window->get_focus() : nullptr, focusOrder(), backwards);
+  if (!next) return false;
+  next->grab_focus();
   return true;
 }
 

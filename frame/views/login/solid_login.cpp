@@ -10,6 +10,7 @@
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
+#include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/login_image_assets.h"
 #include "frame/views/login/pod_button.h"
@@ -557,27 +558,15 @@ std::vector<Gtk::Widget*> SolidLogin::focusOrder() {
 bool SolidLogin::onKey(GdkEventKey* event) {
   // Tab follows the panel's own order (Login, Continue, Register, then the
   // server field) rather than GTK's order by position.
-  if (!panelShown() || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return false;
-  const bool back = event->keyval == GDK_KEY_ISO_Left_Tab || (event->keyval == GDK_KEY_Tab && (event->state & GDK_SHIFT_MASK));
-  if (event->keyval != GDK_KEY_Tab && event->keyval != GDK_KEY_ISO_Left_Tab && event->keyval != GDK_KEY_KP_Tab)
-    return false;
+  bool backwards = false;
+  if (!panelShown() || !isTabKey(event, backwards)) return false;
   auto* window = dynamic_cast<Gtk::Window*>(_root.get_toplevel());
-  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
-  auto order = focusOrder();
-  order.erase(std::remove_if(order.begin(), order.end(),
-                             [](Gtk::Widget* w) { return !w->get_mapped() || !w->get_sensitive(); }),
-              order.end());
-  if (order.empty()) return false;
-  int index = -1;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (focus && (focus == order[i] || focus->is_ancestor(*order[i]))) index = static_cast<int>(i);
-  }
-  const int count = static_cast<int>(order.size());
-  const int next = index < 0 ? (back ? count - 1 : 0) : (index + (back ? count - 1 : 1)) % count;
-  if (order[static_cast<std::size_t>(next)] == &_server->list()) {
+  Gtk::Widget* next = nextInFocusOrder(window ? window->get_focus() : nullptr, focusOrder(), backwards);
+  if (!next) return false;
+  if (next == &_server->list()) {
     _server->list().child_focus(Gtk::DIR_TAB_FORWARD);
   } else {
-    order[static_cast<std::size_t>(next)]->grab_focus();
+    next->grab_focus();
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/unit/auth/dpop_test_support.h"
 #include "tests/unit/auth/fake_oidc_provider.h"
+#include "tests/support/captured_log.h"
 
 namespace nightdial {
 namespace {
@@ -25,29 +26,9 @@ using test::IdTokenFault;
 
 // The log goes to a file of this process so that the tests can read the
 // reasons logged (unless the runner asked for a log of its own).
-const std::string logFile = [] {
-  if (!std::getenv("NIGHTDIAL_LOG")) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("nightdial-oidc-test-" + std::to_string(::getpid()) + ".log"))
-                                 .string();
-    ::setenv("NIGHTDIAL_LOG", "fine", 1);
-    ::setenv("NIGHTDIAL_LOG_FILE", file.c_str(), 1);
-    return file;
-  }
-  return std::string(std::getenv("NIGHTDIAL_LOG_FILE") ? std::getenv("NIGHTDIAL_LOG_FILE") : "");
-}();
-struct RemoveLog {
-  ~RemoveLog() {
-    if (logFile.find("nightdial-oidc-test-") != std::string::npos) std::filesystem::remove(logFile);
-  }
-} removeLog;
+const std::string& logFile = test::captureLogInFile("nightdial-oidc-test-");
 
-std::string readLog() {
-  std::ifstream in(logFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readLog() { return test::readCapturedLog(logFile); }
 
 std::string field(const FormFields& fields, const std::string& name) {
   for (const auto& [k, v] : fields)

@@ -26,6 +26,7 @@
 #include "pod/rest_token_source.h"
 #include "tests/support/loopback_server.h"
 #include "tests/unit/pod/pod_test_support.h"
+#include "tests/support/captured_log.h"
 
 namespace nightdial::test {
 
@@ -181,33 +182,11 @@ class KeyFilePod {
 /// The debug log of this test process, written to a file of its own unless
 /// the runner asked for a log (the key code's log lines are part of its
 /// behaviour).
-inline const std::string keyTestLogFile = [] {
-  if (!std::getenv("NIGHTDIAL_LOG")) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("nightdial-key-test-" + std::to_string(::getpid()) + ".log"))
-            .string();
-    ::setenv("NIGHTDIAL_LOG", "fine", 1);
-    ::setenv("NIGHTDIAL_LOG_FILE", file.c_str(), 1);
-    return file;
-  }
-  const char* file = std::getenv("NIGHTDIAL_LOG_FILE");
-  return std::string(file ? file : "");
-}();
-
-/// Removes the log file of this process at exit.
-struct KeyTestLogRemover {
-  ~KeyTestLogRemover() {
-    if (keyTestLogFile.find("nightdial-key-test-") != std::string::npos) std::filesystem::remove(keyTestLogFile);
-  }
-};
-inline KeyTestLogRemover keyTestLogRemover;
+inline const std::string& keyTestLogFile = test::captureLogInFile("nightdial-key-test-");
 
 /// What the log holds from `from` on (a size taken before the step).
 inline std::string keyTestLog(std::size_t from = 0) {
-  std::ifstream in(keyTestLogFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
+  const std::string all = test::readCapturedLog(keyTestLogFile);
   return from < all.size() ? all.substr(from) : std::string();
 }
 

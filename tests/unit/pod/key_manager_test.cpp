@@ -30,35 +30,16 @@
 #include "pod/verify_app_security_key.h"
 #include "pod/vocabulary.h"
 #include "tests/unit/pod/memory_pod.h"
+#include "tests/support/captured_log.h"
 
 namespace nightdial {
 namespace {
 
 // The debug lines go to a file of this process, so that the tests can read
 // them (unless the runner asked for a log of its own).
-const std::string logFile = [] {
-  if (!std::getenv("NIGHTDIAL_LOG")) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("nightdial-key-test-" + std::to_string(::getpid()) + ".log"))
-            .string();
-    ::setenv("NIGHTDIAL_LOG", "fine", 1);
-    ::setenv("NIGHTDIAL_LOG_FILE", file.c_str(), 1);
-    return file;
-  }
-  return std::string(std::getenv("NIGHTDIAL_LOG_FILE") ? std::getenv("NIGHTDIAL_LOG_FILE") : "");
-}();
-struct RemoveLog {
-  ~RemoveLog() {
-    if (logFile.find("nightdial-key-test-") != std::string::npos) std::filesystem::remove(logFile);
-  }
-} removeLog;
+const std::string& logFile = test::captureLogInFile("nightdial-key-test-");
 
-std::string readLog() {
-  std::ifstream in(logFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readLog() { return test::readCapturedLog(logFile); }
 
 const std::string encKeyPath = "nightdial/encryption/enc-keys.ttl";
 const std::string indKeyPath = "nightdial/encryption/ind-keys.ttl";
