@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "pod/paths.h"
+
+namespace nightdial {
+
+/// The text of the file at `path` in the Pod of the current login, decrypted
+/// when it is stored encrypted. Throws NotLoggedInException,
+/// ResourceNotExistException, AccessForbiddenException or the failure of
+/// the read or the decryption.
+std::string readPod(const std::string& path, PathType pathType = PathType::relativeToData);
+
+/// Writes `content` to the file at `path`, encrypted with a key of its own
+/// when `encrypted`; refuses protected files and, unless `overwrite`, a file
+/// that exists. With `createAcl`, an owner-only access list is made when the
+/// file has none.
+void writePod(const std::string& path, const std::string& content, bool encrypted, bool createAcl = true,
+              bool overwrite = false, PathType pathType = PathType::relativeToData);
+
+/// Deletes the file at `url`: its shares revoked first, then the file, its
+/// access list and its individual key.
+void deleteFile(const std::string& url);
+
+/// Deletes the access list of the resource at `url`.
+void deleteAclForResource(const std::string& url);
+
+}  // namespace nightdial
