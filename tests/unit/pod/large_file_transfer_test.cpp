@@ -9,6 +9,7 @@
 #include "pod/chunking.h"
 #include "pod/large_files.h"
 #include "pod/pod_exceptions.h"
+#include "pod/rest_client.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/pod/memory_pod.h"
 
@@ -133,6 +134,7 @@ TEST_F(LargeFileTransferTest, FetchNeedsTheChunkFolderAndEveryChunk) {
 
   for (const std::string name : {"0.bin", "1.bin", "0.bin.acl", "1.bin.acl", ".init.ttl", ".acl"})
     pod.remove(dir + name);
+  deleteResource(pod.url(dir), ResourceContentType::directory);
   try {
     fetch("media/clip.bin");
     FAIL() << "fetched without its chunk folder";
