@@ -6,7 +6,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/crypto/base64.h"
+#include "platform/fake/memory_secure_store.h"
 #include "pod/chunking.h"
+#include "pod/key_manager.h"
 #include "pod/large_files.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
@@ -153,6 +156,47 @@ TEST_F(LargeFileTransferTest, EveryOperationNeedsALogin) {
     EXPECT_EQ(e.message(), "User must be logged in to write to a POD.");
   }
   EXPECT_TRUE(pod.requests().empty());
+}
+
+class LargeFileEncryptedTest : public LargeFileTransferTest {
+ protected:
+  void SetUp() override {
+    KeyManager::instance().setSecureStore(store);
+    KeyManager::instance().clear();
+    KeyManager::instance().initPodKeys("night key");
+  }
+  void TearDown() override {
+    KeyManager::instance().clear();
+    KeyManager::instance().setSecureStore(nullptr);
+  }
+  std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+};
+
+TEST_F(LargeFileEncryptedTest, ChunksAndMetadataHoldNoPlaintextAndReadBack) {
+  // Text that is easy to find again, repeated past two chunks.
+  const std::string line = "the lighthouse keeper's log, entry ";
+  std::string text;
+  while (text.size() < 4 * MiB + 100) text += line + std::to_string(text.size()) + "\n";
+  const Bytes input(text.begin(), text.end());
+  send(blocksOf(input, 64 * KiB), true, {}, "media/clip.bin", input.size());
+
+  const auto first = pod.document(dir + "0.bin");
+  const auto last = pod.document(dir + "2.bin");
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->find("lighthouse"), std::string::npos);
+  EXPECT_EQ(first->size(), encryptedChunkSize(2 * MiB));
+  EXPECT_EQ(last->size(), encryptedChunkSize(input.size() - 4 * MiB));
+  // The metadata, and with it the file key, is stored encrypted too.
+  const auto metadata = pod.document(meta);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->find("encryptionKey"), std::string::npos) << *metadata;
+  EXPECT_EQ(metadata->find("dataChunk"), std::string::npos) << *metadata;
+
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+  // A new start holds only the security key: the key file gives the
+  // metadata's key back, and the metadata the chunks' key.
+  KeyManager::instance().clear(true);
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
 }
 
 }  // namespace
