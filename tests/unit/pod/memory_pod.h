@@ -129,7 +129,7 @@ class MemoryPod {
       res.set_content(it->second, "text/turtle");
     } else if (req.path.ends_with("/") && isFolder(req.path)) {
       res.status = 200;
-      res.set_content("", "text/turtle");
+      res.set_content(listing(req.path), "text/turtle");
     } else {
       res.status = 404;
     }
@@ -157,6 +157,23 @@ class MemoryPod {
     if (record(req, res)) return;
     std::lock_guard lock(_mutex);
     res.status = _documents.erase(req.path) || _folders.erase(req.path) ? 200 : 404;
+  }
+  // The folder's listing as a Solid server gives it: what lies directly
+  // in it, sub-folders with their "/", access lists left out.
+  std::string listing(const std::string& folder) const {
+    std::set<std::string> names;
+    auto note = [&](const std::string& path) {
+      if (!path.starts_with(folder) || path == folder) return;
+      const std::string rest = path.substr(folder.size());
+      const auto slash = rest.find('/');
+      const std::string name = slash == std::string::npos ? rest : rest.substr(0, slash + 1);
+      if (!name.ends_with(".acl")) names.insert(name);
+    };
+    for (const auto& [doc, body] : _documents) note(doc);
+    for (const auto& dir : _folders) note(dir);
+    std::string turtle;
+    for (const auto& name : names) turtle += "<> <http://www.w3.org/ns/ldp#contains> <" + name + "> .\n";
+    return turtle;
   }
   bool isFolder(const std::string& path) const {
     if (_folders.count(path)) return true;

@@ -1,0 +1,176 @@
+#include "pod/large_files.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/crypto/random.h"
+#include "platform/log.h"
+#include "pod/acl.h"
+#include "pod/chunking.h"
+#include "pod/paths.h"
+#include "pod/pod_exceptions.h"
+#include "pod/pod_files.h"
+#include "pod/rest_client.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+
+namespace {
+
+bool exists(const std::string& url, bool isFile) {
+  return checkResourceStatus(url, isFile, true) == ResourceStatus::exist;
+}
+
+// An owner-only access list for the resource at `url`.
+void createOwnerAcl(const std::string& url, bool isFile) {
+  AclGrants grants;
+  grants.isFile = isFile;
+  createResource(getResAclFile(url, isFile), genAclTurtle(url, grants), ResourceContentType::turtleText);
+}
+
+// Whether a name in the chunk folder is a chunk ("0.bin", "17.bin").
+bool isChunkName(const std::string& name) {
+  if (!name.ends_with(".bin") || name.size() == 4) return false;
+  return std::all_of(name.begin(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Deletes the file; one that is gone already (an earlier delete stopped
+// part-way) is passed over, so that a second delete can finish the job.
+void deleteUnlessGone(const std::string& url, ResourceContentType type) {
+  try {
+    deleteResource(url, type);
+  } catch (const AccessForbiddenException&) {
+    throw;
+  } catch (const std::runtime_error&) {
+    if (checkResourceStatus(url, true, true) != ResourceStatus::notExist) throw;
+  }
+}
+
+}  // namespace
+
+void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress& progress, const std::string& path,
+          std::uint64_t totalLength) {
+  if (!sessionWebId()) throw NotLoggedInException("User must be logged in to write to a POD.");
+  const LargeFileLocation location = largeFileLocation(path);
+  if (exists(location.metadataUrl, true) || exists(location.chunkDirUrl, false))
+    throw std::runtime_error("ERROR: " + path + " already exists.");
+
+  createResource(location.chunkDirUrl, "", ResourceContentType::directory, false, false);
+  createResource(location.chunkDirUrl + ".init.ttl", "", ResourceContentType::turtleText);
+  createOwnerAcl(location.chunkDirUrl, false);
+
+  LargeFileMetadata metadata;
+  if (encrypted) {
+    metadata.key = randomKey(32);
+    metadata.iv = SecureBuffer(randomBytes(16));
+  }
+
+  std::uint64_t sent = 0;
+  auto store = [&](Bytes plain) {
+    const std::string url = chunkUrl(location.chunkDirUrl, metadata.chunkUrls.size());
+    const std::size_t plainSize = plain.size();
+    // The plain bytes go as soon as their ciphertext is made, so that no
+    // more than one chunk and its copy on the way out are held.
+    HttpBody body = encrypted ? encryptChunk(plain, *metadata.key, *metadata.iv) : std::move(plain);
+    Bytes().swap(plain);
+    createResource(url, body, ResourceContentType::binary);
+    createOwnerAcl(url, true);
+    metadata.chunkUrls.push_back(url);
+    sent += plainSize;
+    if (progress) progress(sent, totalLength);
+  };
+
+  ChunkCutter cutter;
+  while (std::optional<Bytes> block = input()) {
+    if (std::optional<Bytes> chunk = cutter.add(*block)) store(std::move(*chunk));
+  }
+  if (std::optional<Bytes> last = cutter.finish()) store(std::move(*last));
+
+  metadata.dataSize = sent;
+  writePod(location.metadataPath, largeFileMetadataTurtle(location, metadata), encrypted, true, false,
+           PathType::relativeToData);
+}
+
+void writeLargeFile(bool encrypted, const std::filesystem::path& localFile, const std::string& path) {
+  std::ifstream file(localFile, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open " + localFile.string() + " for reading");
+  const std::uint64_t length = std::filesystem::file_size(localFile);
+  constexpr std::size_t blockSize = 64 * 1024;
+  ByteBlockSource input = [&]() -> std::optional<Bytes> {
+    Bytes block(blockSize);
+    file.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+    if (file.bad()) throw std::runtime_error("Reading " + localFile.string() + " failed");
+    block.resize(static_cast<std::size_t>(file.gcount()));
+    if (block.empty()) return std::nullopt;
+    return block;
+  };
+  send(input, encrypted, {}, path, length);
+}
+
+LargeFileChunks::LargeFileChunks(std::string path, LargeFileMetadata metadata)
+    : _path(std::move(path)), _metadata(std::move(metadata)) {}
+
+std::optional<Bytes> LargeFileChunks::next() {
+  const auto mismatch = [this] {
+    return std::runtime_error("The large file \"" + _path + "\" does not hold the " +
+                              std::to_string(_metadata.dataSize) + " bytes its metadata names");
+  };
+  if (_next == _metadata.chunkUrls.size()) {
+    if (_delivered != _metadata.dataSize) throw mismatch();
+    return std::nullopt;
+  }
+  HttpBody stored = getResource(_metadata.chunkUrls[_next++]);
+  Bytes plain = _metadata.key ? decryptChunk(stored, *_metadata.key, *_metadata.iv) : std::move(stored);
+  _delivered += plain.size();
+  if (_delivered > _metadata.dataSize) throw mismatch();
+  return plain;
+}
+
+LargeFileChunks fetch(const std::string& path) {
+  const LargeFileLocation location = largeFileLocation(path);
+  if (!exists(location.metadataUrl, true) || !exists(location.chunkDirUrl, false))
+    throw std::runtime_error("Failed to get the requested file \"" + path);
+  const std::string text = readPod(location.metadataUrl, PathType::absoluteUrl);
+  return LargeFileChunks(path, parseLargeFileMetadata(text, location.metadataUrl));
+}
+
+Bytes readLargeFileAsBytes(const std::string& path) {
+  LargeFileChunks chunks = fetch(path);
+  Bytes all;
+  // The size comes from the Pod: reserve it only up to a sane bound.
+  all.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(chunks.dataSize(), 256u * 1024 * 1024)));
+  while (std::optional<Bytes> chunk = chunks.next()) all.insert(all.end(), chunk->begin(), chunk->end());
+  return all;
+}
+
+void deleteLargeFile(const std::string& path) {
+  const LargeFileLocation location = largeFileLocation(path);
+  const bool hasMetadata = exists(location.metadataUrl, true);
+  const bool hasChunkDir = exists(location.chunkDirUrl, false);
+  if (!hasMetadata && !hasChunkDir) {
+    debugPrint("The requested file does not exist.");
+    return;
+  }
+
+  if (hasChunkDir) {
+    std::vector<std::string> chunks;
+    if (hasMetadata) {
+      chunks = parseLargeFileMetadata(readPod(location.metadataUrl, PathType::absoluteUrl), location.metadataUrl)
+                   .chunkUrls;
+    } else {
+      // An upload that failed part-way left no metadata: its chunks are
+      // the folder's numbered files.
+      for (const auto& name : getResourcesInContainer(location.chunkDirUrl).files)
+        if (isChunkName(name)) chunks.push_back(location.chunkDirUrl + name);
+    }
+    for (const auto& url : chunks) deleteUnlessGone(url, ResourceContentType::binary);
+    deleteUnlessGone(location.chunkDirUrl + ".init.ttl", ResourceContentType::turtleText);
+    deleteAclForResource(location.chunkDirUrl);
+    deleteResource(location.chunkDirUrl, ResourceContentType::directory);
+  }
+  if (hasMetadata) deleteResource(location.metadataUrl, ResourceContentType::turtleText);
+}
+
+}  // namespace nightdial

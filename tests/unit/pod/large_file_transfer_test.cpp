@@ -1,0 +1,203 @@
+// Storing, fetching and deleting large files on a loopback Pod.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/crypto/base64.h"
+#include "platform/fake/memory_secure_store.h"
+#include "pod/chunking.h"
+#include "pod/key_manager.h"
+#include "pod/large_files.h"
+#include "pod/pod_exceptions.h"
+#include "pod/rest_client.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/pod/memory_pod.h"
+
+namespace nightdial {
+namespace {
+
+constexpr std::size_t KiB = 1024;
+constexpr std::size_t MiB = 1024 * KiB;
+
+Bytes pattern(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xff);
+  return bytes;
+}
+
+// Hands out `bytes` in blocks of `block`; throws once `failAt` bytes are out.
+ByteBlockSource blocksOf(const Bytes& bytes, std::size_t block, std::size_t failAt = SIZE_MAX) {
+  auto offset = std::make_shared<std::size_t>(0);
+  return [&bytes, block, failAt, offset]() -> std::optional<Bytes> {
+    if (*offset >= failAt) throw std::runtime_error("the disk went away");
+    if (*offset >= bytes.size()) return std::nullopt;
+    const std::size_t n = std::min(block, bytes.size() - *offset);
+    Bytes out(bytes.begin() + static_cast<std::ptrdiff_t>(*offset),
+              bytes.begin() + static_cast<std::ptrdiff_t>(*offset + n));
+    *offset += n;
+    return out;
+  };
+}
+
+class LargeFileTransferTest : public ::testing::Test {
+ protected:
+  testing::MemoryPod pod;
+  const std::string dir = "nightdial/data/media/.clip.bin.chunks/";
+  const std::string meta = "nightdial/data/media/clip.bin.ttl";
+};
+
+TEST_F(LargeFileTransferTest, APlainFileGoesUpChunkByChunkAndComesBackWhole) {
+  const Bytes input = pattern(5 * MiB);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+  send(blocksOf(input, 64 * KiB), false, [&](std::uint64_t s, std::uint64_t t) { progress.emplace_back(s, t); },
+       "media/clip.bin", input.size());
+
+  using P = std::pair<std::uint64_t, std::uint64_t>;
+  EXPECT_EQ(progress, (std::vector<P>{{2 * MiB, 5 * MiB}, {4 * MiB, 5 * MiB}, {5 * MiB, 5 * MiB}}));
+  // Folder, marker and folder list first; each chunk then its list; the
+  // metadata last.
+  const std::vector<std::string> writes = pod.writes();
+  const std::vector<std::string> expected = {
+      dir + ".init.ttl", dir + ".acl",     dir + "0.bin", dir + "0.bin.acl", dir + "1.bin",
+      dir + "1.bin.acl", dir + "2.bin",    dir + "2.bin.acl", meta};
+  ASSERT_GE(writes.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
+  EXPECT_EQ(pod.document(dir + "0.bin")->size(), 2 * MiB);
+  EXPECT_EQ(pod.document(dir + "2.bin")->size(), 1 * MiB);
+  EXPECT_EQ(*pod.document(dir + ".init.ttl"), "");
+  EXPECT_NE(pod.document(dir + ".acl")->find("default"), std::string::npos);
+
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+  LargeFileChunks chunks = fetch("media/clip.bin");
+  EXPECT_EQ(chunks.chunkCount(), 3u);
+  EXPECT_EQ(chunks.next()->size(), 2 * MiB);
+}
+
+TEST_F(LargeFileTransferTest, ALocalFileIsStoredAndAnExistingOneIsRefused) {
+  test::TempDir tmp;
+  const Bytes input = pattern(3 * MiB + 5);
+  const auto local = tmp.path() / "clip.bin";
+  std::ofstream(local, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
+                                               static_cast<std::streamsize>(input.size()));
+  writeLargeFile(false, local, "media/clip.bin");
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+
+  pod.forgetRequests();
+  try {
+    writeLargeFile(false, local, "media/clip.bin");
+    FAIL() << "stored twice";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "ERROR: media/clip.bin already exists.");
+  }
+  EXPECT_TRUE(pod.writes().empty());
+}
+
+TEST_F(LargeFileTransferTest, AFailedUploadKeepsWhatWasWrittenAndDeleteClearsIt) {
+  const Bytes input = pattern(5 * MiB);
+  EXPECT_THROW(send(blocksOf(input, 64 * KiB, 3 * MiB), false, {}, "media/clip.bin", input.size()),
+               std::runtime_error);
+  EXPECT_TRUE(pod.document(dir + "0.bin"));
+  EXPECT_FALSE(pod.document(dir + "1.bin"));
+  EXPECT_FALSE(pod.document(meta));
+  EXPECT_THROW(send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size()), std::runtime_error);
+
+  // Without metadata the chunks are found in the folder.
+  deleteLargeFile("media/clip.bin");
+  EXPECT_FALSE(pod.document(dir + "0.bin"));
+  EXPECT_FALSE(pod.document(dir + ".init.ttl"));
+  EXPECT_FALSE(pod.document(dir + ".acl"));
+}
+
+TEST_F(LargeFileTransferTest, DeleteRemovesChunksMarkerFolderAndMetadata) {
+  const Bytes input = pattern(4 * MiB + 1);
+  send(blocksOf(input, 1 * MiB), false, {}, "media/clip.bin", input.size());
+  deleteLargeFile("media/clip.bin");
+  for (const std::string& gone : {dir + "0.bin", dir + "1.bin", dir + ".init.ttl", dir + ".acl", meta})
+    EXPECT_FALSE(pod.document(gone)) << gone;
+  // The metadata file names every chunk: each one was deleted.
+  const std::vector<std::string> requests = pod.requests();
+  for (const std::string& chunk : {dir + "0.bin", dir + "1.bin", dir + "2.bin"})
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "DELETE /alice/" + chunk), requests.end()) << chunk;
+}
+
+TEST_F(LargeFileTransferTest, FetchNeedsTheChunkFolderAndEveryChunk) {
+  const Bytes input = pattern(3 * MiB);
+  send(blocksOf(input, 1 * MiB), false, {}, "media/clip.bin", input.size());
+
+  // A chunk missing from the middle is an error, never a shorter file.
+  const std::string second = *pod.document(dir + "1.bin");
+  pod.remove(dir + "1.bin");
+  EXPECT_THROW(readLargeFileAsBytes("media/clip.bin"), ResourceNotExistException);
+  pod.put(dir + "1.bin", second.substr(0, 10));
+  EXPECT_THROW(readLargeFileAsBytes("media/clip.bin"), std::runtime_error);
+
+  for (const std::string name : {"0.bin", "1.bin", "0.bin.acl", "1.bin.acl", ".init.ttl", ".acl"})
+    pod.remove(dir + name);
+  deleteResource(pod.url(dir), ResourceContentType::directory);
+  try {
+    fetch("media/clip.bin");
+    FAIL() << "fetched without its chunk folder";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Failed to get the requested file \"media/clip.bin");
+  }
+}
+
+TEST_F(LargeFileTransferTest, EveryOperationNeedsALogin) {
+  pod.logOut();
+  const Bytes input = pattern(10);
+  try {
+    send(blocksOf(input, 4), false, {}, "media/clip.bin", input.size());
+    FAIL() << "sent without a login";
+  } catch (const NotLoggedInException& e) {
+    EXPECT_EQ(e.message(), "User must be logged in to write to a POD.");
+  }
+  EXPECT_TRUE(pod.requests().empty());
+}
+
+class LargeFileEncryptedTest : public LargeFileTransferTest {
+ protected:
+  void SetUp() override {
+    KeyManager::instance().setSecureStore(store);
+    KeyManager::instance().clear();
+    KeyManager::instance().initPodKeys("night key");
+  }
+  void TearDown() override {
+    KeyManager::instance().clear();
+    KeyManager::instance().setSecureStore(nullptr);
+  }
+  std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+};
+
+TEST_F(LargeFileEncryptedTest, ChunksAndMetadataHoldNoPlaintextAndReadBack) {
+  // Text that is easy to find again, repeated past two chunks.
+  const std::string line = "the lighthouse keeper's log, entry ";
+  std::string text;
+  while (text.size() < 4 * MiB + 100) text += line + std::to_string(text.size()) + "\n";
+  const Bytes input(text.begin(), text.end());
+  send(blocksOf(input, 64 * KiB), true, {}, "media/clip.bin", input.size());
+
+  const auto first = pod.document(dir + "0.bin");
+  const auto last = pod.document(dir + "2.bin");
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->find("lighthouse"), std::string::npos);
+  EXPECT_EQ(first->size(), encryptedChunkSize(2 * MiB));
+  EXPECT_EQ(last->size(), encryptedChunkSize(input.size() - 4 * MiB));
+  // The metadata, and with it the file key, is stored encrypted too.
+  const auto metadata = pod.document(meta);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->find("encryptionKey"), std::string::npos) << *metadata;
+  EXPECT_EQ(metadata->find("dataChunk"), std::string::npos) << *metadata;
+
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+  // A new start holds only the security key: the key file gives the
+  // metadata's key back, and the metadata the chunks' key.
+  KeyManager::instance().clear(true);
+  EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+}
+
+}  // namespace
+}  // namespace nightdial
