@@ -1,6 +1,6 @@
 #include "pod/resource_status.h"
 
-#include "platform/net/media_types.h"
+#include "pod/media_types.h"
 
 namespace nightdial {
 
@@ -12,7 +12,7 @@ std::string contentTypeValue(ResourceContentType type, std::string_view resource
     // Turtle is the type of a container's own representation.
     case ResourceContentType::directory: return "text/turtle";
     case ResourceContentType::any: return "*/*";
-    case ResourceContentType::autoDetect: return mediaTypeForName(resourceUrl).value_or("*/*");
+    case ResourceContentType::autoDetect: return podMediaType(resourceUrl).value_or("*/*");
   }
   return "*/*";
 }

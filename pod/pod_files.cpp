@@ -1,0 +1,165 @@
+// Reading and writing the app's own files in the Pod. Deleting a file
+// (which revokes its shares first) lives in pod_file_delete.cpp.
+
+#include "pod/pod_files.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "platform/crypto/aes.h"
+#include "platform/crypto/base64.h"
+#include "platform/crypto/random.h"
+#include "platform/crypto/utf8.h"
+#include "platform/log.h"
+#include "pod/acl.h"
+#include "pod/enc_ttl.h"
+#include "pod/key_manager.h"
+#include "pod/media_types.h"
+#include "pod/platform_cipher.h"
+#include "pod/pod_exceptions.h"
+#include "pod/rest_client.h"
+#include "pod/retrieve_enc_key.h"
+#include "pod/turtle_reader.h"
+#include "pod/vocabulary.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+namespace {
+
+/// The length of the individual key a new encrypted file gets.
+constexpr std::size_t individualKeyLength = 32;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool endsWithTtl(const std::string& url) {
+  if (url.size() < 4) return false;
+  std::string tail = url.substr(url.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".ttl";
+}
+
+/// The first value of a solidTerms predicate, or nothing.
+const std::string* firstValue(const OrderedMap<std::string, std::vector<std::string>>& predicates,
+                              std::string_view localName) {
+  const auto* values = predicates.find(vocab::solidTerms()(localName));
+  if (!values || values->empty()) return nullptr;
+  return &values->front();
+}
+
+/// Steps after the status check: the text of the file, decrypted when it
+/// is an encrypted document of this app.
+std::string readText(const std::string& url) {
+  const HttpBody body = getResource(url);
+  std::string text = toValidUtf8(asText(body));
+  if (!endsWithTtl(url)) return text;
+
+  const ParsedMap map = turtleToTripleMap(text, url);
+  const auto* predicates = map.find(url);
+  if (!predicates) return text;
+  const std::string* iv = firstValue(*predicates, vocab::term::iv);
+  const std::string* encData = firstValue(*predicates, vocab::term::encData);
+  if (!iv || !encData) return text;
+
+  std::optional<std::string> folderUrl;
+  if (const std::string* inherit = firstValue(*predicates, vocab::term::inheritKeyFrom))
+    folderUrl = inheritedKeyFolderUrl(url, *inherit);
+
+  const std::optional<SecureBuffer> key = retrieveEncKey(url, folderUrl);
+  if (!key) throw std::runtime_error("No encryption key found for " + url);
+  return decryptData(*encData, key->view(), base64Decode(*iv), AesMode::ctr);
+}
+
+/// The file's own individual key, or a new random one entered under its
+/// Pod-relative path.
+SecureBuffer individualKeyFor(const std::string& url) {
+  KeyManager& keys = KeyManager::instance();
+  if (std::optional<SecureBuffer> key = keys.getIndividualKey(url)) return std::move(*key);
+  SecureBuffer key = randomKey(individualKeyLength);
+  keys.addIndividualKey(key.view(), extractResourcePathFromUrl(url, true), true);
+  return key;
+}
+
+}  // namespace
+
+std::string readPod(const std::string& path, PathType pathType) {
+  if (!sessionWebId()) throw NotLoggedInException("User must be logged in to read from POD");
+  const std::string url = generateResourceUrlFromPath(pathType, path);
+
+  switch (checkResourceStatus(url, true, true)) {
+    case ResourceStatus::exist: break;
+    case ResourceStatus::notExist: throw ResourceNotExistException(url + " does not exist");
+    case ResourceStatus::forbidden: throw AccessForbiddenException("Access to " + url + " is not allowed");
+    case ResourceStatus::unknown: throw std::runtime_error("Unknown error.");
+  }
+
+  try {
+    return readText(url);
+  } catch (const std::exception& e) {
+    // C++20 offers no portable stack trace; the exception's type and text
+    // name where the read failed.
+    debugPrint(std::string("readPod() failed for ") + quoted(url) + ": " + e.what());
+    throw;
+  }
+}
+
+void writePod(const std::string& path, const std::string& content, bool encrypted, bool createAcl,
+              bool overwrite, PathType pathType) {
+  if (!sessionWebId()) throw NotLoggedInException("User must be logged in to write to POD");
+  const std::string url = generateResourceUrlFromPath(pathType, path);
+  if (isFileProtected(url)) throw std::runtime_error("Write to protected file is not allowed");
+
+  if (!podMediaType(url)) throw std::runtime_error("Unable to determine content type of file " + path);
+  if (encrypted && !endsWithTtl(url))
+    throw std::runtime_error(
+        "Encrypted text file should be in turtle format, but the extension of provided filename " + quoted(path) +
+        " is not " + quoted(".ttl"));
+
+  switch (checkResourceStatus(url, true, true)) {
+    case ResourceStatus::exist:
+      if (!overwrite)
+        throw std::runtime_error("File " + quoted(path) + " already exists and overwrite=" + "false" +
+                                 ", writePod() aborted");
+      debugPrint("NOTE: Overwriting existing file " + quoted(path));
+      break;
+    case ResourceStatus::notExist: break;
+    case ResourceStatus::forbidden:
+      throw AccessForbiddenException("Access to file " + quoted(url) + " is forbidden, writePod() aborted");
+    case ResourceStatus::unknown:
+      throw std::runtime_error("Unable to determine if file " + quoted(url) + " exists, writePod() aborted");
+  }
+
+  if (encrypted) {
+    // The key is looked up (or made and entered) only once the write is
+    // going ahead: a refused write must not leave a key that marks a file
+    // it never encrypted as encrypted.
+    const SecureBuffer key = individualKeyFor(url);
+    createResource(url, getEncTTLStrWithRandomIV(content, url, key.view(), platformContentCipher()),
+                   ResourceContentType::turtleText, true, true);
+  } else {
+    createResource(url, content, ResourceContentType::autoDetect, true, true);
+  }
+
+  if (createAcl) {
+    const std::string aclUrl = url + ".acl";
+    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist)
+      createResource(aclUrl, genAclTurtle(url), ResourceContentType::turtleText, true, true);
+  }
+}
+
+void deleteAclForResource(const std::string& url) {
+  const std::string aclUrl = url + ".acl";
+  switch (checkResourceStatus(aclUrl)) {
+    case ResourceStatus::exist: deleteResource(aclUrl, ResourceContentType::turtleText); return;
+    case ResourceStatus::notExist:
+      debugPrint("ACL file " + quoted(aclUrl) + " for " + quoted(url) + " does not exist.");
+      return;
+    case ResourceStatus::forbidden:
+      debugPrint("Access to ACL file " + quoted(aclUrl) + " for " + quoted(url) + " is forbidden.");
+      return;
+    case ResourceStatus::unknown:
+      throw std::runtime_error("Error occurred when checking status of ACL file " + quoted(aclUrl) + " for " +
+                               quoted(url));
+  }
+}
+
+}  // namespace nightdial
