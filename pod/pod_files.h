@@ -19,8 +19,10 @@ std::string readPod(const std::string& path, PathType pathType = PathType::relat
 void writePod(const std::string& path, const std::string& content, bool encrypted, bool createAcl = true,
               bool overwrite = false, PathType pathType = PathType::relativeToData);
 
-/// Deletes the file at `url`: its shares revoked first, then the file, its
-/// access list and its individual key.
+/// Deletes the file at `url`: its shares revoked first (a failure there is
+/// logged and deletion goes on), then the file and its individual key. The
+/// file's access list stays (see deleteAclForResource). Protected files are
+/// refused.
 void deleteFile(const std::string& url);
 
 /// Deletes the access list of the resource at `url`.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pod/rest_token_source.h"
@@ -18,8 +19,10 @@ namespace nightdial::test {
 /// A small Pod on loopback that keeps its resources in memory: GET and HEAD
 /// answer 200 or 404, PUT stores a file (and its parent folders, as a Solid
 /// server does), POST to a folder creates the file or folder its Slug
-/// names, DELETE removes. Folders are kept with their trailing "/". Every
-/// request is recorded. Tokens are not checked.
+/// names, DELETE removes. PATCH (a SPARQL update) is recorded with its text
+/// and answered 205 for a resource that exists (404 otherwise); the
+/// resource itself stays as it was. Folders are kept with their trailing
+/// "/". Every request is recorded. Tokens are not checked.
 class MemoryPodServer {
  public:
   struct Request {
@@ -85,6 +88,15 @@ class MemoryPodServer {
   void clearRequests() {
     std::lock_guard lock(_mutex);
     _requests.clear();
+    _patches.clear();
+  }
+  /// The texts of the PATCH requests to `path` that were applied, in order.
+  std::vector<std::string> patches(const std::string& path) {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> texts;
+    for (const auto& [patched, text] : _patches)
+      if (patched == path) texts.push_back(text);
+    return texts;
   }
 
  private:
@@ -139,6 +151,13 @@ class MemoryPodServer {
       res.status = 201;
     } else if (req.method == "DELETE") {
       res.status = _resources.erase(path) ? 205 : 404;
+    } else if (req.method == "PATCH") {
+      if (_resources.count(path) == 0) {
+        res.status = 404;
+        return;
+      }
+      _patches.emplace_back(path, req.body);
+      res.status = 205;
     } else {
       res.status = 405;
     }
@@ -147,6 +166,7 @@ class MemoryPodServer {
   std::mutex _mutex;
   std::map<std::string, std::string> _resources;
   std::vector<Request> _requests;
+  std::vector<std::pair<std::string, std::string>> _patches;
   Interceptor _interceptor;
   int _unnamed = 0;
   LoopbackServer _server;
