@@ -13,6 +13,7 @@
 #include "pod/pod_exceptions.h"
 #include "pod/pod_files.h"
 #include "pod/rest_client.h"
+#include "pod/revoke_permission.h"
 #include "pod/web_id_source.h"
 
 namespace nightdial {
@@ -153,6 +154,17 @@ void deleteLargeFile(const std::string& path) {
     debugPrint("The requested file does not exist.");
     return;
   }
+  // Shares go first, so that no one is left with a grant on what is gone.
+  const auto revoke = [](const std::string& url, bool isFile) {
+    try {
+      revokePermissionToRecipients(url, isFile, true);
+    } catch (const std::exception& error) {
+      debugPrint("Warning: could not revoke permissions for \"" + url +
+                 "\" (ACL may not exist or it was never shared): " + error.what());
+    }
+  };
+  if (hasMetadata) revoke(location.metadataUrl, true);
+  if (hasChunkDir) revoke(location.chunkDirUrl, false);
 
   if (hasChunkDir) {
     std::vector<std::string> chunks;

@@ -14,6 +14,7 @@
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
 #include "tests/support/temp_dir.h"
+#include "pod/acl.h"
 #include "tests/unit/pod/memory_pod.h"
 
 namespace nightdial {
@@ -197,6 +198,25 @@ TEST_F(LargeFileEncryptedTest, ChunksAndMetadataHoldNoPlaintextAndReadBack) {
   // metadata's key back, and the metadata the chunks' key.
   KeyManager::instance().clear(true);
   EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
+}
+
+TEST_F(LargeFileEncryptedTest, DeleteWithdrawsASharedReadBeforeTheFileGoes) {
+  const Bytes input = pattern(1 * MiB);
+  send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());
+  // Bob was given Read on the metadata document, as a share would.
+  const std::string bob = pod.origin() + "/bob/profile/card#me";
+  AclGrants grants;
+  grants.thirdPartyAccess.insertOrAssign(bob, AccessModes{AccessMode::read});
+  pod.put(meta + ".acl", genAclTurtle(pod.url(meta), grants));
+  pod.forgetRequests();
+
+  deleteLargeFile("media/clip.bin");
+  const std::vector<std::string> requests = pod.requests();
+  const auto rewrite = std::find(requests.begin(), requests.end(), "PUT /alice/" + meta + ".acl");
+  const auto gone = std::find(requests.begin(), requests.end(), "DELETE /alice/" + meta);
+  ASSERT_NE(rewrite, requests.end()) << "the share was not withdrawn";
+  EXPECT_LT(rewrite, gone);
+  EXPECT_FALSE(pod.document(meta));
 }
 
 }  // namespace
