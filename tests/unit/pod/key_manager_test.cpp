@@ -31,6 +31,7 @@
 #include "pod/vocabulary.h"
 #include "tests/unit/pod/memory_pod.h"
 #include "tests/support/captured_log.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -50,14 +51,6 @@ std::string st(std::string_view local) { return vocab::solidTerms()(local); }
 
 class KeyManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    km().setSecureStore(store);
-    km().clear();
-  }
-  void TearDown() override {
-    km().clear();
-    km().setSecureStore(nullptr);
-  }
   static KeyManager& km() { return KeyManager::instance(); }
 
   /// A new start of the program: nothing held, the stored key kept.
@@ -88,6 +81,7 @@ class KeyManagerTest : public ::testing::Test {
 
   testing::MemoryPod pod;
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  test::ScopedKeyStore keyState{store};
 };
 
 TEST_F(KeyManagerTest, InitPodKeysWritesTheThreeFilesAndAStartWithTheStoredKeyVerifiesIt) {

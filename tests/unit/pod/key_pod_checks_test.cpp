@@ -12,6 +12,7 @@
 #include "pod/verify_app_security_key.h"
 #include "pod/vocabulary.h"
 #include "tests/unit/pod/memory_pod.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -64,17 +65,13 @@ TEST(FileEncryptionStatus, FollowsTheStatusTheNameAndTheContent) {
 class VerifyAppSecurityKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KeyManager::instance().setSecureStore(store);
     KeyManager::instance().initPodKeys("app key");
     KeyManager::instance().clear();
     pod.forgetRequests();
   }
-  void TearDown() override {
-    KeyManager::instance().clear();
-    KeyManager::instance().setSecureStore(nullptr);
-  }
   testing::MemoryPod pod;
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  test::ScopedKeyStore keyState{store};
 };
 
 TEST_F(VerifyAppSecurityKeyTest, AcceptsTheRightKeyOfEitherVersionAndHoldsNothing) {

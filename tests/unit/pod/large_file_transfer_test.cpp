@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "pod/acl.h"
 #include "tests/unit/pod/memory_pod.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -161,16 +162,8 @@ TEST_F(LargeFileTransferTest, EveryOperationNeedsALogin) {
 
 class LargeFileEncryptedTest : public LargeFileTransferTest {
  protected:
-  void SetUp() override {
-    KeyManager::instance().setSecureStore(store);
-    KeyManager::instance().clear();
-    KeyManager::instance().initPodKeys("night key");
-  }
-  void TearDown() override {
-    KeyManager::instance().clear();
-    KeyManager::instance().setSecureStore(nullptr);
-  }
-  std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  void SetUp() override { KeyManager::instance().initPodKeys("night key"); }
+  test::ScopedKeyStore keyState;
 };
 
 TEST_F(LargeFileEncryptedTest, ChunksAndMetadataHoldNoPlaintextAndReadBack) {

@@ -21,6 +21,7 @@
 #include "pod/vocabulary.h"
 #include "tests/support/captured_log.h"
 #include "tests/unit/pod/memory_pod.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -43,14 +44,6 @@ std::string thrownMessage(const std::function<void()>& fn) {
 
 class PodFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    km().setSecureStore(store);
-    km().clear();
-  }
-  void TearDown() override {
-    km().clear();
-    km().setSecureStore(nullptr);
-  }
   static KeyManager& km() { return KeyManager::instance(); }
 
   /// The Pod-relative path of a path in the data folder.
@@ -65,6 +58,7 @@ class PodFilesTest : public ::testing::Test {
 
   testing::MemoryPod pod;
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  test::ScopedKeyStore keyState{store};
 };
 
 TEST(PodMediaType, TurtleIsKnownInAnyLetterCaseAndAnUnknownExtensionIsNot) {

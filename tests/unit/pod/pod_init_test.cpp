@@ -19,6 +19,7 @@
 #include "pod/pod_structure.h"
 #include "pod/web_id_source.h"
 #include "tests/support/memory_pod_server.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -33,13 +34,9 @@ class PodInitTest : public ::testing::Test {
     setWebIdProvider([webId] { return std::optional<std::string>(webId); });
     setPodTokenSource(std::make_shared<test::UncheckedTokens>());
     setPodHttpTransport(std::make_shared<CurlHttpClient>());
-    KeyManager::instance().clear();
-    KeyManager::instance().setSecureStore(store);
     pod.seed("/alice/profile/card", "<#me> a <http://xmlns.com/foaf/0.1/Person>.");
   }
   void TearDown() override {
-    KeyManager::instance().clear();
-    KeyManager::instance().setSecureStore(nullptr);
     setPodTokenSource(nullptr);
     closePodHttpClient();
     setPodHttpTransport(nullptr);
@@ -60,6 +57,7 @@ class PodInitTest : public ::testing::Test {
 
   test::MemoryPodServer pod;
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  test::ScopedKeyStore keyState{store};
   const std::string flagName = "_pod_init_done_nightdial_" + pod.webId();
 };
 

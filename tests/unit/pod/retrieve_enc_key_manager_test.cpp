@@ -16,6 +16,7 @@
 #include "pod/turtle_writer.h"
 #include "pod/vocabulary.h"
 #include "tests/unit/pod/key_file_pod.h"
+#include "tests/unit/pod/scoped_key_store.h"
 
 namespace nightdial {
 namespace {
@@ -24,18 +25,11 @@ using test::KeyFilePod;
 
 class KeyManagerDocumentKeys : public ::testing::Test {
  protected:
-  void SetUp() override {
-    km().setSecureStore(std::make_shared<MemorySecureStore>());
-    km().clear();
-    km().initPodKeys("a security key");
-  }
-  void TearDown() override {
-    km().clear();
-    km().setSecureStore(nullptr);
-  }
+  void SetUp() override { km().initPodKeys("a security key"); }
   static KeyManager& km() { return KeyManager::instance(); }
 
   KeyFilePod pod;
+  test::ScopedKeyStore keyState;
 };
 
 TEST_F(KeyManagerDocumentKeys, OwnAndSharedKeysAreFoundAndAPlainDocumentIsEncryptedWithItsKey) {
