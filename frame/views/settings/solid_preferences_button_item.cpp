@@ -1,6 +1,7 @@
 #include "frame/views/settings/solid_preferences_button_item.h"
 
 #include "frame/views/icons/material_icon.h"
+#include "frame/views/markdown_markup.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/widget_style.h"
 
@@ -20,17 +21,26 @@ void setUpIconButton(Gtk::Button& button, MaterialIcon& icon) {
 
 }  // namespace
 
+std::string SolidPreferencesButtonItem::plainNameFor(const std::string& label) {
+  // An action's label is its markdown tooltip: its first line names it.
+  std::string text = markdownToMarkup(label, "#000000").plainText;
+  text = text.substr(0, text.find('\n'));
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string SolidPreferencesButtonItem::titleTooltipFor(const std::string& label) {
   if (label.rfind("**", 0) == 0) return label;
   return "**" + label + "**";
 }
 
 SolidPreferencesButtonItem::SolidPreferencesButtonItem(const SolidAppBarActionItem& item, Callbacks callbacks)
-    : _item(item), _id(item.id), _label(item.label), _callbacks(std::move(callbacks)) {
+    : _item(item), _id(item.id), _label(plainNameFor(item.label)), _callbacks(std::move(callbacks)) {
   set_size_request(-1, height);
   set_activatable(false);
   set_selectable(false);
-  get_accessible()->set_name(item.label);
+  get_accessible()->set_name(_label);
 
   _box.set_margin_start(4);
   _box.set_margin_end(4);
@@ -42,7 +52,7 @@ SolidPreferencesButtonItem::SolidPreferencesButtonItem(const SolidAppBarActionIt
   _handle.set_valign(Gtk::ALIGN_CENTER);
   _handle.set_margin_start(4);
   _handle.set_margin_end(4);
-  _handle.get_accessible()->set_name("Drag to reorder " + item.label);
+  _handle.get_accessible()->set_name("Drag to reorder " + _label);
   _handle.signal_realize().connect([this] {
     if (auto window = _handle.get_window())
       window->set_cursor(Gdk::Cursor::create(_handle.get_display(), "grab"));

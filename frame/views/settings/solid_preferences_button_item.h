@@ -43,6 +43,8 @@ class SolidPreferencesButtonItem : public Gtk::ListBoxRow {
   /// The label as the title's tooltip shows it: in bold unless it already
   /// starts so.
   static std::string titleTooltipFor(const std::string& label);
+  /// The label's first line without markup: the row's accessible name.
+  static std::string plainNameFor(const std::string& label);
 
   // The row's parts, for the list and for tests.
   Gtk::Widget& handle() { return _handle; }
@@ -62,6 +64,7 @@ class SolidPreferencesButtonItem : public Gtk::ListBoxRow {
  private:
   SolidAppBarActionItem _item;
   std::string _id;
+  /// The plain name for assistive technologies.
   std::string _label;
   Callbacks _callbacks;
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 8};

@@ -80,9 +80,11 @@ void SolidPreferencesButtonOrderSection::_build() {
     row->signal_key_press_event().connect([this, r = row.get()](GdkEventKey* event) { return _onRowKey(*r, event); },
                                           false);
     _attachDrag(*row);
-    _list->add(*row);
+    // Known before it is added, so that the sort finds its place.
     _rows.push_back(std::move(row));
+    _list->add(*_rows.back());
   }
+  _list->invalidate_sort();
   _inner.pack_start(*_list, Gtk::PACK_SHRINK);
   show_all_children();
 }

@@ -118,9 +118,10 @@ SolidPreferencesDialog::SolidPreferencesDialog(Gtk::Window& parent, std::functio
   _save.signal_clicked().connect([this] { save(); });
   // Escape and the window manager's close are Cancel.
   signal_response().connect([this](int) { cancel(); });
-  // Enter in a field saves.
+  // Enter in a field saves. The dialog picks its own default as it is
+  // shown, so Save takes it once the dialog is up.
   _save.set_can_default(true);
-  set_default(_save);
+  signal_show().connect([this] { _save.grab_default(); }, true);
 
   _fitToScreen();
   area->show_all();
