@@ -121,6 +121,12 @@ class PreferencesDialogTest : public test::ScaffoldTest {
     for (int i = 1; i <= steps; ++i) pointTo(x, y + dy * i / steps);
     xdotool({"mouseup", "1"});
   }
+  /// `widget` as the screen shows it, for a person to look at.
+  static void shoot(Gtk::Widget& widget, const std::string& file) {
+    int x = 0, y = 0;
+    test::screenPosition(widget, x, y);
+    test::takeScreenshot(file, x, y, widget.get_allocated_width(), widget.get_allocated_height());
+  }
   static std::string focusedName(Gtk::Window& window) {
     auto* focus = window.get_focus();
     return focus ? focus->get_accessible()->get_name().raw() : "";
@@ -178,9 +184,7 @@ TEST_F(PreferencesDialogTest, ShowsItsFourSectionsTextsAndButtons) {
   EXPECT_EQ(sx - (cx + dialog.cancelButton().get_allocated_width()), 8);
   EXPECT_TRUE(dialog.saveButton().get_style_context()->has_class("suggested-action"));
 
-  Gdk::Rectangle frame;
-  dialog.get_window()->get_frame_extents(frame);
-  test::takeScreenshot("preferences-dialog.png", frame.get_x(), frame.get_y(), frame.get_width(), frame.get_height());
+  shoot(dialog, "preferences-dialog.png");
 
   dialog.cancel();
   EXPECT_EQ(closed, 1);
@@ -265,6 +269,7 @@ TEST_F(PreferencesDialogTest, TogglesTurnVisibilityAndPlacementOverAndHidingAbou
   EXPECT_EQ(theme->placementIcon().name(), "push_pin");
   xdotool({"key", "space"});
   EXPECT_EQ(theme->placementIcon().name(), "more_vert");
+  shoot(*dialog.buttonOrder().list(), "preferences-dialog-toggled.png");
 
   clickOn(dialog.saveButton());
   EXPECT_EQ(stored(), (std::vector<Stored>{{"theme_toggle", true, true, 0},
