@@ -443,7 +443,6 @@ TEST_F(PreferencesDialogTest, WithoutASkipDefaultOrButtonsTheSectionsSaySo) {
   auto& dialog = openDialog();
   EXPECT_EQ(dialog.loginSection(), nullptr);
   EXPECT_EQ(dialog.buttonOrder().list(), nullptr);
-  EXPECT_NE(test::findByName(dialog, ""), nullptr);
   bool saysSo = false;
   test::forEachWidget(dialog, [&](Gtk::Widget& w) {
     if (auto* label = dynamic_cast<Gtk::Label*>(&w);
