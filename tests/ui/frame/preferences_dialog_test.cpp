@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,9 @@ class PreferencesDialogTest : public test::ScaffoldTest {
     for (int i = 1; i <= steps; ++i) pointTo(x, y + dy * i / steps);
     xdotool({"mouseup", "1"});
   }
+  /// Waits (on a busy machine) until the events sent have had their effect.
+  static bool soon(const std::function<bool()>& done) { return test::pumpUntil(done, 3000ms); }
+
   /// `widget` as the screen shows it, for a person to look at.
   static void shoot(Gtk::Widget& widget, const std::string& file) {
     int x = 0, y = 0;
@@ -203,18 +207,18 @@ TEST_F(PreferencesDialogTest, DraggingAHandleMovesTheRowAndSaveStoresTheNewSeque
 
   // Desktop Clock above Fullscreen, by its handle.
   dragBy(desktop->handle(), -SolidPreferencesButtonItem::height);
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_1", "action_0", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"theme_toggle", "action_1", "action_0", "about"}; }));
   EXPECT_EQ(rowIds(dialog), shownRowIds(dialog));
   // Past the ends it stops at the first place.
   dragBy(desktop->handle(), -5 * SolidPreferencesButtonItem::height);
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"action_1", "theme_toggle", "action_0", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"action_1", "theme_toggle", "action_0", "about"}; }));
   dragBy(desktop->handle(), SolidPreferencesButtonItem::height);
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_1", "action_0", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"theme_toggle", "action_1", "action_0", "about"}; }));
   // Nothing is stored before Save.
   EXPECT_EQ(stored()[1].id, "action_0");
 
   clickOn(dialog.saveButton());
-  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_EQ(stored(), (std::vector<Stored>{{"theme_toggle", false, true, 0},
                                            {"action_1", false, true, 1},
                                            {"action_0", false, true, 2},
@@ -230,22 +234,24 @@ TEST_F(PreferencesDialogTest, AltUpAndAltDownMoveTheFocusedRow) {
   // From one of the row's toggles and from the row itself.
   fullscreen->visibilityButton().grab_focus();
   xdotool({"key", "alt+Down"});
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_1", "action_0", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"theme_toggle", "action_1", "action_0", "about"}; }));
   EXPECT_EQ(dialog.get_focus(), &fullscreen->visibilityButton()) << "the focus stays with the moved row";
   xdotool({"key", "alt+Down"});
   xdotool({"key", "alt+Down"});
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_1", "about", "action_0"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"theme_toggle", "action_1", "about", "action_0"}; }));
+  test::pumpFor(200ms);
+  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_1", "about", "action_0"})) << "stops at the end";
   fullscreen->grab_focus();
   xdotool({"key", "alt+Up"});
   xdotool({"key", "alt+Up"});
   xdotool({"key", "alt+Up"});
   xdotool({"key", "alt+Up"});
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"action_0", "theme_toggle", "action_1", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"action_0", "theme_toggle", "action_1", "about"}; }));
   // Up and Down alone only move the focus.
   xdotool({"key", "Down"});
   EXPECT_EQ(shownRowIds(dialog), (Ids{"action_0", "theme_toggle", "action_1", "about"}));
   xdotool({"key", "Escape"});
-  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_EQ(stored()[0].id, "theme_toggle") << "Escape stores nothing";
 }
 
@@ -255,20 +261,20 @@ TEST_F(PreferencesDialogTest, TogglesTurnVisibilityAndPlacementOverAndHidingAbou
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->visibilityButton().get_accessible()->get_name(), "Hide About");
   clickOn(about->visibilityButton());
-  EXPECT_EQ(about->visibilityIcon().name(), "visibility_off");
+  EXPECT_TRUE(soon([&] { return about->visibilityIcon().name() == "visibility_off"; }));
   EXPECT_EQ(about->visibilityTooltip().message(), SolidPreferencesButtonItem::showTooltip);
   EXPECT_EQ(about->visibilityButton().get_accessible()->get_name(), "Show About");
 
   auto* theme = dialog.buttonOrder().row("theme_toggle");
   clickOn(theme->placementButton());
-  EXPECT_EQ(theme->placementIcon().name(), "more_vert");
+  EXPECT_TRUE(soon([&] { return theme->placementIcon().name() == "more_vert"; }));
   EXPECT_EQ(theme->placementTooltip().message(), SolidPreferencesButtonItem::toBarTooltip);
   // Space on the focused toggle turns it back.
   theme->placementButton().grab_focus();
   xdotool({"key", "space"});
-  EXPECT_EQ(theme->placementIcon().name(), "push_pin");
+  EXPECT_TRUE(soon([&] { return theme->placementIcon().name() == "push_pin"; }));
   xdotool({"key", "space"});
-  EXPECT_EQ(theme->placementIcon().name(), "more_vert");
+  EXPECT_TRUE(soon([&] { return theme->placementIcon().name() == "more_vert"; }));
   shoot(*dialog.buttonOrder().list(), "preferences-dialog-toggled.png");
 
   clickOn(dialog.saveButton());
@@ -301,7 +307,7 @@ TEST_F(PreferencesDialogTest, CancelAndEscapeStoreNothing) {
   dialog.loginSection()->loginPageSwitch().set_active(true);
   dialog.windowSizeSection().widthField().set_text("1000");
   clickOn(dialog.cancelButton());
-  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_EQ(stored(), before);
   EXPECT_FALSE(prefs->contains(SolidPreferencesNotifier::menuKey));
   EXPECT_FALSE(prefs->contains(SolidSkipLogin::key));
@@ -313,7 +319,7 @@ TEST_F(PreferencesDialogTest, CancelAndEscapeStoreNothing) {
   EXPECT_TRUE(again.menuSection().bottomBarSwitch().get_active());
   again.buttonOrder().move(3, 0);
   xdotool({"key", "Escape"});
-  EXPECT_EQ(closed, 2);
+  EXPECT_TRUE(soon([&] { return closed == 2; }));
   EXPECT_EQ(stored(), before);
   ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() == nullptr; }));
 }
@@ -341,7 +347,7 @@ TEST_F(PreferencesDialogTest, DefaultFillsTheDefaultsAndOnlyTheWindowSizeResetSt
   EXPECT_FALSE(dialog.windowSizeSection().rememberSwitch().get_active());
 
   clickOn(dialog.defaultButton());
-  EXPECT_EQ(shownRowIds(dialog), (Ids{"theme_toggle", "action_0", "action_1", "about"}));
+  EXPECT_TRUE(soon([&] { return shownRowIds(dialog) == Ids{"theme_toggle", "action_0", "action_1", "about"}; }));
   for (const auto& item : dialog.buttonOrder().buttons()) {
     EXPECT_TRUE(item.isVisible) << item.id;
     EXPECT_FALSE(item.showInOverflow) << item.id;
@@ -359,6 +365,7 @@ TEST_F(PreferencesDialogTest, DefaultFillsTheDefaultsAndOnlyTheWindowSizeResetSt
 
   // ...and stays so after Cancel, which keeps everything else as it was.
   clickOn(dialog.cancelButton());
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_EQ(stored(), before);
   EXPECT_EQ(prefs->getBool(SolidPreferencesNotifier::menuKey), false);
   EXPECT_EQ(prefs->getBool(SolidSkipLogin::key), false);
@@ -369,7 +376,9 @@ TEST_F(PreferencesDialogTest, DefaultFillsTheDefaultsAndOnlyTheWindowSizeResetSt
   // Default then Save stores the defaults.
   auto& again = openDialog();
   clickOn(again.defaultButton());
+  EXPECT_TRUE(soon([&] { return again.menuSection().menuInBottomBar(); }));
   clickOn(again.saveButton());
+  EXPECT_TRUE(soon([&] { return closed == 2; }));
   EXPECT_EQ(stored(), (std::vector<Stored>{{"theme_toggle", false, true, 0},
                                            {"action_0", false, true, 1},
                                            {"action_1", false, true, 2},
@@ -389,7 +398,7 @@ TEST_F(PreferencesDialogTest, AnInvalidWindowSizeKeepsTheDialogOpenAndStoresNoth
   width.grab_focus();
   width.select_region(0, -1);
   xdotool({"type", "50"});
-  EXPECT_EQ(width.get_text(), "50");
+  EXPECT_TRUE(soon([&] { return width.get_text() == "50"; }));
   // Enter in the field is Save.
   EXPECT_EQ(dialog.get_default_widget(), &dialog.saveButton());
   xdotool({"key", "Return"});
@@ -409,7 +418,7 @@ TEST_F(PreferencesDialogTest, AnInvalidWindowSizeKeepsTheDialogOpenAndStoresNoth
   // Mended, Save goes through.
   width.set_text("1000");
   clickOn(dialog.saveButton());
-  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_EQ(stored()[1].id, "action_1");
   EXPECT_EQ(prefs->getBool(SolidPreferencesNotifier::menuKey), false);
   EXPECT_EQ(SolidWindowSize::saved(), (Size{1000, 600}));
@@ -424,9 +433,10 @@ TEST_F(PreferencesDialogTest, TurningTheLoginPageOffAndSavingSkipsItAtTheNextSta
   EXPECT_TRUE(login.get_active());
   login.grab_focus();
   xdotool({"key", "space"});
-  EXPECT_FALSE(login.get_active());
+  EXPECT_TRUE(soon([&] { return !login.get_active(); }));
   EXPECT_FALSE(SolidSkipLogin::skipping()) << "nothing changes before Save";
   clickOn(dialog.saveButton());
+  EXPECT_TRUE(soon([&] { return closed == 1; }));
   EXPECT_TRUE(SolidSkipLogin::skipping());
   SolidSkipLogin::resetForTests();
   EXPECT_TRUE(SolidSkipLogin::atStartup(true, true));
