@@ -7,10 +7,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/packaging_changelog.cmake)
 
 # Markdown table text as roff: `code` in bold, backslashes and minus signs
-# escaped, and no line beginning with a control character.
+# escaped, long addresses allowed to break after "/" and ",", and no line
+# beginning with a control character.
 function(nightdial_roff out text)
   string(REPLACE "\\" "\\e" text "${text}")
   string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "([/,])([^/ ])" "\\1\\\\:\\2" text "${text}")
   string(REGEX REPLACE "`([^`]*)`" "\\\\fB\\1\\\\fR" text "${text}")
   string(REPLACE "**" "" text "${text}")
   string(STRIP "${text}" text)
