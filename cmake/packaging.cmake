@@ -60,8 +60,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/icons/hicolor DESTINATION share/i
 
 # Debian expects every shared object to name the C library; --as-needed drops
 # it from a library that calls nothing of it directly, so it is named for
-# each of the app's shared libraries and modules (by its file name: "-lc" is a
-# linker script, which --as-needed drops again at the end of the line).
+# each of the app's shared libraries and modules, by its file name (a plain
+# "-lc" here still leaves it out: the compiler's own -lc at the end of the
+# line falls under --as-needed again).
 function(nightdial_link_libc dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
