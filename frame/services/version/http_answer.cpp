@@ -28,7 +28,8 @@ std::string dechunk(std::string_view rest) {
   for (;;) {
     const std::size_t lineEnd = rest.find("\r\n");
     if (lineEnd == std::string_view::npos) fail("a chunk size line does not end");
-    std::string_view sizeText = trim(rest.substr(0, rest.substr(0, lineEnd).find(';')));
+    std::string_view sizeText = rest.substr(0, lineEnd);
+    sizeText = trim(sizeText.substr(0, sizeText.find(';')));  // chunk extensions are of no use here
     std::uint64_t size = 0;
     const auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
     if (sizeText.empty() || error != std::errc() || end != sizeText.data() + sizeText.size())
