@@ -62,6 +62,12 @@ SolidAboutDialog::SolidAboutDialog(Gtk::Window* parent, const std::string& name,
   // Fixed in size: the window manager then offers no maximise button.
   set_resizable(false);
   set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+  // Window managers that ignore the fixed size still leave out what the
+  // window says it cannot do.
+  signal_realize().connect([this] {
+    get_window()->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_CLOSE);
+    get_window()->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_TITLE | Gdk::DECOR_MENU);
+  });
   get_accessible()->set_name("About " + firstLine);
 
   _content.set_margin_start(24);

@@ -114,6 +114,21 @@ TEST_F(AboutDialogTest, AboutButtonOpensTheDialogAndEscapeClosesIt) {
   EXPECT_TRUE(test::pumpUntil([] { return SolidAbout::shownDialog() == nullptr; }, 2000ms));
 }
 
+// A real pointer click on the bar's About button.
+TEST_F(AboutDialogTest, ClickingAboutOnTheBarOpensTheDialog) {
+  auto& scaffold = open(800);
+  window().present();
+  test::pumpUntil([&] { return window().has_toplevel_focus(); }, 2000ms);
+  auto* about = SolidAboutButton::buttonOf(scaffold.appBar()->trailingItem("about"));
+  ASSERT_NE(about, nullptr);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  about->translate_coordinates(window(), about->get_allocated_width() / 2, about->get_allocated_height() / 2, x, y);
+  window().get_window()->get_origin(ox, oy);
+  const std::string move = "xdotool mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y) + " click 1";
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  EXPECT_TRUE(test::pumpUntil([] { return SolidAbout::shownDialog() != nullptr; }, 2000ms));
+}
+
 TEST_F(AboutDialogTest, TabReachesTheLinkAndCloseAndEnterCloses) {
   auto& scaffold = open(800);
   SolidAboutConfig config = fullConfig();
