@@ -36,6 +36,8 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   auto& wide = open(800);
   // The login state is a control once its check has ended.
   ASSERT_TRUE(test::pumpUntil([&] { return !wide.statusBar().checking(); }));
+  // ... and the bar's rebuild after the first frame has run.
+  settle();
   EXPECT_EQ(tabOrder(window()),
             (Names{"Version 0.1.0", "Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display",
                    "Not Logged In"}));
