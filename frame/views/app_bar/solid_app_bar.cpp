@@ -47,6 +47,18 @@ std::vector<std::string> SolidAppBar::trailingIds() const {
   return ids;
 }
 
+void SolidAppBar::setVersionLabel(Gtk::Widget* label) {
+  if (_versionLabel) remove(*_versionLabel);
+  _versionLabel = label;
+  if (!label) return;
+  label->set_margin_end(8);
+  label->set_valign(Gtk::ALIGN_CENTER);
+  pack_start(*label, false, false);
+  // Right after the title, before the first trailing item.
+  reorder_child(*label, _menuTooltip ? 2 : 1);
+  label->show();
+}
+
 Gtk::Widget* SolidAppBar::trailingItem(const std::string& id) const {
   for (const auto& item : _trailing) {
     if (item.id == id) return item.widget;

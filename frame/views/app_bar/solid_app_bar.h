@@ -36,11 +36,18 @@ class SolidAppBar : public Gtk::Box {
   /// The trailing item with `id`, or null.
   Gtk::Widget* trailingItem(const std::string& id) const;
 
+  /// Shows `label` (the version label of wide bars) before the trailing
+  /// items, 8 from them.
+  void setVersionLabel(Gtk::Widget* label);
+  /// The version label, on wide bars only.
+  Gtk::Widget* versionLabel() const { return _versionLabel; }
+
  private:
   Gtk::Label _title;
   Gtk::Button* _menuButton;
   MarkdownTooltip* _menuTooltip = nullptr;
   std::vector<SolidAppBarButton> _trailing;
+  Gtk::Widget* _versionLabel = nullptr;
 };
 
 }  // namespace nightdial

@@ -1,6 +1,7 @@
 #include "frame/views/scaffold/solid_nav_drawer_header.h"
 
 #include "frame/services/login/web_id_parts.h"
+#include "frame/views/about/version_widget.h"
 #include "frame/views/scaffold/solid_nav_style.h"
 #include "frame/views/theme/style_classes.h"
 #include "platform/log.h"
@@ -47,6 +48,25 @@ void SolidNavDrawerHeader::setWebId(const std::optional<std::string>& webId) {
   } else {
     _webIdButton.hide();
   }
+}
+
+void SolidNavDrawerHeader::setVersion(const std::string& version, const std::string& changelogUrl) {
+  _version = version;
+  _changelogUrl = changelogUrl;
+  if (get_mapped()) on_map();
+}
+
+void SolidNavDrawerHeader::on_map() {
+  Gtk::Box::on_map();
+  // Made when first seen, so that a drawer that is never opened fetches
+  // nothing.
+  if (_versionLabel || _version.empty()) return;
+  _versionLabel = Gtk::manage(new VersionWidget(_version, _changelogUrl));
+  _versionLabel->set_halign(Gtk::ALIGN_CENTER);
+  _versionLabel->set_size_request(-1, versionGap);
+  pack_start(*_versionLabel, false, false);
+  _versionGap.hide();
+  _versionLabel->show();
 }
 
 void SolidNavDrawerHeader::openProfileCard() {

@@ -7,6 +7,8 @@
 
 namespace nightdial {
 
+class VersionWidget;
+
 /// The top of the navigation drawer, on a band in the primary container
 /// colour: the user's name (the WebID's user name, else "Not logged in"),
 /// while someone is logged in the WebID in its display form, and the space
@@ -31,12 +33,25 @@ class SolidNavDrawerHeader : public Gtk::Box {
   /// Opens the profile card of the shown WebID (what a press does).
   void openProfileCard();
 
+  /// The version label shows `version` against the changelog at
+  /// `changelogUrl` once the header is first on screen (when the drawer
+  /// first opens); an empty version keeps the gap.
+  void setVersion(const std::string& version, const std::string& changelogUrl);
+  /// The version label, once made.
+  VersionWidget* versionLabel() const { return _versionLabel; }
+
+ protected:
+  void on_map() override;
+
  private:
   std::optional<std::string> _webId;
   Gtk::Label _name;
   Gtk::Button _webIdButton;
   Gtk::Label _webIdLabel;
   Gtk::Box _versionGap;
+  std::string _version;
+  std::string _changelogUrl;
+  VersionWidget* _versionLabel = nullptr;
 };
 
 }  // namespace nightdial

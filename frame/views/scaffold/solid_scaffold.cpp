@@ -20,6 +20,7 @@
 #include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
+#include "platform/package_info.h"
 #include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
@@ -288,6 +289,7 @@ void SolidScaffold::rebuildNavigation() {
   if (_narrow) {
     _drawer = Gtk::manage(new SolidNavDrawer(tabs, _selected, select, !menuAtBottom(), [this] { closeDrawer(); }));
     _drawer->setUserInfo(_currentWebId);
+    _drawer->header().setVersion(packageInfo().version, _appBarConfig.versionConfig.changelogUrl);
     _drawer->setLoginAction([](Gtk::Widget& asked) { SolidAuthHandler::instance().handleAuthAction(asked); });
     _drawer->set_size_request(drawerWidth(), -1);
     _drawerRevealer.add(*_drawer);
