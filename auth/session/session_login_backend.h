@@ -41,6 +41,16 @@ class SessionLoginBackend final : public LoginBackend {
   KeyFileStatus keyFileStatus() override;
   NetworkStatus diagnoseConnection(const std::string& address) override;
 
+  // The profile.
+  void ensureProfileFolder(bool publicRead) override;
+  void writeProfileFolderAcl(bool publicRead) override;
+  ProfileStorage detectProfileStorage() override;
+  ProfileFileRead readProfileDisplayName() override;
+  ProfileFileRead readProfileAvatar() override;
+  void writeProfileDisplayName(const std::string& name, bool encrypted) override;
+  void writeProfileAvatar(const std::string& png, bool encrypted) override;
+  void deleteProfileAvatar() override;
+
   SolidSession& session() { return _session; }
 
  private:
