@@ -69,6 +69,7 @@ std::optional<std::string> extractAvatarBytes(std::string_view turtle) {
     const auto at = address.find(marker);
     if (address.rfind("data:", 0) != 0 || at == std::string::npos) return std::nullopt;
     const Bytes decoded = base64Decode(std::string_view(address).substr(at + marker.size()));
+    if (decoded.empty()) return std::nullopt;
     return std::string(decoded.begin(), decoded.end());
   }
   return std::nullopt;
