@@ -1,5 +1,6 @@
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
 
+#include "frame/services/login/solid_auth_handler.h"
 #include "frame/views/app_bar/solid_app_bar_actions_manager.h"
 #include "frame/views/app_bar/solid_app_bar_login_state.h"
 #include "frame/views/app_bar/solid_app_bar_overflow_handler.h"
@@ -35,8 +36,12 @@ SolidAppBar* SolidScaffoldAppBarBuilder::buildAppBar(Gtk::Widget&, const SolidAp
   SolidAppBarOverflowHandler::handleOverflowMenu(trailing, config, themeMode, onToggleTheme, aboutConfig, width);
 
   Gtk::Button* menu = narrow ? buildMenuButton(loggedIn, std::move(onOpenDrawer)) : nullptr;
+  SolidProfileMenuChipConfig chip = config.profileChip;
+  if (!chip.onLogout) chip.onLogout = [](Gtk::Widget& context) { SolidAuthHandler::instance().handleLogout(context); };
+  if (!chip.onLogin) chip.onLogin = [](Gtk::Widget& context) { SolidAuthHandler::instance().handleLogin(context); };
+  auto* profileChip = Gtk::manage(new SolidProfileMenuChip(std::move(chip)));
   return Gtk::manage(new SolidAppBar(config.title, menu, loggedIn ? menuTooltipLoggedIn : menuTooltipLoggedOut,
-                                     std::move(trailing)));
+                                     std::move(trailing), profileChip));
 }
 
 }  // namespace nightdial

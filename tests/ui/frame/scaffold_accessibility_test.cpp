@@ -34,7 +34,7 @@ Names tabOrder(Gtk::Window& window) {
 TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   auto& wide = open(800);
   EXPECT_EQ(tabOrder(window()),
-            (Names{"Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display", "Not Logged In"}));
+            (Names{"Theme", "Fullscreen", "Desktop Clock", "About", "Profile menu", "Clock", "Display", "Not Logged In"}));
   const auto allNamed = [](Gtk::Widget& root) {
     test::forEachWidget(root, [](Gtk::Widget& w) {
       if (w.get_mapped() && w.get_can_focus()) {
@@ -54,7 +54,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
   auto& narrow = open(500);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu"}));
   allNamed(narrow);
   narrow.openDrawer();
   test::pumpFor(250ms);
@@ -63,7 +63,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   // With the pages at the bottom, Tab reaches them after the bar.
   solidPreferencesNotifier().setMenuInBottomBar(true);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Clock", "Display"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu", "Clock", "Display"}));
   allNamed(narrow);
 }
 
