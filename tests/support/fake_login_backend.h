@@ -65,6 +65,14 @@ class FakeLoginBackend final : public LoginBackend {
     std::optional<ProfileDocument> profileAvatar;
     /// When set, every profile call throws this text.
     std::optional<std::string> profileError;
+
+    /// What the account operations answer, and the arguments they were
+    /// given last (email, password or new and current password, Pod name,
+    /// server).
+    AccountOutcome accountOutcome{AccountOutcomeKind::done, std::nullopt, ""};
+    /// When set, the account operations wait until releaseBrowser().
+    bool accountWaits = false;
+    std::vector<std::string> accountArguments;
     std::vector<std::string> calls;
   };
 
@@ -253,6 +261,24 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     profileCall("deleteProfileAvatar");
     _state.profileAvatar.reset();
+  }
+
+  AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
+                                  const std::string& serverUrl) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("createCssAccount:" + serverUrl);
+    _state.accountArguments = {email, password, podName, serverUrl};
+    if (_state.accountWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    return _state.accountOutcome;
+  }
+
+  AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                          const std::string& currentPassword, const std::string& serverUrl) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("changeCssAccountPassword:" + serverUrl);
+    _state.accountArguments = {email, newPassword, currentPassword, serverUrl};
+    if (_state.accountWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    return _state.accountOutcome;
   }
 
   /// Changes the state under the lock.

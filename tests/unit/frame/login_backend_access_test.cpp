@@ -64,6 +64,14 @@ class ScriptedBackend : public LoginBackend {
   void writeProfileDisplayName(const std::string&, bool) override {}
   void writeProfileAvatar(const std::string&, bool) override {}
   void deleteProfileAvatar() override {}
+  AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
+                                  const std::string&) override {
+    return {};
+  }
+  AccountOutcome changeCssAccountPassword(const std::string&, const std::string&, const std::string&,
+                                          const std::string&) override {
+    return {};
+  }
 };
 
 class LoginBackendAccessTest : public ::testing::Test {
