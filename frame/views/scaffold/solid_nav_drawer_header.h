@@ -5,15 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/notifier.h"
+
 namespace nightdial {
 
 class VersionWidget;
+class SolidProfileAvatar;
 
 /// The top of the navigation drawer, on a band in the primary container
 /// colour: the user's name (the WebID's user name, else "Not logged in"),
 /// while someone is logged in the WebID in its display form, and the space
 /// the version label will take. Pressing the WebID opens the user's profile
-/// card in the browser.
+/// card in the browser. Above the name sits the profile's avatar (64);
+/// pressing it opens the profile editor. The name is the profile's display
+/// name when it has one.
 class SolidNavDrawerHeader : public Gtk::Box {
  public:
   static constexpr const char* notLoggedIn = "Not logged in";
@@ -27,6 +32,7 @@ class SolidNavDrawerHeader : public Gtk::Box {
   void setWebId(const std::optional<std::string>& webId);
 
   Gtk::Label& name() { return _name; }
+  SolidProfileAvatar& avatar() { return *_avatar; }
   /// The WebID line; shown only while someone is logged in.
   Gtk::Button& webIdButton() { return _webIdButton; }
   Gtk::Label& webIdLabel() { return _webIdLabel; }
@@ -44,7 +50,11 @@ class SolidNavDrawerHeader : public Gtk::Box {
   void on_map() override;
 
  private:
+  void showName();
+
   std::optional<std::string> _webId;
+  SolidProfileAvatar* _avatar = nullptr;
+  Subscription _profileSubscription;
   Gtk::Label _name;
   Gtk::Button _webIdButton;
   Gtk::Label _webIdLabel;

@@ -7,6 +7,7 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/profile/solid_profile_service.h"
 #include "frame/services/solid_preferences.h"
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
@@ -114,6 +115,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
       [this] {
         setCurrentWebId(SolidLoginStatusNotifier::instance().webId());
         scheduleRebuild(true, false);
+        SolidProfileService::instance().loadProfile(/*ifOwnerChanged=*/true);
       });
 
   rebuildAppBar();
@@ -121,6 +123,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   if (_selected < static_cast<int>(_menu.size())) showPage(_selected);
   show_all();
   loadCurrentWebId();
+  SolidProfileService::instance().loadProfile();
 }
 
 SolidScaffold::~SolidScaffold() {

@@ -39,8 +39,8 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   // ... and the bar's rebuild after the first frame has run.
   settle();
   EXPECT_EQ(tabOrder(window()),
-            (Names{"Version 0.1.0", "Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display",
-                   "Not Logged In"}));
+            (Names{"Version 0.1.0", "Theme", "Fullscreen", "Desktop Clock", "About", "Profile menu", "Clock",
+                   "Display", "Not Logged In"}));
   const auto allNamed = [](Gtk::Widget& root) {
     test::forEachWidget(root, [](Gtk::Widget& w) {
       if (w.get_mapped() && w.get_can_focus()) {
@@ -60,7 +60,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
   auto& narrow = open(500);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu"}));
   allNamed(narrow);
   narrow.openDrawer();
   test::pumpFor(250ms);
@@ -69,7 +69,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   // With the pages at the bottom, Tab reaches them after the bar.
   solidPreferencesNotifier().setMenuInBottomBar(true);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Clock", "Display"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu", "Clock", "Display"}));
   allNamed(narrow);
 }
 
