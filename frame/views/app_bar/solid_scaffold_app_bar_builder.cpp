@@ -2,10 +2,10 @@
 
 #include "frame/views/about/app_bar_version_label.h"
 #include "frame/views/about/version_widget.h"
-#include "frame/services/login/solid_auth_handler.h"
 #include "frame/views/app_bar/solid_app_bar_actions_manager.h"
 #include "frame/views/app_bar/solid_app_bar_login_state.h"
 #include "frame/views/app_bar/solid_app_bar_overflow_handler.h"
+#include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/theme/theme_css.h"
 #include "platform/package_info.h"
@@ -39,10 +39,7 @@ SolidAppBar* SolidScaffoldAppBarBuilder::buildAppBar(Gtk::Widget& context, const
   SolidAppBarOverflowHandler::handleOverflowMenu(trailing, config, themeMode, onToggleTheme, aboutConfig, width);
 
   Gtk::Button* menu = narrow ? buildMenuButton(loggedIn, std::move(onOpenDrawer)) : nullptr;
-  SolidProfileMenuChipConfig chip = config.profileChip;
-  if (!chip.onLogout) chip.onLogout = [](Gtk::Widget& context) { SolidAuthHandler::instance().handleLogout(context); };
-  if (!chip.onLogin) chip.onLogin = [](Gtk::Widget& context) { SolidAuthHandler::instance().handleLogin(context); };
-  auto* profileChip = Gtk::manage(new SolidProfileMenuChip(std::move(chip)));
+  auto* profileChip = Gtk::manage(new SolidProfileMenuChip(withFrameDestinations(config.profileChip)));
   auto* bar = Gtk::manage(new SolidAppBar(config.title, menu, loggedIn ? menuTooltipLoggedIn : menuTooltipLoggedOut,
                                           std::move(trailing), profileChip));
   // The version label: on wide bars, before the buttons.

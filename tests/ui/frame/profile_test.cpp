@@ -22,6 +22,8 @@
 #include "frame/views/profile/solid_profile_editor.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/profile/solid_profile_menu_chip.h"
+#include "frame/views/app_bar/profile_chip_destinations.h"
+#include "frame/views/settings/solid_preferences_dialog.h"
 #include "frame/views/snack_bar.h"
 #include "tests/support/fake_login_backend.h"
 #include "tests/support/fake_services.h"
@@ -131,6 +133,24 @@ TEST_F(ProfileScreens, TheChipsMenuOpensAndChoosesFromTheKeyboard) {
   // An entry without its dialog hides nothing and opens nothing.
   chip->choose("backup");
   EXPECT_EQ(settingsOpened, 1);
+}
+
+TEST_F(ProfileScreens, TheAppBarsChipOpensTheFramesDialogs) {
+  // The chip as the app bar builds it: the app names none of the entries.
+  auto* chip = Gtk::manage(new SolidProfileMenuChip(withFrameDestinations({})));
+  body.pack_start(*chip, false, false);
+  ASSERT_TRUE(test::showAndWait(window));
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->statusChecked(); }));
+
+  chip->choose("settings");
+  ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() != nullptr; }));
+  SolidPreferencesDialog::current()->cancelButton().clicked();
+  ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() == nullptr; }));
+
+  // Nobody is logged in: the password dialog cannot open and says why.
+  chip->choose("change_password");
+  EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(overlay) == SolidProfileMenuChip::notSignedInMessage; },
+                              3000ms));
 }
 
 TEST_F(ProfileScreens, TheEditorWithoutALoginKeepsTheProfileOnTheDevice) {
