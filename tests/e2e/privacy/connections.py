@@ -15,7 +15,8 @@ program may reach (several roles may share a port). Prints the list:
     machine;
   * lookups: the host names resolved.
 Exits 1, naming the offenders, when a network destination is not a loopback
-address at an allowed port, a name other than "localhost" was looked up, a
+address at an allowed port, a name other than "localhost" or a loopback
+address was looked up, a
 Unix socket is of no known local service, or a socket family is unknown.
 Writes "ROLE ATTEMPTS" lines to the file NIGHTDIAL_PRIVACY_COUNTS names, if
 set, for the caller's own counts.
@@ -48,6 +49,17 @@ def local_service(path):
         if pattern.search(path):
             return name
     return None
+
+
+def local_name(name):
+    """Whether a looked-up name stays on this machine: "localhost", a
+    loopback address written out, or none at all (an address to bind to)."""
+    if name in ("localhost", "(null)"):
+        return True
+    try:
+        return loopback(name)
+    except ValueError:
+        return False
 
 
 def loopback(address):
@@ -131,7 +143,7 @@ def main():
         print("  none")
     for name, n in sorted(lookups.items()):
         print("  %-44s %d" % (name, n))
-        if name != "localhost":
+        if not local_name(name):
             problems.append("a lookup of the host name %r" % name)
     for line in unknown:
         problems.append("an address of unknown form: " + line)
