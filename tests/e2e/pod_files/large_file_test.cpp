@@ -86,15 +86,21 @@ TEST_F(LargeFileE2e, TwoHundredMegabytesGoAndComeBackByteForByteAndLeaveNothingB
     Bytes localStart(largeFileChunkSize);
     local.read(reinterpret_cast<char*>(localStart.data()), static_cast<std::streamsize>(localStart.size()));
     const std::string metadata = read(location.metadataUrl);
+    const ParsedMap metadataMap = turtleToTripleMap(metadata, location.metadataUrl);
+    const auto* stored = metadataMap.find(location.metadataUrl);
+    ASSERT_TRUE(stored) << metadata;
     if (encrypted) {
       EXPECT_EQ(firstChunk.size(), encryptedChunkSize(largeFileChunkSize));
       EXPECT_FALSE(std::equal(localStart.begin(), localStart.begin() + 4096, firstChunk.begin()));
       // The metadata with the file key is itself stored encrypted.
-      EXPECT_EQ(metadata.find(qelPredicateUrl(QELPredicate::encryptionKey)), std::string::npos) << metadata;
-      EXPECT_NE(metadata.find(vocab::solidTerms()(vocab::term::encData)), std::string::npos) << metadata;
+      EXPECT_TRUE(stored->find(vocab::solidTerms()(vocab::term::encData))) << metadata;
+      EXPECT_FALSE(stored->find(qelPredicateUrl(QELPredicate::encryptionKey))) << metadata;
+      EXPECT_FALSE(stored->find(qelPredicateUrl(QELPredicate::dataChunk))) << metadata;
     } else {
       EXPECT_TRUE(firstChunk == localStart);
-      EXPECT_NE(metadata.find(qelPredicateUrl(QELPredicate::dataSize)), std::string::npos) << metadata;
+      EXPECT_EQ(*stored->find(qelPredicateUrl(QELPredicate::dataSize)),
+                std::vector<std::string>{std::to_string(largeLength)})
+          << metadata;
     }
     // Every chunk and the chunk folder are the owner's alone.
     EXPECT_THROW(readAs(*bob, chunkUrl(location.chunkDirUrl, 99)), AccessForbiddenException);

@@ -83,7 +83,9 @@ void PodFilesE2e::actAs(const PodUser& user) {
 std::string PodFilesE2e::useAppFolder(const std::string& name, const std::vector<const PodUser*>& users) {
   static const std::string run =
       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
-  const std::string folder = "nd-" + name + "-" + run;
+  // Each suite sets up its own users afresh: a folder of its own each time.
+  static int count = 0;
+  const std::string folder = "nd-" + name + "-" + run + "-" + std::to_string(++count);
   setAppDirName(folder);
   for (const PodUser* user : users) {
     logIn(*user);
