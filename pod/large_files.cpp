@@ -92,11 +92,10 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
   auto store = [&](Bytes plain) {
     const std::string url = chunkUrl(location.chunkDirUrl, metadata.chunkUrls.size());
     const std::size_t plainSize = plain.size();
-    // The plain bytes go as soon as their ciphertext is made, so that no
-    // more than one chunk and its copy on the way out are held.
-    HttpBody body = encrypted ? encryptChunk(plain, *metadata.key, *metadata.iv) : std::move(plain);
-    Bytes().swap(plain);
-    createResource(url, body, ResourceContentType::binary);
+    // The chunk is encrypted in its own buffer and handed on without a
+    // copy: one chunk is held on its way out.
+    if (encrypted) encryptChunkInPlace(plain, *metadata.key, *metadata.iv);
+    createResource(url, std::move(plain), ResourceContentType::binary);
     createOwnerAcl(url, true);
     metadata.chunkUrls.push_back(url);
     sent += plainSize;
@@ -142,8 +141,8 @@ std::optional<Bytes> LargeFileChunks::next() {
     if (_delivered != _metadata.dataSize) throw mismatch();
     return std::nullopt;
   }
-  HttpBody stored = getResource(_metadata.chunkUrls[_next++]);
-  Bytes plain = _metadata.key ? decryptChunk(stored, *_metadata.key, *_metadata.iv) : std::move(stored);
+  Bytes plain = getResource(_metadata.chunkUrls[_next++]);
+  if (_metadata.key) decryptChunkInPlace(plain, *_metadata.key, *_metadata.iv);
   _delivered += plain.size();
   if (_delivered > _metadata.dataSize) throw mismatch();
   return plain;
