@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "auth/session/login_backend_account.h"
+
 namespace nightdial {
 
 /// A signed-in user as the app sees it: the current login's WebID, issuer
@@ -141,6 +143,20 @@ class LoginBackend {
   /// Why `address` could not be reached: offline, unknown name, not
   /// answering, or reachable.
   virtual NetworkStatus diagnoseConnection(const std::string& address) = 0;
+
+  // Account registration and password change on the server's account API.
+  // Neither needs a login. The passwords are read in place and sent from
+  // wiped memory; the caller wipes its own copies. Failures come back as
+  // the outcome, never thrown.
+
+  /// Creates an account with a password login for `email` and, unless
+  /// `podName` is empty, a Pod of that name on `serverUrl`.
+  virtual AccountOutcome createCssAccount(const std::string& email, const std::string& password,
+                                          const std::string& podName, const std::string& serverUrl) = 0;
+  /// Changes the password of the password login `email` on `serverUrl`.
+  virtual AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                                  const std::string& currentPassword,
+                                                  const std::string& serverUrl) = 0;
 };
 
 /// What the program hands the login side. Both functions may be called

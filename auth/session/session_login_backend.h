@@ -40,6 +40,10 @@ class SessionLoginBackend final : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string& securityKey) override;
   KeyFileStatus keyFileStatus() override;
   NetworkStatus diagnoseConnection(const std::string& address) override;
+  AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
+                                  const std::string& serverUrl) override;
+  AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                          const std::string& currentPassword, const std::string& serverUrl) override;
 
   SolidSession& session() { return _session; }
 

@@ -55,6 +55,14 @@ class ScriptedBackend : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string&) override { return SecurityKeyCheck::wrongKey; }
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
+  AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
+                                  const std::string&) override {
+    return {};
+  }
+  AccountOutcome changeCssAccountPassword(const std::string&, const std::string&, const std::string&,
+                                          const std::string&) override {
+    return {};
+  }
 };
 
 class LoginBackendAccessTest : public ::testing::Test {
