@@ -55,6 +55,15 @@ class ScriptedBackend : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string&) override { return SecurityKeyCheck::wrongKey; }
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
+
+  void ensureProfileFolder(bool) override {}
+  void writeProfileFolderAcl(bool) override {}
+  ProfileStorage detectProfileStorage() override { return ProfileStorage::none; }
+  ProfileFileRead readProfileDisplayName() override { return {}; }
+  ProfileFileRead readProfileAvatar() override { return {}; }
+  void writeProfileDisplayName(const std::string&, bool) override {}
+  void writeProfileAvatar(const std::string&, bool) override {}
+  void deleteProfileAvatar() override {}
   AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
                                   const std::string&) override {
     return {};
