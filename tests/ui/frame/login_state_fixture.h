@@ -81,6 +81,17 @@ class LoginStateBackend final : public LoginBackend {
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::reachable; }
 
+  BackupExportOutcome exportBackup(const std::string&, BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, {}, 0};
+  }
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>&) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, 0, false};
+  }
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>&, const std::string&, const std::string&,
+                                   BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
+  }
+
   /// Holds every read until release().
   void hold() { _held = true; }
   void release() {

@@ -55,6 +55,17 @@ class ScriptedBackend : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string&) override { return SecurityKeyCheck::wrongKey; }
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
+
+  BackupExportOutcome exportBackup(const std::string&, BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, {}, 0};
+  }
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>&) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, 0, false};
+  }
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>&, const std::string&, const std::string&,
+                                   BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
+  }
 };
 
 class LoginBackendAccessTest : public ::testing::Test {
