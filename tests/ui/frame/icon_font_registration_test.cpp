@@ -15,7 +15,7 @@ namespace nightdial {
 namespace {
 
 TEST(IconFontRegistration, FontIsAddedWhenTheDesktopLacksIt) {
-  const auto conf = std::filesystem::path(__FILE__).parent_path() / "fonts_without_icons.conf";
+  const auto conf = std::filesystem::path(NIGHTDIAL_SOURCE_ROOT) / "tests/ui/frame/fonts_without_icons.conf";
   const std::string command = "FONTCONFIG_FILE=" + conf.string() +
                               " NIGHTDIAL_ICON_FONT_CHILD=1 /proc/" + std::to_string(getpid()) +
                               "/exe --gtest_also_run_disabled_tests"

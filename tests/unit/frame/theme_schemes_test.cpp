@@ -15,10 +15,10 @@
 namespace nightdial {
 namespace {
 
-/// A file of the repository, found from this source file's own place (the
-/// test environment's variables do not all reach discovered tests).
+/// A file of the repository (the test environment's variables do not all
+/// reach discovered tests, so the root is compiled in).
 std::string readSourceFile(const std::string& relative) {
-  const auto root = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "..";
+  const auto root = std::filesystem::path(NIGHTDIAL_SOURCE_ROOT);
   std::ifstream in(root / relative);
   std::stringstream text;
   text << in.rdbuf();
