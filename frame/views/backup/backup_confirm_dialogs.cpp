@@ -2,18 +2,12 @@
 
 #include <gtkmm.h>
 
+#include "frame/views/backup/backup_style.h"
+#include "frame/views/backup/backup_title_row.h"
+#include "frame/views/icons/material_icon.h"
+
 namespace nightdial {
 namespace {
-
-/// A title row: an icon, a gap of 12, the text.
-Gtk::Widget* titleRow(const char* iconName, const std::string& text) {
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  row->pack_start(*Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_DIALOG), false, false);
-  auto* label = Gtk::make_managed<Gtk::Label>();
-  label->set_markup("<span size='large' weight='bold'>" + Glib::Markup::escape_text(text) + "</span>");
-  row->pack_start(*label, false, false);
-  return row;
-}
 
 Gtk::Label* wrapped(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -44,7 +38,7 @@ void dispose(Gtk::Dialog* dialog) {
 void confirmRestartRequired(Gtk::Window* parent, std::function<void(bool)> done) {
   auto* dialog = makeDialog(parent, "Restart Required");
   auto* area = dialog->get_content_area();
-  area->pack_start(*titleRow("dialog-warning-symbolic", "Restart Required"), false, false);
+  area->pack_start(*backupTitleRow(backupStyle::icons::warning, backupStyle::warningIcon, "Restart Required"), false, false);
   area->pack_start(*wrapped("Restoring a backup replaces the contents of this app's data folder on your Pod.\n\n"
                             "The app will close and you will need to open it again yourself once the restore is "
                             "done.\n\nDo you want to continue?"),
@@ -63,12 +57,12 @@ void showCloseAndReopen(Gtk::Window* parent, const std::string& message, std::fu
   auto* dialog = makeDialog(parent, "Close and Reopen");
   dialog->set_deletable(false);
   auto* area = dialog->get_content_area();
-  area->pack_start(*titleRow("application-exit-symbolic", "Close and Reopen"), false, false);
+  area->pack_start(*backupTitleRow(backupStyle::icons::closeApp, backupStyle::titleIcon, "Close and Reopen"), false, false);
   area->pack_start(
       *wrapped(message + "\n\nThe app will close now. Please open it again manually to load the restored data."),
       false, false);
   auto* button = dialog->add_button("Close App", Gtk::RESPONSE_ACCEPT);
-  button->set_image_from_icon_name("application-exit-symbolic");
+  button->set_image(*Gtk::make_managed<MaterialIcon>(backupStyle::icons::closeApp, 20));
   button->set_always_show_image(true);
   button->get_style_context()->add_class("suggested-action");
   // Neither Escape nor the window's close may dismiss it.

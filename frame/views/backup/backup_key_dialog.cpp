@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame/views/backup/backup_style.h"
+#include "frame/views/backup/backup_title_row.h"
 #include "frame/views/security_key/secret_text_field.h"
 
 namespace nightdial {
@@ -23,9 +25,13 @@ void askForBackupKeys(Gtk::Window* parent, const std::string& title, const std::
   dialog->set_default_size(500, -1);
   dialog->get_accessible()->set_name(title);
 
+  // The border takes in the buttons too: they sit in the content area's box.
+  dialog->get_content_area()->set_border_width(16);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
-  box->set_border_width(16);
   box->set_size_request(420, -1);
+  auto* heading = backupTitleRow(backupStyle::icons::key, backupStyle::titleIcon, title);
+  heading->set_margin_bottom(16);
+  box->pack_start(*heading, false, false);
   auto* text = Gtk::make_managed<Gtk::Label>(explanation);
   text->set_line_wrap(true);
   text->set_max_width_chars(60);

@@ -9,6 +9,9 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/views/backup/backup_confirm_dialogs.h"
 #include "frame/views/backup/backup_key_dialog.h"
+#include "frame/views/backup/backup_style.h"
+#include "frame/views/backup/backup_title_row.h"
+#include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "platform/async.h"
 #include "platform/log.h"
@@ -62,27 +65,22 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
  public:
   explicit SolidBackupDialogWindow(Gtk::Window* parent) : Gtk::Dialog("Backup", true) {
     if (parent) set_transient_for(*parent);
-    set_default_size(500, 460);
+    set_default_size(500, -1);
     get_accessible()->set_name("Backup");
 
-    auto* title = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-    title->pack_start(*Gtk::make_managed<Gtk::Image>("drive-harddisk-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR), false,
-                      false);
-    auto* titleText = Gtk::make_managed<Gtk::Label>();
-    titleText->set_markup("<span size='large' weight='bold'>Backup</span>");
-    title->pack_start(*titleText, false, false);
+    auto* title = backupTitleRow(backupStyle::icons::title, backupStyle::titleIcon, "Backup");
     _content.pack_start(*title, false, false);
     title->set_margin_bottom(16);
 
     auto* intro = label("Save a complete, encrypted backup of this app's data folder, or restore one previously "
                         "created on this or another Pod.");
-    intro->get_style_context()->add_class("dim-label");
+    intro->get_style_context()->add_class(backupStyle::intro);
     intro->set_margin_bottom(20);
     _content.pack_start(*intro, false, false);
 
-    section("Export", _exportMessage, 8);
+    section("Export", "Save every file of the data folder to one encrypted file on this device.", _exportMessage);
     _exportButton.set_label("Export Backup");
-    _exportButton.set_image_from_icon_name("document-save-symbolic");
+    _exportButton.set_image(*Gtk::make_managed<MaterialIcon>(backupStyle::icons::exportBackup, 20));
     _exportButton.set_always_show_image(true);
     _exportButton.get_style_context()->add_class("suggested-action");
     _exportButton.get_accessible()->set_name("Export Backup");
@@ -95,9 +93,10 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     exportTip->set_margin_bottom(24);
     _content.pack_start(*exportTip, false, false);
 
-    section("Import", _importMessage, 8);
+    section("Import", "Replace the data folder's contents with a backup made by this app. The app closes afterwards.",
+            _importMessage);
     _importButton.set_label("Import Backup");
-    _importButton.set_image_from_icon_name("document-open-symbolic");
+    _importButton.set_image(*Gtk::make_managed<MaterialIcon>(backupStyle::icons::importBackup, 20));
     _importButton.set_always_show_image(true);
     _importButton.get_accessible()->set_name("Import Backup");
     _importButton.signal_clicked().connect([this] { startImport(); });
@@ -116,9 +115,14 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     _busyBox.pack_start(_progress, false, false);
     _content.pack_start(_busyBox, false, false);
 
-    _content.set_border_width(16);
+    // The border takes in the buttons too: they sit in the content area's box.
+    get_content_area()->set_border_width(16);
     _content.set_size_request(460, -1);
+    _content.set_margin_bottom(8);
     _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    // As tall as the contents, up to a height that fits small screens.
+    _scroll.set_propagate_natural_height(true);
+    _scroll.set_max_content_height(560);
     _scroll.add(_content);
     get_content_area()->pack_start(_scroll, true, true);
     _close = add_button("Close", Gtk::RESPONSE_CLOSE);
@@ -126,16 +130,19 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       if (!_busy) dispose();
     });
     signal_delete_event().connect([this](GdkEventAny*) { return _busy; }, false);
-    show_all();
+    // The hidden parts are hidden before the first show, so that the window
+    // opens at the height of what it shows.
+    show_all_children();
     setBusy(false);
     showMessage(_exportMessage, std::nullopt);
     showMessage(_importMessage, std::nullopt);
+    show();
   }
 
  private:
   struct MessageBox {
-    Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 8};
-    Gtk::Image icon;
+    Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 12};
+    MaterialIcon icon{backupStyle::icons::success, 24};
     Gtk::Label text;
   };
 
@@ -147,14 +154,20 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     return l;
   }
 
-  void section(const std::string& heading, MessageBox& message, int gap) {
-    auto* title = Gtk::make_managed<Gtk::Label>();
-    title->set_markup("<span weight='bold' size='medium'>" + Glib::Markup::escape_text(heading) + "</span>");
+  /// A section's heading, its one-line explanation and its message box.
+  void section(const std::string& heading, const std::string& explanation, MessageBox& message) {
+    auto* title = Gtk::make_managed<Gtk::Label>(heading);
+    title->get_style_context()->add_class(backupStyle::sectionHeading);
     title->set_xalign(0);
-    title->set_margin_bottom(gap);
+    title->set_margin_bottom(4);
     _content.pack_start(*title, false, false);
-    message.box.set_border_width(12);
+    auto* about = label(explanation);
+    about->get_style_context()->add_class(backupStyle::intro);
+    about->set_margin_bottom(10);
+    _content.pack_start(*about, false, false);
+    message.box.get_style_context()->add_class(backupStyle::message);
     message.box.set_margin_bottom(12);
+    message.icon.set_valign(Gtk::ALIGN_START);
     message.text.set_line_wrap(true);
     message.text.set_xalign(0);
     message.text.set_selectable(true);
@@ -169,13 +182,25 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       return;
     }
     message.text.set_text(value->text);
-    message.icon.set_from_icon_name(value->error ? "dialog-error-symbolic" : "emblem-ok-symbolic",
-                                    Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    message.icon.setName(value->error ? backupStyle::icons::error : backupStyle::icons::success);
     auto style = message.box.get_style_context();
-    style->remove_class(value->error ? "backup-success" : "backup-error");
-    style->add_class(value->error ? "backup-error" : "backup-success");
+    style->remove_class(value->error ? backupStyle::success : backupStyle::error);
+    style->add_class(value->error ? backupStyle::error : backupStyle::success);
     message.box.get_accessible()->set_name(value->text);
     message.box.show_all();
+    growToContents();
+  }
+
+  /// A window does not grow by itself when its contents sit in a scroll
+  /// view: it is resized to their natural height (the scroll view caps it).
+  void growToContents() {
+    auto alive = _lifetime.token();
+    Glib::signal_idle().connect_once([this, alive] {
+      if (alive.expired()) return;
+      int minimum = 0, natural = 0;
+      get_preferred_height(minimum, natural);
+      if (natural > get_height()) resize(get_width(), natural);
+    });
   }
 
   void setBusy(bool busy) {
@@ -187,6 +212,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     if (busy) {
       _spinner.start();
       _busyBox.show_all();
+      growToContents();
     } else {
       _spinner.stop();
       _busyBox.hide();

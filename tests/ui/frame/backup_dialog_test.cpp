@@ -8,83 +8,19 @@
 #include <fstream>
 
 #include "frame/services/backup/atomic_file_write.h"
-#include "frame/views/backup/solid_backup_dialog.h"
-#include "tests/support/fake_login_backend.h"
-#include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
-#include "tests/support/temp_dir.h"
+#include "tests/ui/frame/backup_dialog_helpers.h"
 
 namespace nightdial {
 namespace {
 
-Gtk::Window* toplevelTitled(const std::string& title) {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (window->get_title() == title && window->get_visible()) return window;
-  return nullptr;
-}
+using test::all;
+using test::buttonLabelled;
+using test::hasLabel;
+using test::toplevelTitled;
+using test::waitFor;
 
-template <class W>
-void collect(Gtk::Widget& root, std::vector<W*>& found) {
-  if (auto* w = dynamic_cast<W*>(&root)) found.push_back(w);
-  if (auto* container = dynamic_cast<Gtk::Container*>(&root))
-    for (auto* child : container->get_children()) collect(*child, found);
-}
-
-template <class W>
-std::vector<W*> all(Gtk::Widget& root) {
-  std::vector<W*> found;
-  collect(root, found);
-  return found;
-}
-
-Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
-  for (auto* b : all<Gtk::Button>(root))
-    if (b->get_label() == label) return b;
-  return nullptr;
-}
-
-bool hasLabel(Gtk::Widget& root, const std::string& text) {
-  for (auto* l : all<Gtk::Label>(root))
-    if (l->get_text() == text && l->is_visible()) return true;
-  return false;
-}
-
-Gtk::Window* waitFor(const std::string& title) {
-  Gtk::Window* found = nullptr;
-  test::pumpUntil([&] { return (found = toplevelTitled(title)) != nullptr; });
-  return found;
-}
-
-class BackupDialogTest : public ::testing::Test {
- protected:
-  BackupDialogTest() {
-    loginSide.backend->update([](test::FakeLoginBackend::State& s) {
-      s.storedWebId = "http://localhost:3000/alice/profile/card#me";
-      s.valid = true;
-    });
-    SolidBackupDialog::setCloseApp([this] { ++closed; });
-    SolidBackupDialog::setPathChooser([this](bool save, const std::string& name) {
-      asked.push_back((save ? "save:" : "open:") + name);
-      return chosen;
-    });
-    window.show_all();
-  }
-  ~BackupDialogTest() override {
-    SolidBackupDialog::setCloseApp({});
-    SolidBackupDialog::setPathChooser({});
-    for (auto* w : Gtk::Window::list_toplevels())
-      if (w != &window && dynamic_cast<Gtk::Dialog*>(w)) w->hide();
-    test::pumpFor(std::chrono::milliseconds(50));
-  }
-
-  test::InstalledFakes fakes;
-  test::ScopedFakeLoginBackend loginSide;
-  test::TempDir dir;
-  Gtk::Window window;
-  std::string chosen;
-  std::vector<std::string> asked;
-  int closed = 0;
-};
+using BackupDialogTest = test::BackupDialogFixture;
 
 TEST_F(BackupDialogTest, AnExportIsSavedUnderItsNameAndReported) {
   loginSide.backend->update([](test::FakeLoginBackend::State& s) {
