@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "frame/views/backup/backup_style.h"
 #include "frame/views/backup/backup_title_row.h"
 #include "frame/views/security_key/secret_text_field.h"
 
@@ -29,7 +28,7 @@ void askForBackupKeys(Gtk::Window* parent, const std::string& title, const std::
   dialog->get_content_area()->set_border_width(16);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
   box->set_size_request(420, -1);
-  auto* heading = backupTitleRow(backupStyle::icons::key, backupStyle::titleIcon, title);
+  auto* heading = backupTitleRow(nullptr, nullptr, title);
   heading->set_margin_bottom(16);
   box->pack_start(*heading, false, false);
   auto* text = Gtk::make_managed<Gtk::Label>(explanation);

@@ -6,7 +6,7 @@ namespace nightdial {
 /// and the Material icons they show.
 namespace backupStyle {
 
-/// The dialog's heading row and the section headings.
+/// The dialogs' title text and the section headings.
 inline constexpr const char* title = "nightdial-backup-title";
 inline constexpr const char* sectionHeading = "nightdial-backup-section";
 /// The explanation under the heading.
@@ -22,13 +22,12 @@ inline constexpr const char* warningIcon = "nightdial-backup-warning-icon";
 
 namespace icons {
 inline constexpr const char* title = "backup";
-inline constexpr const char* exportBackup = "file_download";
-inline constexpr const char* importBackup = "file_upload";
+inline constexpr const char* exportBackup = "download";
+inline constexpr const char* importBackup = "upload";
 inline constexpr const char* success = "check_circle";
-inline constexpr const char* error = "error";
+inline constexpr const char* error = "error_outline";
 inline constexpr const char* warning = "warning";
 inline constexpr const char* closeApp = "exit_to_app";
-inline constexpr const char* key = "lock";
 }  // namespace icons
 
 }  // namespace backupStyle

@@ -9,9 +9,11 @@ namespace nightdial {
 
 Gtk::Widget* backupTitleRow(const char* iconName, const char* iconClass, const std::string& text) {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  auto* icon = Gtk::make_managed<MaterialIcon>(iconName, 32);
-  icon->get_style_context()->add_class(iconClass);
-  row->pack_start(*icon, false, false);
+  if (iconName) {
+    auto* icon = Gtk::make_managed<MaterialIcon>(iconName, 32);
+    if (iconClass) icon->get_style_context()->add_class(iconClass);
+    row->pack_start(*icon, false, false);
+  }
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   label->get_style_context()->add_class(backupStyle::title);
   label->set_xalign(0);

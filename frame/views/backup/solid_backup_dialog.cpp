@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "frame/services/backup/atomic_file_write.h"
@@ -20,6 +21,8 @@ namespace nightdial {
 namespace {
 
 constexpr const char* kOwner = "SolidBackupDialog";
+constexpr int kContentWidth = 460;
+constexpr int kMaxContentHeight = 560;
 
 std::function<void()>& closeAppHandler() {
   static std::function<void()> handler;
@@ -78,7 +81,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     intro->set_margin_bottom(20);
     _content.pack_start(*intro, false, false);
 
-    section("Export", "Save every file of the data folder to one encrypted file on this device.", _exportMessage);
+    section("Export", _exportMessage);
     _exportButton.set_label("Export Backup");
     _exportButton.set_image(*Gtk::make_managed<MaterialIcon>(backupStyle::icons::exportBackup, 20));
     _exportButton.set_always_show_image(true);
@@ -93,8 +96,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     exportTip->set_margin_bottom(24);
     _content.pack_start(*exportTip, false, false);
 
-    section("Import", "Replace the data folder's contents with a backup made by this app. The app closes afterwards.",
-            _importMessage);
+    section("Import", _importMessage);
     _importButton.set_label("Import Backup");
     _importButton.set_image(*Gtk::make_managed<MaterialIcon>(backupStyle::icons::importBackup, 20));
     _importButton.set_always_show_image(true);
@@ -117,12 +119,11 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
 
     // The border takes in the buttons too: they sit in the content area's box.
     get_content_area()->set_border_width(16);
-    _content.set_size_request(460, -1);
+    _content.set_size_request(kContentWidth, -1);
     _content.set_margin_bottom(8);
     _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    // As tall as the contents, up to a height that fits small screens.
     _scroll.set_propagate_natural_height(true);
-    _scroll.set_max_content_height(560);
+    _scroll.set_max_content_height(kMaxContentHeight);
     _scroll.add(_content);
     get_content_area()->pack_start(_scroll, true, true);
     _close = add_button("Close", Gtk::RESPONSE_CLOSE);
@@ -136,13 +137,14 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     setBusy(false);
     showMessage(_exportMessage, std::nullopt);
     showMessage(_importMessage, std::nullopt);
+    growToContents();
     show();
   }
 
  private:
   struct MessageBox {
-    Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 12};
-    MaterialIcon icon{backupStyle::icons::success, 24};
+    Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 8};
+    MaterialIcon icon{backupStyle::icons::success, 20};
     Gtk::Label text;
   };
 
@@ -154,17 +156,13 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     return l;
   }
 
-  /// A section's heading, its one-line explanation and its message box.
-  void section(const std::string& heading, const std::string& explanation, MessageBox& message) {
+  /// A section's heading, a gap of 8 and its message box.
+  void section(const std::string& heading, MessageBox& message) {
     auto* title = Gtk::make_managed<Gtk::Label>(heading);
     title->get_style_context()->add_class(backupStyle::sectionHeading);
     title->set_xalign(0);
-    title->set_margin_bottom(4);
+    title->set_margin_bottom(8);
     _content.pack_start(*title, false, false);
-    auto* about = label(explanation);
-    about->get_style_context()->add_class(backupStyle::intro);
-    about->set_margin_bottom(10);
-    _content.pack_start(*about, false, false);
     message.box.get_style_context()->add_class(backupStyle::message);
     message.box.set_margin_bottom(12);
     message.icon.set_valign(Gtk::ALIGN_START);
@@ -191,16 +189,14 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     growToContents();
   }
 
-  /// A window does not grow by itself when its contents sit in a scroll
-  /// view: it is resized to their natural height (the scroll view caps it).
+  /// A window does not grow by itself for contents in a scroll view: the
+  /// view asks for the contents' height at their width, up to a height that
+  /// fits small screens, so that the window grows with them.
   void growToContents() {
-    auto alive = _lifetime.token();
-    Glib::signal_idle().connect_once([this, alive] {
-      if (alive.expired()) return;
-      int minimum = 0, natural = 0;
-      get_preferred_height(minimum, natural);
-      if (natural > get_height()) resize(get_width(), natural);
-    });
+    int minimum = 0, natural = 0;
+    _content.get_preferred_height_for_width(std::max(_content.get_allocated_width(), kContentWidth), minimum,
+                                            natural);
+    _scroll.set_min_content_height(std::min(natural, kMaxContentHeight));
   }
 
   void setBusy(bool busy) {

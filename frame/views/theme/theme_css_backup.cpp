@@ -1,5 +1,5 @@
 // The style sheet's rules for the backup dialogs: the result messages on
-// the scheme's container colours (primary for a success, error for a
+// the scheme's container colours (secondary for a success, error for a
 // failure), the headings and the title icons.
 #include <string>
 
@@ -19,13 +19,14 @@ void writeBackupRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(b::title)}, colour("color", c.onSurface) + decl("font-size", "16pt") + decl("font-weight", "bold"));
   w.rule({cls(b::titleIcon)}, colour("color", c.primary));
   w.rule({cls(b::warningIcon)}, colour("color", c.error));
-  w.rule({cls(b::sectionHeading)},
-         colour("color", c.primary) + decl("font-weight", "bold") + decl("font-size", "11pt"));
+  // A medium title.
+  w.rule({cls(b::sectionHeading)}, colour("color", c.onSurface) + decl("font-weight", "500") +
+                                       decl("font-size", "12pt"));
   w.rule({cls(b::intro)}, colour("color", c.onSurfaceVariant));
   const std::string message = cls(b::message);
-  w.rule({message}, decl("border-radius", "12px") + decl("padding", "12px 16px"));
+  w.rule({message}, decl("border-radius", "8px") + decl("padding", "12px"));
   w.rule({message + cls(b::success)},
-         colour("background-color", c.primaryContainer) + colour("color", c.onPrimaryContainer));
+         colour("background-color", c.secondaryContainer) + colour("color", c.onSecondaryContainer));
   w.rule({message + cls(b::error)},
          colour("background-color", c.errorContainer) + colour("color", c.onErrorContainer));
   // The text takes the box's colour, selected or not.

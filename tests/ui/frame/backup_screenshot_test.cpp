@@ -90,7 +90,7 @@ TEST_F(BackupScreenshot, TheDialogsInBothThemes) {
     const auto picture = photograph(*dialog, "backup" + suffix);
     ASSERT_TRUE(picture);
     EXPECT_EQ(colourInside(picture, *dialog, *messageBox(*dialog, backupStyle::success)),
-              theme.colours.primaryContainer & 0xFFFFFF);
+              theme.colours.secondaryContainer & 0xFFFFFF);
     EXPECT_EQ(colourInside(picture, *dialog, *messageBox(*dialog, backupStyle::error)),
               theme.colours.errorContainer & 0xFFFFFF);
 
