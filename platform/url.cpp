@@ -108,8 +108,18 @@ std::optional<Url> Url::parse(std::string_view text) {
   url._scheme = asciiLower(scheme);
   if (url._scheme != "http" && url._scheme != "https") return std::nullopt;
   url._host = asciiLower(host);
-  // GLib hands an IPv6 literal over without its brackets.
-  if (url._host.find(':') != std::string::npos) url._host = "[" + url._host + "]";
+  // GLib hands an IPv6 literal over without its brackets, and a host name
+  // with its escapes decoded. A ":" is therefore right only in an address
+  // ("a%3Ab" is none), and a "%" only in an address's zone, which goes back
+  // to its escaped form; left as they are, the text would not parse again.
+  if (url._host.find(':') != std::string::npos) {
+    if (!g_hostname_is_ip_address(host)) return std::nullopt;
+    std::string literal;
+    for (const char c : url._host) literal += c == '%' ? std::string("%25") : std::string(1, c);
+    url._host = "[" + literal + "]";
+  } else if (url._host.find('%') != std::string::npos) {
+    return std::nullopt;
+  }
   const int port = g_uri_get_port(uri.get());
   url._port = port > 0 ? port : defaultPort(url._scheme);
   url._path = encodeExcept(g_uri_get_path(uri.get()), isPathChar);

@@ -26,8 +26,9 @@ class Url {
   /// The URL of an absolute http or https address with a host. Nothing for
   /// anything else: another scheme, a relative reference, no host, a bad
   /// port, a "%" not followed by two hexadecimal digits, a control
-  /// character, or user information ("user:password@"), which an http URL
-  /// must not carry.
+  /// character, a host whose escapes decode into a ":" or "%" outside an
+  /// IPv6 address, or user information ("user:password@"), which an http
+  /// URL must not carry.
   static std::optional<Url> parse(std::string_view text);
 
   /// "http" or "https".

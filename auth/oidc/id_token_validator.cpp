@@ -30,6 +30,13 @@ nlohmann::json decodeSegment(const std::string& segment, const char* what) {
   }
 }
 
+// The text member `name`, or empty text when it is missing or of another
+// kind (json::value would throw a type_error for the latter).
+std::string text(const nlohmann::json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::optional<double> number(const nlohmann::json& claims, const char* name) {
   const auto it = claims.find(name);
   if (it == claims.end() || !it->is_number()) return std::nullopt;
@@ -38,9 +45,9 @@ std::optional<double> number(const nlohmann::json& claims, const char* name) {
 
 bool fitsAlgorithm(const nlohmann::json& key, const std::string& alg) {
   if (!key.is_object()) return false;
-  const auto kty = key.value("kty", std::string());
+  const auto kty = text(key, "kty");
   if (alg == "RS256" && kty != "RSA") return false;
-  if (alg == "ES256" && (kty != "EC" || key.value("crv", std::string()) != "P-256")) return false;
+  if (alg == "ES256" && (kty != "EC" || text(key, "crv") != "P-256")) return false;
   if (key.contains("alg") && key["alg"].is_string() && key["alg"].get<std::string>() != alg) return false;
   if (key.contains("use") && key["use"].is_string() && key["use"].get<std::string>() != "sig") return false;
   return true;
@@ -103,7 +110,7 @@ nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, cons
   const nlohmann::json header = decodeSegment(idToken.substr(0, first), "header");
   const nlohmann::json claims = decodeSegment(idToken.substr(first + 1, second - first - 1), "payload");
 
-  const std::string alg = header.value("alg", std::string());
+  const std::string alg = text(header, "alg");
   if (!isSupportedJwsAlgorithm(alg)) reject("it is signed with \"" + alg + "\", not RS256 or ES256");
   std::optional<std::string> kid;
   if (header.contains("kid")) {
@@ -136,7 +143,7 @@ nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, cons
       if (a.is_string()) audiences.push_back(a.get<std::string>());
   if (std::find(audiences.begin(), audiences.end(), expected.clientId) == audiences.end())
     reject("its audience does not hold this app's client ID");
-  if (audiences.size() > 1 && claims.value("azp", std::string()) != expected.clientId)
+  if (audiences.size() > 1 && text(claims, "azp") != expected.clientId)
     reject("it has several audiences and its authorized party is not this app");
 
   const double now = std::chrono::duration<double>(expected.now.time_since_epoch()).count();

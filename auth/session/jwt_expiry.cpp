@@ -28,9 +28,11 @@ bool isJwtExpired(const std::string& token, std::chrono::system_clock::time_poin
   }
   if (!payload.is_object() || !payload.contains("exp") || !payload["exp"].is_number())
     throw std::runtime_error("Invalid payload");
-  const auto exp = std::chrono::system_clock::time_point(
-      std::chrono::milliseconds(static_cast<long long>(payload["exp"].get<double>() * 1000.0)));
-  return now > exp;
+  // Compared as seconds in floating point: an "exp" of any size the JSON
+  // may hold stays on its side of `now`, where converting it into a clock
+  // time would overflow and wrap a far-future expiry into the past.
+  const double exp = payload["exp"].get<double>();
+  return std::chrono::duration<double>(now.time_since_epoch()).count() > exp;
 }
 
 }  // namespace nightdial

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "auth/session/login_backend_account.h"
 #include "auth/session/login_backend_backup.h"
 
 namespace nightdial {
@@ -156,6 +157,20 @@ class LoginBackend {
   /// Replaces the data folder's contents with the backup's files.
   virtual BackupImportOutcome importBackup(const std::vector<std::uint8_t>& bytes, const std::string& currentKey,
                                            const std::string& originalKey, BackupProgressFn progress) = 0;
+
+  // Account registration and password change on the server's account API.
+  // Neither needs a login. The passwords are read in place and sent from
+  // wiped memory; the caller wipes its own copies. Failures come back as
+  // the outcome, never thrown.
+
+  /// Creates an account with a password login for `email` and, unless
+  /// `podName` is empty, a Pod of that name on `serverUrl`.
+  virtual AccountOutcome createCssAccount(const std::string& email, const std::string& password,
+                                          const std::string& podName, const std::string& serverUrl) = 0;
+  /// Changes the password of the password login `email` on `serverUrl`.
+  virtual AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                                  const std::string& currentPassword,
+                                                  const std::string& serverUrl) = 0;
 };
 
 /// What the program hands the login side. Both functions may be called

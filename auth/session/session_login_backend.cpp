@@ -1,5 +1,7 @@
 #include "auth/session/session_login_backend.h"
 
+#include "auth/account/css_account_api.h"
+#include "auth/account/css_account_exceptions.h"
 #include "auth/server_clock.h"
 #include "auth/session/network_diagnosis.h"
 #include "auth/session/security_key_hook.h"
@@ -141,6 +143,53 @@ KeyFileStatus SessionLoginBackend::keyFileStatus() {
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
   return nightdial::diagnoseConnection(address);
+}
+
+namespace {
+
+/// Runs an account operation and turns its failure into the outcome the
+/// frame shows.
+template <class Operation>
+AccountOutcome accountOutcomeOf(const char* name, Operation&& operation) {
+  AccountOutcome outcome;
+  try {
+    outcome.podUrl = operation();
+    outcome.kind = AccountOutcomeKind::done;
+    return outcome;
+  } catch (const CssEmailAlreadyRegisteredException& error) {
+    outcome.kind = AccountOutcomeKind::emailAlreadyRegistered;
+    outcome.error = error.what();
+  } catch (const CssWrongCredentialsException& error) {
+    outcome.kind = AccountOutcomeKind::wrongCredentials;
+    outcome.error = error.what();
+  } catch (const CssAccountApiNotSupportedException& error) {
+    outcome.kind = AccountOutcomeKind::apiNotSupported;
+    outcome.error = error.what();
+  } catch (const std::exception& error) {
+    outcome.kind = AccountOutcomeKind::failed;
+    outcome.error = error.what();
+  }
+  debugLog(kOwner, std::string(name) + "() failed: " + outcome.error);
+  return outcome;
+}
+
+}  // namespace
+
+AccountOutcome SessionLoginBackend::createCssAccount(const std::string& email, const std::string& password,
+                                                     const std::string& podName, const std::string& serverUrl) {
+  return accountOutcomeOf("createCssAccount",
+                          [&] { return nightdial::createCssAccount(*_http, email, password, podName, serverUrl); });
+}
+
+AccountOutcome SessionLoginBackend::changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                                             const std::string& currentPassword,
+                                                             const std::string& serverUrl) {
+  // The passwords are only read in place: the request bodies that hold
+  // them are wiped memory.
+  return accountOutcomeOf("changeCssAccountPassword", [&]() -> std::optional<std::string> {
+    nightdial::changeCssAccountPassword(*_http, email, newPassword, currentPassword, serverUrl);
+    return std::nullopt;
+  });
 }
 
 std::unique_ptr<LoginBackend> makeSessionLoginBackend(std::shared_ptr<SecureStore> secureStore,

@@ -44,6 +44,10 @@ class SessionLoginBackend final : public LoginBackend {
   BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>& bytes) override;
   BackupImportOutcome importBackup(const std::vector<std::uint8_t>& bytes, const std::string& currentKey,
                                    const std::string& originalKey, BackupProgressFn progress) override;
+  AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
+                                  const std::string& serverUrl) override;
+  AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                          const std::string& currentPassword, const std::string& serverUrl) override;
 
   SolidSession& session() { return _session; }
 

@@ -271,7 +271,9 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* data) {
 
 /// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD:
 /// Pango takes only valid UTF-8, and a stray byte must not cost the whole
-/// text. NUL bytes stay; the parser shows them as U+FFFD itself.
+/// text. NUL bytes become U+FFFD too (as CommonMark asks): md4c replaces
+/// them in running text but passes them on in code, where they would end
+/// the label's text and the screen reader's at that point.
 std::string validUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -282,10 +284,7 @@ std::string validUtf8(std::string_view text) {
     g_utf8_validate(at, end - at, &stop);
     out.append(at, stop);
     if (stop == end) break;
-    if (*stop == '\0')
-      out.push_back('\0');
-    else
-      out.append("\uFFFD");
+    out.append("\uFFFD");
     at = stop + 1;
   }
   return out;

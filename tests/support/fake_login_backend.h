@@ -61,6 +61,14 @@ class FakeLoginBackend final : public LoginBackend {
     std::size_t backupProgressSteps = 0;
     /// The keys the backup calls were given, in order.
     std::vector<std::string> backupKeys;
+
+    /// What the account operations answer, and the arguments they were
+    /// given last (email, password or new and current password, Pod name,
+    /// server).
+    AccountOutcome accountOutcome{AccountOutcomeKind::done, std::nullopt, ""};
+    /// When set, the account operations wait until releaseBrowser().
+    bool accountWaits = false;
+    std::vector<std::string> accountArguments;
     std::vector<std::string> calls;
   };
 
@@ -232,6 +240,24 @@ class FakeLoginBackend final : public LoginBackend {
     for (std::size_t i = 1; i <= steps; ++i)
       if (progress) progress(i, steps);
     return outcome;
+  }
+
+  AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
+                                  const std::string& serverUrl) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("createCssAccount:" + serverUrl);
+    _state.accountArguments = {email, password, podName, serverUrl};
+    if (_state.accountWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    return _state.accountOutcome;
+  }
+
+  AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
+                                          const std::string& currentPassword, const std::string& serverUrl) override {
+    std::unique_lock lock(_mutex);
+    _state.calls.push_back("changeCssAccountPassword:" + serverUrl);
+    _state.accountArguments = {email, newPassword, currentPassword, serverUrl};
+    if (_state.accountWaits) _released.wait(lock, [this] { return _state.browserReleased; });
+    return _state.accountOutcome;
   }
 
   /// Changes the state under the lock.

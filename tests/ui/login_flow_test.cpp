@@ -3,6 +3,8 @@
 // a cancelled busy dialog, a failed login and the secure-storage alert.
 #include <gtest/gtest.h>
 
+#include "frame/views/account/account_dialog.h"
+
 #include <algorithm>
 
 #include "frame/services/login/solid_login_auth_handler.h"
@@ -151,12 +153,17 @@ TEST_F(LoginFlowTest, TryAnotherWebIdEndsTheLoginOnTheDeviceAndLogsInAgain) {
   EXPECT_EQ(fakes.prefs->getString("hearthkit_last_webid"), "http://localhost:3000/bob/profile/card#me");
 }
 
-TEST_F(LoginFlowTest, RegisterOpensTheChosenServerUntilTheAccountDialogExists) {
+TEST_F(LoginFlowTest, RegisterOpensTheAccountDialogForTheDefaultServerWhenTheFieldIsEmpty) {
   showPanel();
   login()->serverField().setText("  ");
   login()->registerButton().clicked();
-  ASSERT_EQ(fakes.urlLauncher->launched.size(), 1u);
-  EXPECT_EQ(fakes.urlLauncher->launched[0], "http://localhost:3000");
+  ASSERT_TRUE(test::pumpUntil([] { return AccountDialog::current() != nullptr; }));
+  EXPECT_EQ(AccountDialog::current()->form().header().messageLabel().get_text(),
+            "Create a new account on http://localhost:3000.\nEnter an email address, a password, and the name for "
+            "your new Pod.");
+  EXPECT_TRUE(fakes.urlLauncher->launched.empty());
+  AccountDialog::current()->form().cancel();
+  EXPECT_TRUE(test::pumpUntil([] { return AccountDialog::current() == nullptr; }));
 }
 
 }  // namespace

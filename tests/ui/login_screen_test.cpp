@@ -4,6 +4,8 @@
 // real key presses (XTEST through xdotool).
 #include <gtest/gtest.h>
 
+#include "frame/views/account/account_dialog.h"
+
 #include <cstdlib>
 
 #include "frame/views/login/pod_button.h"
@@ -116,9 +118,18 @@ TEST_F(LoginScreenTest, TabMovesLoginClockRegisterThenTheServerField) {
     EXPECT_TRUE(test::pumpUntil([&, expected = expected] { return focused() == expected; }, milliseconds(2000)))
         << key << " gave " << (focused() ? focused()->get_accessible()->get_name().raw() : std::string("nothing"));
   }
-  // Space presses the focused button: Register opens the server's pages.
+  // Space presses the focused button: Register opens the Create Account
+  // dialog for the server in the field.
+  login()->serverField().entry().set_text("  http://localhost:3000  ");
   keys({"key", "space"});
-  EXPECT_TRUE(test::pumpUntil([&] { return fakes.urlLauncher->launched.size() == 1; }, milliseconds(2000)));
+  ASSERT_TRUE(test::pumpUntil([&] { return AccountDialog::current() != nullptr; }, milliseconds(2000)));
+  EXPECT_EQ(AccountDialog::current()->get_title(), "Create Account");
+  EXPECT_EQ(AccountDialog::current()->form().header().messageLabel().get_text(),
+            "Create a new account on http://localhost:3000.\nEnter an email address, a password, and the name for "
+            "your new Pod.");
+  EXPECT_TRUE(fakes.urlLauncher->launched.empty());
+  keys({"key", "Escape"});
+  EXPECT_TRUE(test::pumpUntil([&] { return AccountDialog::current() == nullptr; }, milliseconds(2000)));
 }
 
 TEST_F(LoginScreenTest, TypingAKnownPrefixCompletesItAndSelectsTheCompletion) {

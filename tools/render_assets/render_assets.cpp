@@ -1,13 +1,17 @@
 // Renders the app's icon and its login-screen picture with the app's own
 // analog clock painter, so that the committed assets are made by this project.
-//   render-assets <output folder>
-// writes app_icon.png (256 × 256) and app_image.jpg (1200 × 800).
+//   render-assets <output folder> [<icon theme folder>]
+// writes app_icon.png (256 × 256) and app_image.jpg (1200 × 800), and, given
+// an icon theme folder (assets/icons/hicolor), the desktop icon at every
+// size the desktop's icon theme looks for plus a scalable SVG one.
 #include <cairomm/cairomm.h>
+#include <cairomm/surface.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -32,10 +36,11 @@ void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, do
 // The classic showroom time: hands apart, the face easy to read.
 const WallTime showTime{2026, 1, 5, 10, 10, 32, 0, 0};
 
-void renderIcon(const std::string& path) {
+// The icon drawn in a 256 × 256 user space; callers scale it to their size.
+// Small icons leave the second hand out: a few pixels wide it reads as a
+// third hand.
+void drawIcon(const Cairo::RefPtr<Cairo::Context>& cr, bool withSeconds = true) {
   const int size = 256;
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size, size);
-  auto cr = Cairo::Context::create(surface);
   // A night-blue tile with a soft vertical gradient.
   roundedRect(cr, 8, 8, size - 16, size - 16, 52);
   auto tile = Cairo::LinearGradient::create(0, 8, 0, size - 8);
@@ -49,9 +54,40 @@ void renderIcon(const std::string& path) {
   cr->fill();
   cr->save();
   cr->translate(size / 2.0 - 96, size / 2.0 - 96);
-  AnalogClockPainter(showTime, true, Rgba{0.93, 0.95, 0.98, 1}, Rgba{0.63, 0.79, 0.99, 1}).paint(cr, Size{192, 192});
+  AnalogClockPainter(showTime, withSeconds, Rgba{0.93, 0.95, 0.98, 1}, Rgba{0.63, 0.79, 0.99, 1})
+      .paint(cr, Size{192, 192});
   cr->restore();
+}
+
+void renderIcon(const std::string& path, int size = 256) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size, size);
+  auto cr = Cairo::Context::create(surface);
+  cr->scale(size / 256.0, size / 256.0);
+  drawIcon(cr, size > 32);
   surface->write_to_png(path);
+}
+
+// The same drawing as vector paths, for the icon theme's scalable folder.
+void renderScalableIcon(const std::string& path) {
+  auto surface = Cairo::SvgSurface::create(path, 256, 256);
+  surface->restrict_to_version(Cairo::SVG_VERSION_1_1);
+  auto cr = Cairo::Context::create(surface);
+  drawIcon(cr);
+  cr->show_page();
+  surface->finish();
+}
+
+// The hicolor theme's sizes from 16 to 512 and its scalable folder.
+void renderThemeIcons(const std::filesystem::path& theme) {
+  const char* name = "com.fenwright.nightdial";
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const auto folder = theme / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    std::filesystem::create_directories(folder);
+    renderIcon((folder / (std::string(name) + ".png")).string(), size);
+  }
+  const auto scalable = theme / "scalable" / "apps";
+  std::filesystem::create_directories(scalable);
+  renderScalableIcon((scalable / (std::string(name) + ".svg")).string());
 }
 
 void renderImage(const std::string& path) {
@@ -105,12 +141,13 @@ void renderImage(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: render-assets <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: render-assets <output folder> [<icon theme folder>]\n");
     return 2;
   }
   const std::string folder = argv[1];
   renderIcon(folder + "/app_icon.png");
   renderImage(folder + "/app_image.jpg");
+  if (argc == 3) renderThemeIcons(argv[2]);
   return 0;
 }

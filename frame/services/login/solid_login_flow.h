@@ -77,7 +77,7 @@ struct LoginFlowHooks {
   /// or not a key was given). Empty: the app opens at once.
   std::function<void(const LoginFlowContext& flow, std::function<void()> openApp)> keyPrompt;
   /// Opens the account registration for `server` (trimmed, never empty).
-  /// Empty: the server's address opens in the browser.
+  /// Empty: the app's Create Account dialog opens.
   std::function<void(const WidgetContext& context, const std::string& server)> registerAccount;
 
   static LoginFlowHooks& instance();

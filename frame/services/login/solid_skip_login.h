@@ -23,6 +23,8 @@ class SolidSkipLogin {
   /// Whether the skip feature is on for this run (the default was recorded).
   static bool featureActive() { return _defaultSkip.has_value(); }
   static bool skipping() { return _skipping; }
+  /// The app's default for this run; none while the feature is off.
+  static std::optional<bool> defaultSkip() { return _defaultSkip; }
 
   /// Forgets the run's decision (tests).
   static void resetForTests();

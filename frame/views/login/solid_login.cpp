@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame/services/account/account_popups.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_actions.h"
@@ -526,10 +527,7 @@ void SolidLogin::registerAccount() {
   std::string server = trimmed(_server->text());
   if (server.empty()) server = _config.defaultServer;
   if (auto& hook = LoginFlowHooks::instance().registerAccount) return hook(_root, server);
-  // Until the app has its own account dialog, the server's own pages take
-  // the registration.
-  if (!Url::parse(server)) server = "https://" + server;
-  if (!services().urlLauncher->launch(server)) debugLog("SolidLogin", "Register: could not open " + server);
+  createAccountPopup(_root, _config.child, server, {});
 }
 
 void SolidLogin::tryAnotherAccount() {

@@ -80,6 +80,14 @@ class LoginStateBackend final : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string&) override { return SecurityKeyCheck::wrongKey; }
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::reachable; }
+  AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
+                                  const std::string&) override {
+    return {};
+  }
+  AccountOutcome changeCssAccountPassword(const std::string&, const std::string&, const std::string&,
+                                          const std::string&) override {
+    return {};
+  }
 
   BackupExportOutcome exportBackup(const std::string&, BackupProgressFn) override {
     return {{BackupFailureKind::failed, "not in this test", {}}, {}, {}, 0};

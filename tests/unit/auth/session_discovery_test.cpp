@@ -117,6 +117,25 @@ TEST(AccessTokenExpiry, IsJudgedByTheExpClaimAndRefusesWhatIsNoJwt) {
   }
 }
 
+// An "exp" beyond what a clock time can hold (past the year 2262 in
+// nanoseconds, or past any 64-bit count) lies in the future, and a huge
+// negative one in the past; neither may wrap round to the other side.
+TEST(AccessTokenExpiry, JudgesExpiryTimesBeyondTheClocksRange) {
+  const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
+  const struct {
+    const char* payload;
+    bool expired;
+  } cases[] = {
+      {R"({"exp":9300000000})", false}, {R"({"exp":1e19})", false},   {R"({"exp":1e300})", false},
+      {R"({"exp":-9300000000})", true}, {R"({"exp":-1e300})", true},  {R"({"exp":18446744073709551615})", false},
+      {R"({"exp":1800000000.5})", false}, {R"({"exp":1799999999.5})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload);
+    EXPECT_EQ(isJwtExpired(jwtWithPayload(c.payload), now), c.expired);
+  }
+}
+
 TEST(SolidAuthTexts, NeverHoldTheTokenAndNameTheirType) {
   SolidAuthData data{"secret-access-token", "https://pod.example/alice/profile/card#me", "https://pod.example/",
                      std::chrono::system_clock::now() - std::chrono::seconds(1)};

@@ -66,6 +66,15 @@ class ScriptedBackend : public LoginBackend {
                                    BackupProgressFn) override {
     return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
   }
+
+  AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
+                                  const std::string&) override {
+    return {};
+  }
+  AccountOutcome changeCssAccountPassword(const std::string&, const std::string&, const std::string&,
+                                          const std::string&) override {
+    return {};
+  }
 };
 
 class LoginBackendAccessTest : public ::testing::Test {

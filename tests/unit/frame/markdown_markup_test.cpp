@@ -153,6 +153,30 @@ TEST(MarkdownMarkup, MarkupThatWouldNotParseIsShownAsItsPlainText) {
   expectValidMarkup(bytes.markup);
 }
 
+// A NUL byte would end the label's text and the screen reader's text where
+// it stands (both are handed on as C strings); it shows as U+FFFD instead,
+// in running text and in code alike.
+TEST(MarkdownMarkup, NulBytesBecomeReplacementCharacters) {
+  const struct {
+    std::string markdown;
+    std::string markup;
+    std::string plain;
+  } cases[] = {
+      {std::string("a\0b", 3), "a\uFFFDb", "a\uFFFDb"},
+      {std::string("`a\0b` end", 10), "<tt>a\uFFFDb</tt> end", "a\uFFFDb end"},
+      {std::string("```\nx\0\0y\n```\n", 14), "<tt>x\uFFFD\uFFFDy</tt>", "x\uFFFD\uFFFDy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const auto out = markdownToMarkup(c.markdown, link);
+    EXPECT_EQ(out.markup.find('\0'), std::string::npos);
+    EXPECT_EQ(out.plainText.find('\0'), std::string::npos);
+    EXPECT_NE(out.markup.find(c.markup), std::string::npos) << out.markup;
+    EXPECT_NE(out.plainText.find(c.plain), std::string::npos) << out.plainText;
+    expectValidMarkup(out.markup);
+  }
+}
+
 TEST(MarkdownMarkup, HasMarkdownLinkFollowsThePattern) {
   struct Case {
     std::string text;

@@ -35,6 +35,8 @@ TEST(Url, HoldsOneNormalForm) {
       {"https://localhost:443/a", "https://localhost/a"},
       {"https://localhost:80/a", "https://localhost:80/a"},
       {"http://[::1]:3000/alice/", "http://[::1]:3000/alice/"},
+      {"http://[fe80::1%25eth0]:3000/", "http://[fe80::1%25eth0]:3000/"},
+      {"http://a%2Eb/", "http://a.b/"},
       {"http://h/a/./b/../c", "http://h/a/c"},
       {"http://h/my notes.ttl", "http://h/my%20notes.ttl"},
       {"http://h/my%20notes.ttl", "http://h/my%20notes.ttl"},
@@ -61,7 +63,10 @@ TEST(Url, RefusesWhatIsNotAnAbsoluteHttpUrl) {
                           "file:///etc/passwd", "http:/a", "http:///a", "http://h:99999/a", "http://h/a%zz",
                           "http://h/a%4", "http://user:secret@h/a", "http://h/a\nb", "http://h/a\x7F", " http://h/",
                           "https://not a url", "https://a<b>/", "https://a\"b/", "https://a{b}/", "https://a|b/",
-                          "https://a\\b/", "https://a^b/", "https://a`b/"}) {
+                          "https://a\\b/", "https://a^b/", "https://a`b/",
+                          // Escapes in a host name that decode into a ":" or a "%" make no address.
+                          "http://a%3Ab/", "http://1.2.3.4%3A80/", "http://s+t&=&&iss=http%3AF", "http://a%25b/",
+                          "http://a%2541/"}) {
     EXPECT_FALSE(Url::parse(bad)) << bad;
   }
 }
