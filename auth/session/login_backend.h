@@ -9,6 +9,7 @@
 
 #include "auth/session/login_backend_account.h"
 #include "auth/session/login_backend_backup.h"
+#include "auth/session/login_backend_profile.h"
 
 namespace nightdial {
 
@@ -157,6 +158,25 @@ class LoginBackend {
   /// Replaces the data folder's contents with the backup's files.
   virtual BackupImportOutcome importBackup(const std::vector<std::uint8_t>& bytes, const std::string& currentKey,
                                            const std::string& originalKey, BackupProgressFn progress) = 0;
+
+  // The profile: the display name and the avatar in the app's profile
+  // folder of the current login's Pod. Pod failures throw; a document that
+  // is not Turtle throws an error naming what was wrong.
+
+  /// Creates the profile folder and its access list (public read when
+  /// `publicRead`) where they are missing.
+  virtual void ensureProfileFolder(bool publicRead) = 0;
+  /// Replaces the profile folder's access list.
+  virtual void writeProfileFolderAcl(bool publicRead) = 0;
+  /// Whether display-name.ttl (else avatar.ttl) is stored encrypted.
+  virtual ProfileStorage detectProfileStorage() = 0;
+  virtual ProfileFileRead readProfileDisplayName() = 0;
+  /// The value holds the picture's bytes.
+  virtual ProfileFileRead readProfileAvatar() = 0;
+  virtual void writeProfileDisplayName(const std::string& name, bool encrypted) = 0;
+  virtual void writeProfileAvatar(const std::string& png, bool encrypted) = 0;
+  /// Deletes avatar.ttl and its access list where they exist.
+  virtual void deleteProfileAvatar() = 0;
 
   // Account registration and password change on the server's account API.
   // Neither needs a login. The passwords are read in place and sent from

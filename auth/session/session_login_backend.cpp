@@ -16,6 +16,7 @@
 #include "pod/pod_init.h"
 #include "pod/pod_init_flag.h"
 #include "pod/pod_structure.h"
+#include "pod/profile/profile_pod.h"
 #include "pod/rest_client.h"
 
 namespace nightdial {
@@ -144,6 +145,34 @@ KeyFileStatus SessionLoginBackend::keyFileStatus() {
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {
   return nightdial::diagnoseConnection(address);
 }
+
+namespace {
+ProfileFileRead profileFileRead(ProfileDocumentRead read) { return {read.exists, std::move(read.value)}; }
+}  // namespace
+
+void SessionLoginBackend::ensureProfileFolder(bool publicRead) { ProfilePod::ensureFolder(publicRead); }
+
+void SessionLoginBackend::writeProfileFolderAcl(bool publicRead) { ProfilePod::writeFolderAcl(publicRead); }
+
+ProfileStorage SessionLoginBackend::detectProfileStorage() {
+  const auto encrypted = ProfilePod::detectEncrypted();
+  if (!encrypted) return ProfileStorage::none;
+  return *encrypted ? ProfileStorage::encrypted : ProfileStorage::plain;
+}
+
+ProfileFileRead SessionLoginBackend::readProfileDisplayName() { return profileFileRead(ProfilePod::readDisplayName()); }
+
+ProfileFileRead SessionLoginBackend::readProfileAvatar() { return profileFileRead(ProfilePod::readAvatar()); }
+
+void SessionLoginBackend::writeProfileDisplayName(const std::string& name, bool encrypted) {
+  ProfilePod::writeDisplayName(name, encrypted);
+}
+
+void SessionLoginBackend::writeProfileAvatar(const std::string& png, bool encrypted) {
+  ProfilePod::writeAvatar(png, encrypted);
+}
+
+void SessionLoginBackend::deleteProfileAvatar() { ProfilePod::deleteAvatar(); }
 
 namespace {
 

@@ -49,6 +49,16 @@ class SessionLoginBackend final : public LoginBackend {
   AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,
                                           const std::string& currentPassword, const std::string& serverUrl) override;
 
+  // The profile.
+  void ensureProfileFolder(bool publicRead) override;
+  void writeProfileFolderAcl(bool publicRead) override;
+  ProfileStorage detectProfileStorage() override;
+  ProfileFileRead readProfileDisplayName() override;
+  ProfileFileRead readProfileAvatar() override;
+  void writeProfileDisplayName(const std::string& name, bool encrypted) override;
+  void writeProfileAvatar(const std::string& png, bool encrypted) override;
+  void deleteProfileAvatar() override;
+
   SolidSession& session() { return _session; }
 
  private:

@@ -62,6 +62,19 @@ class FakeLoginBackend final : public LoginBackend {
     /// The keys the backup calls were given, in order.
     std::vector<std::string> backupKeys;
 
+    /// The profile folder of the Pod: whether it and its access list exist,
+    /// whether that list grants public read, and the two documents.
+    struct ProfileDocument {
+      std::string value;
+      bool encrypted = false;
+    };
+    bool profileFolder = false;
+    std::optional<bool> profileAclPublic;
+    std::optional<ProfileDocument> profileName;
+    std::optional<ProfileDocument> profileAvatar;
+    /// When set, every profile call throws this text.
+    std::optional<std::string> profileError;
+
     /// What the account operations answer, and the arguments they were
     /// given last (email, password or new and current password, Pod name,
     /// server).
@@ -242,6 +255,59 @@ class FakeLoginBackend final : public LoginBackend {
     return outcome;
   }
 
+  void ensureProfileFolder(bool publicRead) override {
+    std::lock_guard lock(_mutex);
+    profileCall("ensureProfileFolder");
+    _state.profileFolder = true;
+    if (!_state.profileAclPublic) _state.profileAclPublic = publicRead;
+  }
+
+  void writeProfileFolderAcl(bool publicRead) override {
+    std::lock_guard lock(_mutex);
+    profileCall(publicRead ? "writeProfileFolderAcl:public" : "writeProfileFolderAcl:private");
+    _state.profileAclPublic = publicRead;
+  }
+
+  ProfileStorage detectProfileStorage() override {
+    std::lock_guard lock(_mutex);
+    profileCall("detectProfileStorage");
+    const auto& document = _state.profileName ? _state.profileName : _state.profileAvatar;
+    if (!document) return ProfileStorage::none;
+    return document->encrypted ? ProfileStorage::encrypted : ProfileStorage::plain;
+  }
+
+  ProfileFileRead readProfileDisplayName() override {
+    std::lock_guard lock(_mutex);
+    profileCall("readProfileDisplayName");
+    if (!_state.profileName) return {};
+    return {true, _state.profileName->value};
+  }
+
+  ProfileFileRead readProfileAvatar() override {
+    std::lock_guard lock(_mutex);
+    profileCall("readProfileAvatar");
+    if (!_state.profileAvatar) return {};
+    return {true, _state.profileAvatar->value};
+  }
+
+  void writeProfileDisplayName(const std::string& name, bool encrypted) override {
+    std::lock_guard lock(_mutex);
+    profileCall(std::string("writeProfileDisplayName:") + (encrypted ? "encrypted" : "plain"));
+    _state.profileName = State::ProfileDocument{name, encrypted};
+  }
+
+  void writeProfileAvatar(const std::string& png, bool encrypted) override {
+    std::lock_guard lock(_mutex);
+    profileCall(std::string("writeProfileAvatar:") + (encrypted ? "encrypted" : "plain"));
+    _state.profileAvatar = State::ProfileDocument{png, encrypted};
+  }
+
+  void deleteProfileAvatar() override {
+    std::lock_guard lock(_mutex);
+    profileCall("deleteProfileAvatar");
+    _state.profileAvatar.reset();
+  }
+
   AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
                                   const std::string& serverUrl) override {
     std::unique_lock lock(_mutex);
@@ -284,6 +350,12 @@ class FakeLoginBackend final : public LoginBackend {
   }
 
  private:
+  // Records a profile call and fails it when the test asks; under the lock.
+  void profileCall(const std::string& name) {
+    _state.calls.push_back(name);
+    if (_state.profileError) throw std::runtime_error(*_state.profileError);
+  }
+
   mutable std::mutex _mutex;
   std::condition_variable _released;
   State _state;

@@ -48,7 +48,10 @@ expected
 $want"
 }
 
-bar=("push button:Theme" "push button:Fullscreen" "push button:Desktop Clock" "push button:About")
+# The version label comes first; its check fails on the closed loopback port,
+# so it reads just the version. The profile chip ends the bar.
+bar=("push button:Version 0.1.0" "push button:Theme" "push button:Fullscreen" "push button:Desktop Clock" "push button:About"
+  "toggle button:Profile menu")
 rail=("push button:Clock" "push button:Display")
 # The status bar's login state, after the page.
 status="push button:Not Logged In"
@@ -56,13 +59,14 @@ status="push button:Not Logged In"
 # The Clock page: nothing to focus on the page itself.
 fresh_data_dir
 start
-"${walker[@]}" "$pid" expect "push button:Theme" walk Tab 14 "$out/clock-tab" walk shift+Tab 7 "$out/clock-back"
-expect_lines "$out/clock-tab" "${bar[@]:1}" "${rail[@]}" "$status" "${bar[@]}" "${rail[@]}" "$status" "${bar[0]}"
-expect_lines "$out/clock-back" "$status" "${rail[1]}" "${rail[0]}" "${bar[3]}" "${bar[2]}" "${bar[1]}" "${bar[0]}"
+"${walker[@]}" "$pid" expect "push button:Theme" walk Tab 16 "$out/clock-tab" walk shift+Tab 8 "$out/clock-back"
+expect_lines "$out/clock-tab" "${bar[@]:2}" "${rail[@]}" "$status" "${bar[@]}" "${rail[@]}" "$status"
+expect_lines "$out/clock-back" "${rail[1]}" "${rail[0]}" "${bar[5]}" "${bar[4]}" "${bar[3]}" "${bar[2]}" "${bar[1]}" \
+  "${bar[0]}"
 
 # Arrows within the rail, Enter chooses the page; then the Display page's
 # switches and its drop-down, in order, and round to the app bar again.
-"${walker[@]}" "$pid" press Tab press Tab press Tab press Tab expect "${rail[0]}" press Down expect "${rail[1]}" \
+"${walker[@]}" "$pid" press Tab press Tab press Tab press Tab press Tab press Tab expect "${rail[0]}" press Down expect "${rail[1]}" \
   press Up expect "${rail[0]}" press Down press Return showing "Analog clock" \
   walk Tab 10 "$out/display-tab" walk shift+Tab 2 "$out/display-back" \
   toggles "Desktop clock the size of the app" toggles "Desktop clock the size of the app"

@@ -93,12 +93,12 @@ for how in wmctrl alt+F4 SIGTERM; do
 done
 
 # --- the fullscreen clock -----------------------------------------------------
-# The app bar's Fullscreen action: the second button from the right end of
-# the title row (theme toggle, Fullscreen, Desktop Clock, About).
+# The app bar's Fullscreen action: the fourth item from the right end of
+# the title row (theme toggle, Fullscreen, Desktop Clock, About, profile chip).
 press_fullscreen() {
   local x y w
   read -r x y w _ < <(client_geometry)
-  xdotool mousemove --sync $((x + w - 110)) $((y + 28)) click 1
+  xdotool mousemove --sync $((x + w - 160)) $((y + 28)) click 1
 }
 for how in wmctrl alt+F4 SIGTERM; do
   write_prefs "$stored"

@@ -5,6 +5,7 @@
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
+#include "frame/services/profile/solid_profile_service.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme_style_sheet.h"
@@ -96,7 +97,11 @@ void SolidAuthHandler::handleLogin(Gtk::Widget& context) {
 
 void SolidAuthHandler::handleLogout(Gtk::Widget& context) {
   LogoutDialog::show(
-      context, [this] { return buildLoginPage(); }, [] { resetSecurityKeyStatus(); });
+      context, [this] { return buildLoginPage(); },
+      [] {
+        resetSecurityKeyStatus();
+        SolidProfileService::instance().clearCache();
+      });
 }
 
 }  // namespace nightdial

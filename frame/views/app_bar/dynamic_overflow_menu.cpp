@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/services/solid_preferences.h"
+#include "frame/views/about/solid_about.h"
 #include "frame/views/app_bar/solid_about_button.h"
 #include "frame/views/app_bar/solid_app_bar_button_ids.h"
 #include "frame/views/icons/material_icon.h"
@@ -133,7 +134,7 @@ void DynamicOverflowMenu::choose(const std::string& id) {
     auto toggle = _onToggleTheme;
     if (toggle) toggle();
   } else if (id == SolidAppBarButtonIds::about) {
-    SolidAboutButton::showAboutDialog(*this, _aboutConfig);
+    SolidAbout::showDefaultAboutDialog(*this, _aboutConfig);
   } else if (auto n = actionIndex(id); n && *n < _config.actions.size()) {
     auto onPressed = _config.actions[*n].onPressed;
     if (onPressed) onPressed(*this);

@@ -5,15 +5,17 @@
 namespace nightdial {
 
 SolidAppBar::SolidAppBar(const std::string& title, Gtk::Button* menuButton, const std::string& menuTooltip,
-                         std::vector<SolidAppBarButton> trailing)
-    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0), _menuButton(menuButton), _trailing(std::move(trailing)) {
+                         std::vector<SolidAppBarButton> trailing, Gtk::Widget* profileChip)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0),
+      _menuButton(menuButton),
+      _trailing(std::move(trailing)),
+      _profileChip(profileChip) {
   get_style_context()->add_class("nightdial-app-bar");
   set_size_request(-1, height);
   // Without a menu button the title starts 16 from the edge, as Material's
   // bars do; the menu button brings its own space.
   set_margin_start(menuButton ? 4 : 16);
-  // The profile chip will sit 8 from the right edge; until then the last
-  // button does.
+  // The profile chip sits 8 from the right edge.
   set_margin_end(8);
 
   if (menuButton) {
@@ -38,6 +40,7 @@ SolidAppBar::SolidAppBar(const std::string& title, Gtk::Button* menuButton, cons
   pack_start(_title, true, true);
 
   for (const auto& item : _trailing) pack_start(*item.widget, false, false);
+  if (_profileChip) pack_start(*_profileChip, false, false);
   show_all();
 }
 
@@ -45,6 +48,18 @@ std::vector<std::string> SolidAppBar::trailingIds() const {
   std::vector<std::string> ids;
   for (const auto& item : _trailing) ids.push_back(item.id);
   return ids;
+}
+
+void SolidAppBar::setVersionLabel(Gtk::Widget* label) {
+  if (_versionLabel) remove(*_versionLabel);
+  _versionLabel = label;
+  if (!label) return;
+  label->set_margin_end(8);
+  label->set_valign(Gtk::ALIGN_CENTER);
+  pack_start(*label, false, false);
+  // Right after the title, before the first trailing item.
+  reorder_child(*label, _menuTooltip ? 2 : 1);
+  label->show();
 }
 
 Gtk::Widget* SolidAppBar::trailingItem(const std::string& id) const {

@@ -22,7 +22,7 @@ class SolidAppBar : public Gtk::Box {
   /// `menuButton` (narrow bars only, else null) is shown at the start in a
   /// MarkdownTooltip with `menuTooltip`.
   SolidAppBar(const std::string& title, Gtk::Button* menuButton, const std::string& menuTooltip,
-              std::vector<SolidAppBarButton> trailing);
+              std::vector<SolidAppBarButton> trailing, Gtk::Widget* profileChip = nullptr);
 
   Gtk::Label& title() { return _title; }
   /// The menu button, on narrow bars only.
@@ -35,12 +35,22 @@ class SolidAppBar : public Gtk::Box {
   std::vector<std::string> trailingIds() const;
   /// The trailing item with `id`, or null.
   Gtk::Widget* trailingItem(const std::string& id) const;
+  /// The profile chip, the bar's last item.
+  Gtk::Widget* profileChip() const { return _profileChip; }
+
+  /// Shows `label` (the version label of wide bars) before the trailing
+  /// items, 8 from them.
+  void setVersionLabel(Gtk::Widget* label);
+  /// The version label, on wide bars only.
+  Gtk::Widget* versionLabel() const { return _versionLabel; }
 
  private:
   Gtk::Label _title;
   Gtk::Button* _menuButton;
   MarkdownTooltip* _menuTooltip = nullptr;
   std::vector<SolidAppBarButton> _trailing;
+  Gtk::Widget* _versionLabel = nullptr;
+  Gtk::Widget* _profileChip = nullptr;
 };
 
 }  // namespace nightdial

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/views/profile/solid_profile_menu_chip.h"
+
 namespace nightdial {
 
 /// The version label's settings: where the app's changelog is published.
@@ -33,6 +35,9 @@ struct SolidAppBarConfig {
   std::vector<SolidAppBarAction> actions;
   SolidVersionConfig versionConfig;
   double narrowScreenThreshold = 600;
+  /// What the profile chip's entries open. Logout and Login default to the
+  /// frame's login handler when empty.
+  SolidProfileMenuChipConfig profileChip;
 };
 
 }  // namespace nightdial

@@ -1,10 +1,14 @@
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
 
+#include "frame/views/about/app_bar_version_label.h"
+#include "frame/views/about/version_widget.h"
 #include "frame/views/app_bar/solid_app_bar_actions_manager.h"
 #include "frame/views/app_bar/solid_app_bar_login_state.h"
 #include "frame/views/app_bar/solid_app_bar_overflow_handler.h"
+#include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/theme/theme_css.h"
+#include "platform/package_info.h"
 
 namespace nightdial {
 
@@ -23,7 +27,7 @@ Gtk::Button* SolidScaffoldAppBarBuilder::buildMenuButton(bool loggedIn, std::fun
   return button;
 }
 
-SolidAppBar* SolidScaffoldAppBarBuilder::buildAppBar(Gtk::Widget&, const SolidAppBarConfig& config,
+SolidAppBar* SolidScaffoldAppBarBuilder::buildAppBar(Gtk::Widget& context, const SolidAppBarConfig& config,
                                                      ThemeMode themeMode, const std::function<void()>& onToggleTheme,
                                                      const SolidAboutConfig& aboutConfig, double width,
                                                      std::function<void()> onOpenDrawer) {
@@ -35,8 +39,17 @@ SolidAppBar* SolidScaffoldAppBarBuilder::buildAppBar(Gtk::Widget&, const SolidAp
   SolidAppBarOverflowHandler::handleOverflowMenu(trailing, config, themeMode, onToggleTheme, aboutConfig, width);
 
   Gtk::Button* menu = narrow ? buildMenuButton(loggedIn, std::move(onOpenDrawer)) : nullptr;
-  return Gtk::manage(new SolidAppBar(config.title, menu, loggedIn ? menuTooltipLoggedIn : menuTooltipLoggedOut,
-                                     std::move(trailing)));
+  auto* profileChip = Gtk::manage(new SolidProfileMenuChip(withFrameDestinations(config.profileChip)));
+  auto* bar = Gtk::manage(new SolidAppBar(config.title, menu, loggedIn ? menuTooltipLoggedIn : menuTooltipLoggedOut,
+                                          std::move(trailing), profileChip));
+  // The version label: on wide bars, before the buttons.
+  const std::string version = packageInfo().version;
+  if (!narrow && !version.empty()) {
+    bar->setVersionLabel(appBarVersionLabel(context, version, config.versionConfig.changelogUrl));
+  } else {
+    dropAppBarVersionLabel(context);
+  }
+  return bar;
 }
 
 }  // namespace nightdial

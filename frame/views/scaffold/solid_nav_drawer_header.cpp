@@ -1,6 +1,10 @@
 #include "frame/views/scaffold/solid_nav_drawer_header.h"
 
 #include "frame/services/login/web_id_parts.h"
+#include "frame/views/about/version_widget.h"
+#include "frame/services/profile/solid_profile_notifier.h"
+#include "frame/views/profile/solid_profile_avatar.h"
+#include "frame/views/profile/solid_profile_editor.h"
 #include "frame/views/scaffold/solid_nav_style.h"
 #include "frame/views/theme/style_classes.h"
 #include "platform/log.h"
@@ -13,6 +17,9 @@ SolidNavDrawerHeader::SolidNavDrawerHeader() : Gtk::Box(Gtk::ORIENTATION_VERTICA
   // The band reaches the drawer's rounded top corner, so the theme rounds
   // it there too.
   get_style_context()->add_class(styleClass::drawerHeader);
+  _avatar = Gtk::manage(new SolidProfileAvatar(64, [this] { SolidProfileEditor::show(*this); }));
+  pack_start(*_avatar, false, false);
+  _profileSubscription = solidProfileNotifier().listen([this] { showName(); });
   _name.set_text(notLoggedIn);
   _name.set_halign(Gtk::ALIGN_CENTER);
   _name.set_ellipsize(Pango::ELLIPSIZE_END);
@@ -37,8 +44,7 @@ SolidNavDrawerHeader::SolidNavDrawerHeader() : Gtk::Box(Gtk::ORIENTATION_VERTICA
 
 void SolidNavDrawerHeader::setWebId(const std::optional<std::string>& webId) {
   _webId = webId && !webId->empty() ? webId : std::nullopt;
-  const auto parts = _webId ? WebIdParts::tryParse(*_webId) : std::nullopt;
-  _name.set_text(parts && !parts->username.empty() ? parts->username : notLoggedIn);
+  showName();
   if (_webId) {
     const std::string shown = formatWebIdForDisplay(*_webId);
     _webIdLabel.set_text(shown);
@@ -47,6 +53,35 @@ void SolidNavDrawerHeader::setWebId(const std::optional<std::string>& webId) {
   } else {
     _webIdButton.hide();
   }
+}
+
+void SolidNavDrawerHeader::setVersion(const std::string& version, const std::string& changelogUrl) {
+  _version = version;
+  _changelogUrl = changelogUrl;
+  if (get_mapped()) on_map();
+}
+
+void SolidNavDrawerHeader::on_map() {
+  Gtk::Box::on_map();
+  // Made when first seen, so that a drawer that is never opened fetches
+  // nothing.
+  if (_versionLabel || _version.empty()) return;
+  _versionLabel = Gtk::manage(new VersionWidget(_version, _changelogUrl));
+  _versionLabel->set_halign(Gtk::ALIGN_CENTER);
+  _versionLabel->set_size_request(-1, versionGap);
+  pack_start(*_versionLabel, false, false);
+  _versionGap.hide();
+  _versionLabel->show();
+}
+
+void SolidNavDrawerHeader::showName() {
+  const auto& profile = solidProfileNotifier();
+  if (profile.hasDisplayName()) {
+    _name.set_text(*profile.displayName());
+    return;
+  }
+  const auto parts = _webId ? WebIdParts::tryParse(*_webId) : std::nullopt;
+  _name.set_text(parts && !parts->username.empty() ? parts->username : notLoggedIn);
 }
 
 void SolidNavDrawerHeader::openProfileCard() {

@@ -7,6 +7,7 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/profile/solid_profile_service.h"
 #include "frame/services/solid_preferences.h"
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
@@ -20,6 +21,7 @@
 #include "frame/views/theme/style_classes.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
+#include "platform/package_info.h"
 #include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
@@ -113,6 +115,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
       [this] {
         setCurrentWebId(SolidLoginStatusNotifier::instance().webId());
         scheduleRebuild(true, false);
+        SolidProfileService::instance().loadProfile(/*ifOwnerChanged=*/true);
       });
 
   rebuildAppBar();
@@ -120,6 +123,7 @@ SolidScaffold::SolidScaffold(std::vector<SolidMenuItem> menu, SolidAppBarConfig 
   if (_selected < static_cast<int>(_menu.size())) showPage(_selected);
   show_all();
   loadCurrentWebId();
+  SolidProfileService::instance().loadProfile();
 }
 
 SolidScaffold::~SolidScaffold() {
@@ -288,6 +292,7 @@ void SolidScaffold::rebuildNavigation() {
   if (_narrow) {
     _drawer = Gtk::manage(new SolidNavDrawer(tabs, _selected, select, !menuAtBottom(), [this] { closeDrawer(); }));
     _drawer->setUserInfo(_currentWebId);
+    _drawer->header().setVersion(packageInfo().version, _appBarConfig.versionConfig.changelogUrl);
     _drawer->setLoginAction([](Gtk::Widget& asked) { SolidAuthHandler::instance().handleAuthAction(asked); });
     _drawer->set_size_request(drawerWidth(), -1);
     _drawerRevealer.add(*_drawer);

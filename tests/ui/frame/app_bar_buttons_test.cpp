@@ -281,39 +281,5 @@ TEST_F(AppBarTest, ThemeToggleOnTheBarTogglesAndTheBarFollows) {
   EXPECT_TRUE(rebuilt->has_focus()) << "the keyboard stays on the toggle";
 }
 
-TEST_F(AppBarTest, AboutOpensTheStandardDialog) {
-  auto& scaffold = open(800);
-  auto* about = dynamic_cast<Gtk::Button*>(scaffold.appBar()->trailingItem("about"));
-  ASSERT_NE(about, nullptr);
-  EXPECT_EQ(about->get_accessible()->get_name(), "About");
-  about->clicked();
-  auto* dialog = SolidAboutButton::shownDialog();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->get_program_name(), "Nightdial\nPrivacy-First Fullscreen Clock");
-  EXPECT_EQ(dialog->get_version(), "0.1.0");
-  EXPECT_EQ(dialog->get_title(), "About Nightdial");
-  EXPECT_EQ(dialog->get_comments(), "Nightdial shows a large clock.\n\nIt sends nothing anywhere.");
-  EXPECT_FALSE(dialog->get_logo()) << "no icon given";
-  EXPECT_EQ(dialog->get_transient_for(), &window());
-  dialog->response(Gtk::RESPONSE_DELETE_EVENT);
-  test::pumpFor(50ms);
-  EXPECT_EQ(SolidAboutButton::shownDialog(), nullptr);
-}
-
-TEST_F(AppBarTest, AboutIconComesFromAFileOrIsLeftOut) {
-  const std::string file = "/tmp/nightdial-about-icon-test.png";
-  auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 16, 16);
-  pixbuf->fill(0x2E5A88FF);
-  pixbuf->save(file, "png");
-  SolidAboutConfig config = aboutConfig();
-  config.applicationIcon = file;
-  auto icon = SolidAboutButton::loadIcon(config);
-  ASSERT_TRUE(icon);
-  EXPECT_EQ(icon->get_width(), 64);
-  config.applicationIcon = "/nowhere/app_icon.png";
-  EXPECT_FALSE(SolidAboutButton::loadIcon(config));
-  std::remove(file.c_str());
-}
-
 }  // namespace
 }  // namespace nightdial

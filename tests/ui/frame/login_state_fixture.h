@@ -99,6 +99,14 @@ class LoginStateBackend final : public LoginBackend {
                                    BackupProgressFn) override {
     return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
   }
+  void ensureProfileFolder(bool) override {}
+  void writeProfileFolderAcl(bool) override {}
+  ProfileStorage detectProfileStorage() override { return ProfileStorage::none; }
+  ProfileFileRead readProfileDisplayName() override { return {}; }
+  ProfileFileRead readProfileAvatar() override { return {}; }
+  void writeProfileDisplayName(const std::string&, bool) override {}
+  void writeProfileAvatar(const std::string&, bool) override {}
+  void deleteProfileAvatar() override {}
 
   /// Holds every read until release().
   void hold() { _held = true; }

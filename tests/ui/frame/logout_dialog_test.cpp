@@ -85,8 +85,9 @@ TEST_F(LogoutDialogTest, AFailedLogoutSaysSoAndKeepsTheLogin) {
     backend->logoutError = throws ? "network down" : "";
     dialog.okButton()->clicked();
     ASSERT_TRUE(test::pumpUntil([] { return LogoutDialog::failureAlert() != nullptr; }));
-    test::pumpFor(30ms);
-    EXPECT_EQ(LogoutDialog::current(), nullptr);
+    // The confirmation closes as the alert opens; on a busy machine that
+    // takes more than a fixed few milliseconds.
+    EXPECT_TRUE(test::pumpUntil([] { return LogoutDialog::current() == nullptr; }));
     auto* alert = LogoutDialog::failureAlert();
     EXPECT_EQ(alert->property_text().get_value(), "Logging out failed");
     EXPECT_EQ(alert->property_secondary_text().get_value(),

@@ -6,6 +6,7 @@
 #include "frame/views/scaffold/solid_nav_bar.h"
 #include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
+#include "frame/views/status_bar/solid_dynamic_login_status.h"
 #include "tests/ui/frame/scaffold_fixture.h"
 
 namespace nightdial {
@@ -33,8 +34,13 @@ Names tabOrder(Gtk::Window& window) {
 
 TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   auto& wide = open(800);
+  // The login state is a control once its check has ended.
+  ASSERT_TRUE(test::pumpUntil([&] { return !wide.statusBar().checking(); }));
+  // ... and the bar's rebuild after the first frame has run.
+  settle();
   EXPECT_EQ(tabOrder(window()),
-            (Names{"Theme", "Fullscreen", "Desktop Clock", "About", "Clock", "Display", "Not Logged In"}));
+            (Names{"Version 0.1.0", "Theme", "Fullscreen", "Desktop Clock", "About", "Profile menu", "Clock",
+                   "Display", "Not Logged In"}));
   const auto allNamed = [](Gtk::Widget& root) {
     test::forEachWidget(root, [](Gtk::Widget& w) {
       if (w.get_mapped() && w.get_can_focus()) {
@@ -54,7 +60,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
   auto& narrow = open(500);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu"}));
   allNamed(narrow);
   narrow.openDrawer();
   test::pumpFor(250ms);
@@ -63,7 +69,7 @@ TEST_F(ScaffoldTest, EveryControlHasANameInTheOrderTabVisitsThem) {
   // With the pages at the bottom, Tab reaches them after the bar.
   solidPreferencesNotifier().setMenuInBottomBar(true);
   settle();
-  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Clock", "Display"}));
+  EXPECT_EQ(tabOrder(window()), (Names{"Menu", "Theme", "Desktop Clock", "About", "More", "Profile menu", "Clock", "Display"}));
   allNamed(narrow);
 }
 

@@ -67,6 +67,14 @@ class ScriptedBackend : public LoginBackend {
     return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
   }
 
+  void ensureProfileFolder(bool) override {}
+  void writeProfileFolderAcl(bool) override {}
+  ProfileStorage detectProfileStorage() override { return ProfileStorage::none; }
+  ProfileFileRead readProfileDisplayName() override { return {}; }
+  ProfileFileRead readProfileAvatar() override { return {}; }
+  void writeProfileDisplayName(const std::string&, bool) override {}
+  void writeProfileAvatar(const std::string&, bool) override {}
+  void deleteProfileAvatar() override {}
   AccountOutcome createCssAccount(const std::string&, const std::string&, const std::string&,
                                   const std::string&) override {
     return {};

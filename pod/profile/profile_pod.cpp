@@ -1,0 +1,81 @@
+#include "pod/profile/profile_pod.h"
+
+#include "pod/acl.h"
+#include "pod/encryption_status.h"
+#include "pod/paths.h"
+#include "pod/pod_files.h"
+#include "pod/profile/profile_turtle.h"
+#include "pod/rest_client.h"
+#include "pod/web_id_source.h"
+
+namespace nightdial {
+
+namespace {
+
+std::string appRelative(const std::string& path) { return appDirName() + "/" + path; }
+
+bool exists(const std::string& url, bool isFile = true) {
+  return checkResourceStatus(url, isFile) == ResourceStatus::exist;
+}
+
+template <class Extract>
+ProfileDocumentRead readDocument(const std::string& url, Extract extract) {
+  ProfileDocumentRead read;
+  if (!exists(url)) return read;
+  read.exists = true;
+  read.value = extract(readPod(url, PathType::absoluteUrl));
+  return read;
+}
+
+}  // namespace
+
+std::string ProfilePod::folderUrl() { return getDirUrl(appRelative("profile")); }
+std::string ProfilePod::displayNameUrl() { return getFileUrl(appRelative(displayNamePath)); }
+std::string ProfilePod::avatarUrl() { return getFileUrl(appRelative(avatarPath)); }
+
+void ProfilePod::ensureFolder(bool publicRead) {
+  const std::string folder = folderUrl();
+  if (!exists(folder, false)) createResource(folder, "", ResourceContentType::directory, false);
+  if (!exists(folder + ".acl")) writeFolderAcl(publicRead);
+}
+
+void ProfilePod::writeFolderAcl(bool publicRead) {
+  const std::string folder = folderUrl();
+  AclGrants grants;
+  grants.isFile = false;
+  if (publicRead) grants.publicAccess = {AccessMode::read};
+  createResource(folder + ".acl", genAclTurtle(folder, grants), ResourceContentType::turtleText, true, true);
+}
+
+std::optional<bool> ProfilePod::detectEncrypted() {
+  for (const auto& url : {displayNameUrl(), avatarUrl()}) {
+    if (exists(url)) return isFileEncrypted(url, PathType::absoluteUrl);
+  }
+  return std::nullopt;
+}
+
+ProfileDocumentRead ProfilePod::readDisplayName() {
+  return readDocument(displayNameUrl(), [](const std::string& text) { return extractDisplayName(text); });
+}
+
+ProfileDocumentRead ProfilePod::readAvatar() {
+  return readDocument(avatarUrl(), [](const std::string& text) { return extractAvatarBytes(text); });
+}
+
+void ProfilePod::writeDisplayName(const std::string& name, bool encrypted) {
+  writePod(displayNamePath, displayNameTurtle(sessionWebId().value_or(""), name), encrypted, false, true,
+           PathType::relativeToApp);
+}
+
+void ProfilePod::writeAvatar(const std::string& png, bool encrypted) {
+  writePod(avatarPath, avatarTurtle(sessionWebId().value_or(""), png), encrypted, false, true,
+           PathType::relativeToApp);
+}
+
+void ProfilePod::deleteAvatar() {
+  const std::string url = avatarUrl();
+  if (exists(url)) deleteFile(url);
+  if (exists(url + ".acl")) deleteAclForResource(url);
+}
+
+}  // namespace nightdial
