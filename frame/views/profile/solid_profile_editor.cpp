@@ -187,7 +187,11 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _root.add(_content);
   get_content_area()->pack_start(_root, true, true);
   signal_response().connect([this](int) {
-    if (_saving) return;
+    if (_saving || _closing) return;
+    // A second response before the deletion below has run (Cancel, then
+    // Escape) must not delete the dialog twice.
+    _closing = true;
+    if (shown == this) shown = nullptr;
     hide();
     Glib::signal_idle().connect_once([this] { delete this; });
   });

@@ -84,6 +84,7 @@ class SolidProfileEditor : public Gtk::Dialog {
   Glib::RefPtr<Gdk::Pixbuf> _pendingPixbuf;
   bool _removed = false;
   bool _saving = false;
+  bool _closing = false;
   SolidProfilePrivacy _privacy;
   Glib::RefPtr<Gtk::FileChooserNative> _chooser;
   Lifetime _lifetime;
