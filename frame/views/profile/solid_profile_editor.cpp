@@ -127,8 +127,12 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   privacy->set_margin_end(12);
   auto* heading = Gtk::manage(new Gtk::Label("Profile visibility"));
   setWeight(*heading, 600);
-  privacy->pack_start(*iconAndLabel(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock", 18, *heading), false,
-                      false);
+  // The heading's icon follows the choice (see update()).
+  auto* headingRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  _privacyIcon = Gtk::manage(new MaterialIcon(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock", 18));
+  headingRow->pack_start(*_privacyIcon, false, false);
+  headingRow->pack_start(*heading, false, false);
+  privacy->pack_start(*headingRow, false, false);
   auto* segments = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   segments->get_style_context()->add_class("linked");
   segments->set_margin_top(8);
@@ -235,6 +239,7 @@ void SolidProfileEditor::update() {
   _cancel.set_sensitive(!_saving);
   _name.set_sensitive(!_saving);
   _privacyLine.set_text(_privacy == SolidProfilePrivacy::public_ ? publicLine : privateLine);
+  if (_privacyIcon) _privacyIcon->setName(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock");
   _save.set_sensitive(!_saving && hasChanges());
   _spinner.set_visible(_saving);
   _saving ? _spinner.start() : _spinner.stop();

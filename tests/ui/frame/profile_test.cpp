@@ -25,6 +25,7 @@
 #include "frame/views/profile/solid_profile_menu_chip.h"
 #include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
+#include "frame/views/icons/material_icon.h"
 #include "frame/views/snack_bar.h"
 #include "tests/support/fake_login_backend.h"
 #include "tests/support/fake_services.h"
@@ -95,6 +96,8 @@ class ProfileScreens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::initGtkmm(); }
   void SetUp() override {
+    // The app's own colours, so that the screenshots show what a user sees.
+    ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, Brightness::light));
     SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
     SolidProfileService::instance().clearCache();
     window.set_default_size(480, 360);
@@ -221,6 +224,8 @@ TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard)
     EXPECT_TRUE(radio->get_active());
     EXPECT_EQ(editor->privacyLine().get_text(),
               choice == "Public" ? SolidProfileEditor::publicLine : SolidProfileEditor::privateLine);
+    ASSERT_TRUE(editor->privacyIcon());
+    EXPECT_EQ(editor->privacyIcon()->name(), choice == "Public" ? "public" : "lock");
     shoot(*editor, "profile-editor-" + std::string(choice == "Public" ? "public" : "private") + ".png");
   }
   // Closed twice before it is gone (Cancel, then Escape at once): closed
