@@ -75,8 +75,8 @@ def main():
         return 2
     strace_log, lookups_log = sys.argv[1], sys.argv[2]
     roles = collections.defaultdict(list)
-    for spec in sys.argv[3:]:
-        role, _, port = spec.rpartition("=")
+    for role_port in sys.argv[3:]:
+        role, _, port = role_port.rpartition("=")
         roles[int(port)].append(role)
 
     network = collections.Counter()  # (transport, address, port) -> attempts
