@@ -20,6 +20,8 @@ static gboolean tick(gpointer area) {
 }
 
 int main(int argc, char** argv) {
+  /* No OpenGL, like Nightdial, which draws with Cairo alone. */
+  g_setenv("GDK_GL", "disable", FALSE);
   gtk_init(&argc, &argv);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bare-gtk-clock");

@@ -13,6 +13,11 @@ process start, in 10 ms steps) is kept beside the X figures.
 
   start_bench.py --probe X_FIRST_FRAME --bare BARE_GTK_CLOCK --nightdial NIGHTDIAL
                  [--rounds 5] [--rss-after 10] [--subjects nightdial,bare,xclock,gnome-clocks]
+                 [--variant LABEL=PROGRAM ...]
+
+--variant adds another Nightdial build (e.g. one before a change) as a
+subject of its own, so that a change is measured against the same bare
+window in the same run.
 """
 import argparse
 import os
@@ -89,6 +94,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--rss-after", type=float, default=10)
     ap.add_argument("--subjects", default="nightdial,bare,xclock,gnome-clocks")
+    ap.add_argument("--variant", action="append", default=[], metavar="LABEL=PROGRAM")
     args = ap.parse_args()
 
     known = {
@@ -104,6 +110,9 @@ def main():
             subjects.append((key, label, argv))
         else:
             print(f"skipping {label}: not installed", file=sys.stderr)
+    for i, variant in enumerate(args.variant):
+        label, _, program = variant.partition("=")
+        subjects.insert(i + 1, (f"variant{i}", f"Nightdial, Clock page: {label}", [program]))
 
     data_dir = tempfile.mkdtemp(prefix="start-bench-")
     env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1", NIGHTDIAL_DATA_DIR=data_dir)
@@ -132,12 +141,16 @@ def main():
         own_text = f"{own:.0f} ms" if own == own else "-"
         print(f"| {label} | {med([r['map'] for r in rs]):.0f} ms | {med([r['damage'] for r in rs]):.0f} ms "
               f"({span([r['damage'] for r in rs])}) | {own_text} | {med([r['rss'] for r in rs]):.1f} MB |")
-    if "nightdial" in results and "bare" in results:
-        nd, bare = med([r["damage"] for r in results["nightdial"]]), med([r["damage"] for r in results["bare"]])
-        pairs = [n["damage"] / b["damage"] for n, b in zip(results["nightdial"], results["bare"])
-                 if n["damage"] == n["damage"] and b["damage"] == b["damage"] and b["damage"] > 0]
-        print(f"\nNightdial / bare GTK window, first damage: {nd / bare:.2f} (medians); "
-              f"per round: {', '.join(f'{p:.2f}' for p in pairs)}")
+    if "bare" in results:
+        bare = med([r["damage"] for r in results["bare"]])
+        print("\nFirst damage against the bare GTK window's (medians; per round in brackets):")
+        for key, label, _ in subjects:
+            if key != "nightdial" and not key.startswith("variant"):
+                continue
+            nd = med([r["damage"] for r in results[key]])
+            pairs = [n["damage"] / b["damage"] for n, b in zip(results[key], results["bare"])
+                     if n["damage"] == n["damage"] and b["damage"] == b["damage"] and b["damage"] > 0]
+            print(f"  {label}: {nd / bare:.2f} ({', '.join(f'{p:.2f}' for p in pairs)})")
     return 0
 
 
