@@ -147,6 +147,15 @@ TEST_F(ProfileScreens, TheAppBarsChipOpensTheFramesDialogs) {
   SolidPreferencesDialog::current()->cancelButton().clicked();
   ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() == nullptr; }));
 
+  chip->choose("backup");
+  Gtk::Window* backup = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_title() == "Backup" && w->get_visible()) backup = w;
+    return backup != nullptr;
+  }));
+  backup->hide();
+
   // Nobody is logged in: the password dialog cannot open and says why.
   chip->choose("change_password");
   EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(overlay) == SolidProfileMenuChip::notSignedInMessage; },
