@@ -209,6 +209,13 @@ void deleteLargeFile(const std::string& path) {
     // The metadata of an encrypted file was written with a key of its own;
     // as with any deleted file, the key goes with it.
     if (encrypted) KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
+  } else {
+    // An encrypted upload that failed as its metadata was being written
+    // has entered the metadata's key already; with the upload gone the
+    // key would be left for a file that does not exist (and taken up
+    // again by the next upload of the same path). No entry: nothing is
+    // written.
+    KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
   }
 }
 

@@ -45,8 +45,7 @@ until_true() {
   done
 }
 driver_gone() { ! kill -0 "$driver" 2>/dev/null; }
-three_chunks_or_gone() { { [ -f "$fault/progress" ] && [ "$(wc -l <"$fault/progress")" -ge 3 ]; } || driver_gone; }
-failed_or_gone() { [ -f "$fault/failed" ] || driver_gone; }
+marked_or_gone() { [ -f "$fault/$1" ] || driver_gone; }
 
 fault="$work/fault"
 mkdir "$fault"
@@ -55,20 +54,20 @@ NIGHTDIAL_E2E_FAULT_DIR=$fault NIGHTDIAL_HTTP_TIMEOUT=20 \
   "$build/tests/e2e-faults" --gtest_filter='ServerKilledDuringUpload.*' &
 driver=$!
 
-# Kill after three chunks, while the upload goes on.
-until_true 120 three_chunks_or_gone ||
-  fail "the upload did not get to its third chunk"
-driver_gone && fail "the driver ended before the kill"
-server_kill
-: >"$fault/killed"
-
-until_true 120 failed_or_gone || fail "the upload did not fail after the kill"
-driver_gone && { wait "$driver" || true; driver=; fail "the driver ended at the kill"; }
-server_restart || fail "the server did not start again"
-: >"$fault/restarted"
+# Each round: the kill when the driver asks for it, the restart once the
+# upload has failed.
+for round in 1 2; do
+  until_true 180 marked_or_gone "kill-$round" || fail "round $round: the driver did not ask for the kill"
+  driver_gone && break
+  server_kill
+  : >"$fault/killed-$round"
+  until_true 120 marked_or_gone "failed-$round" || fail "round $round: the upload did not fail after the kill"
+  driver_gone && break
+  server_restart || fail "round $round: the server did not start again"
+  : >"$fault/restarted-$round"
+done
 
 status=0
 wait "$driver" || status=$?
 driver=
 [ "$status" = 0 ] || fail "the driver failed ($status)"
-echo "chunks stored before the kill: $(wc -l <"$fault/progress")"
