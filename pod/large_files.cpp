@@ -194,6 +194,15 @@ void deleteLargeFile(const std::string& path) {
       encrypted = metadata.key.has_value();
       chunks = std::move(metadata.chunkUrls);
     } else {
+      // An encrypted upload that failed as its metadata was being written
+      // has entered the metadata's key already; with the upload gone the
+      // key would be left for a file that does not exist. It goes first,
+      // so that a failure here leaves the upload to be deleted again. No
+      // entry: nothing is written; no key file: no key to remove.
+      try {
+        KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
+      } catch (const ResourceNotExistException&) {
+      }
       // An upload that failed part-way left no metadata: its chunks are
       // the folder's numbered files.
       for (const auto& name : getResourcesInContainer(location.chunkDirUrl).files)
@@ -209,13 +218,6 @@ void deleteLargeFile(const std::string& path) {
     // The metadata of an encrypted file was written with a key of its own;
     // as with any deleted file, the key goes with it.
     if (encrypted) KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
-  } else {
-    // An encrypted upload that failed as its metadata was being written
-    // has entered the metadata's key already; with the upload gone the
-    // key would be left for a file that does not exist (and taken up
-    // again by the next upload of the same path). No entry: nothing is
-    // written.
-    KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
   }
 }
 
