@@ -142,7 +142,9 @@ no_half_login() {
 # The message of a login whose server went away: the login's own prefix and
 # the diagnosis of the server's address.
 down_message="Unable to authenticate with $solid. $solid_host is not responding — the server may be down, or blocked by a firewall."
-at() { import -window root "$work/$1.png" 2>/dev/null || true; }
+# at <name>: a screenshot of what the user sees, kept in NIGHTDIAL_E2E_SHOTS
+# when that names a folder.
+at() { [ -z "${NIGHTDIAL_E2E_SHOTS:-}" ] || import -window root "$NIGHTDIAL_E2E_SHOTS/$1.png" 2>/dev/null || true; }
 
 start_app
 drive showing "Not Logged In"
