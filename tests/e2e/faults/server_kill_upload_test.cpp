@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/crypto/random.h"
 #include "platform/keyring/libsecret_secure_store.h"
@@ -113,18 +114,30 @@ class HookedTransport : public HttpClient {
       hook = _hook;
     }
     if (hook) hook(request);
-    return _http.send(request);
+    try {
+      return _http.send(request);
+    } catch (...) {
+      std::lock_guard lock(_mutex);
+      if (_firstFailed.empty()) _firstFailed = request.method + " " + request.url;
+      throw;
+    }
   }
   void close() override { _http.close(); }
   void setHook(std::function<void(const HttpRequest&)> hook) {
     std::lock_guard lock(_mutex);
     _hook = std::move(hook);
   }
+  /// "METHOD URL" of the first request that failed since the last call.
+  std::string takeFirstFailed() {
+    std::lock_guard lock(_mutex);
+    return std::exchange(_firstFailed, std::string());
+  }
 
  private:
   CurlHttpClient _http;
   std::mutex _mutex;
   std::function<void(const HttpRequest&)> _hook;
+  std::string _firstFailed;
 };
 
 class ServerKilledDuringUpload : public ::testing::Test {
@@ -209,7 +222,8 @@ class ServerKilledDuringUpload : public ::testing::Test {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - killedAt),
               requestTimeLimit() + 5s)
         << "the upload hung beyond the request time limit";
-    std::cout << "Round " << n << ": the upload failed with: " << failure << "\n";
+    std::cout << "Round " << n << ": " << transport->takeFirstFailed() << " failed; the upload with: " << failure
+              << "\n";
 
     // The server is back on the same data: the same upload is refused.
     ASSERT_TRUE(waitForMark("restarted-" + n, 120s)) << "the wrapper did not start the server again";
