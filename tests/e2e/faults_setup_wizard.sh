@@ -144,14 +144,14 @@ drive showing "Not Logged In" click "Not Logged In" click "Login" \
   type "$security_key"
 grep -q "^pass GET /alice/" "$front_log" || fail "the login did not reach the Pod through the front"
 
-# 2. Each fault on every request under the Pod. The first submit is the
-# Return in the retyped key's field, the others a click on SUBMIT.
-submit=(key Return)
+# 2. Each fault on every request under the Pod. Each submit is the Return
+# in the retyped key's field, which keeps the keyboard focus through a
+# failed set-up (the SUBMIT button is below the fold of the small window).
 for mode in 500 reset stall; do
   printf '%s\n' "$mode" >"$fault"
   met_before=$(grep -c "^$mode " "$front_log" || true)
   started=$(now_ms)
-  message=$(drive "${submit[@]}" text "Setup failed: ")
+  message=$(drive key Return text "Setup failed: ")
   took=$(($(now_ms) - started))
   at "setup-failed-$mode"
   echo "$mode: \"$message\" after $took ms"
@@ -160,16 +160,15 @@ for mode in 500 reset stall; do
   # The request time limit, and a margin for a loaded machine.
   [ "$took" -le $(((limit + 15) * 1000)) ] || fail "$mode: \"Setup failed\" took $took ms"
   # The wizard stays for another try, its busy dialog closed.
-  drive showing "Personal Online Datastore Setup Wizard" showing "SUBMIT" gone "Creating resources..."
+  drive showing "Personal Online Datastore Setup Wizard" showing "RETYPE SECURITY KEY" gone "Creating resources..."
   ! keyring_names | grep -qx -- _solid_security_key || fail "$mode: a security key was stored by a failed set-up"
   # Gone before the next submit, so that the next message is the next one.
   drive lacking "Setup failed: "
-  submit=(click "SUBMIT")
 done
 
 # 3. The Pod answers again: the wizard sets it up.
 printf 'pass\n' >"$fault"
-drive click "SUBMIT" showing "Logged In" containing "$webid_server"
+drive key Return showing "Logged In" containing "$webid_server"
 alive "after the set-up"
 keyring_names | grep -x -- _gatekeep_data >/dev/null || fail "the login is not in the keyring"
 keyring_names | grep -x -- _solid_security_key >/dev/null || fail "the security key is not in the keyring"

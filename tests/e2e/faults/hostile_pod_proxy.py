@@ -101,11 +101,15 @@ class Front(http.server.BaseHTTPRequestHandler):
             return self.reset()
         if now == "stall":
             return self.stall()
-        headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}
-        headers["Content-Length"] = str(len(data))
+        headers = [(k, v) for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP | {"content-length"}]
+        headers.append(("Content-Length", str(len(data))))
         try:
             upstream = http.client.HTTPConnection("127.0.0.1", upstream_port, timeout=120)
-            upstream.request(self.command, self.path, body=data, headers=headers)
+            # putrequest and putheader keep repeated headers and their order.
+            upstream.putrequest(self.command, self.path, skip_host=True, skip_accept_encoding=True)
+            for key, value in headers:
+                upstream.putheader(key, value)
+            upstream.endheaders(data)
             answer = upstream.getresponse()
             content = answer.read()
             upstream.close()
