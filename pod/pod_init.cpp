@@ -18,6 +18,17 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+/// Whether the resource at `url` is there. An answer that says neither
+/// (a 500, a 401, a gateway's error) stops the set-up: taking it for "not
+/// there" would write new keys over the Pod's own, and every file they
+/// encrypt would be lost.
+ResourceStatus knownStatus(const std::string& url, bool isFile) {
+  const ResourceStatus status = checkResourceStatus(url, isFile);
+  if (status == ResourceStatus::unknown)
+    throw std::runtime_error("Failed to check resource status!\nURL: " + url + "\nThe Pod gave an unexpected answer.");
+  return status;
+}
+
 std::vector<std::string> everyDefaultFileUrl() {
   std::vector<std::string> urls;
   for (const auto& [folder, names] : generateDefaultFiles())
@@ -71,8 +82,8 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   const std::string encKeyUrl = getFileUrl(getEncKeyPath());
   const std::string indKeyUrl = getFileUrl(getIndKeyPath());
   const std::string pubKeyUrl = getFileUrl(getPubKeyPath());
-  const bool encDirExists = checkResourceStatus(encDirUrl, false) == ResourceStatus::exist;
-  const bool keysExist = encDirExists && checkResourceStatus(encKeyUrl) == ResourceStatus::exist;
+  const bool encDirExists = knownStatus(encDirUrl, false) == ResourceStatus::exist;
+  const bool keysExist = encDirExists && knownStatus(encKeyUrl, true) == ResourceStatus::exist;
   if (!encDirExists && !contains(missingFolders, encDirUrl))
     throw std::runtime_error("Can not initialise POD without creating " + encDirUrl);
 
