@@ -29,6 +29,13 @@ ResourceStatus knownStatus(const std::string& url, bool isFile) {
   return status;
 }
 
+/// Whether a resource that is made by POST (which never replaces: a second
+/// POST makes a second resource) is there already. Any other answer leaves
+/// it to the POST to succeed or say why not.
+bool alreadyThere(const std::string& url, bool isFile) {
+  return checkResourceStatus(url, isFile) == ResourceStatus::exist;
+}
+
 std::vector<std::string> everyDefaultFileUrl() {
   std::vector<std::string> urls;
   for (const auto& [folder, names] : generateDefaultFiles())
@@ -87,7 +94,10 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   if (!encDirExists && !contains(missingFolders, encDirUrl))
     throw std::runtime_error("Can not initialise POD without creating " + encDirUrl);
 
-  for (const auto& folder : missingFolders) createResource(folder, "", ResourceContentType::directory, false);
+  // A set-up that stopped part way made some of these already; the server
+  // would make a second one under a random name of its own for each.
+  for (const auto& folder : missingFolders)
+    if (!alreadyThere(folder, false)) createResource(folder, "", ResourceContentType::directory, false);
 
   std::vector<std::string> files = missingFiles.empty() ? everyDefaultFileUrl() : missingFiles;
 
@@ -108,7 +118,7 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   for (const auto& url : files) {
     if (const auto acl = setupAclFor(url)) {
       createResource(url, genAclTurtle(acl->resourceUrl, acl->grants));
-    } else {
+    } else if (!alreadyThere(url, true)) {
       // The permissions log: created, never replaced.
       createResource(url, genPermLogTTLStr(url), ResourceContentType::turtleText, true, false);
     }

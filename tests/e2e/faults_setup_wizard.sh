@@ -9,8 +9,12 @@
 #   2. for each of the three faults the wizard is submitted: "Setup failed:
 #      ..." shows within the request time limit (and a margin), the program
 #      lives, the fault was met, and the wizard takes the next submit;
+#      last, a set-up that fails part way (its folders made, its first key
+#      file refused);
 #   3. with the Pod answering again the wizard's submit sets the Pod up:
-#      "Logged In", the security key in the keyring, the key files on disk.
+#      "Logged In", the security key in the keyring, the key files on disk,
+#      and no folder or file made twice (the server names a second one
+#      after a random UUID).
 #   faults_setup_wizard.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -147,7 +151,7 @@ grep -q "^pass GET /alice/" "$front_log" || fail "the login did not reach the Po
 # 2. Each fault on every request under the Pod. Each submit is the Return
 # in the retyped key's field, which keeps the keyboard focus through a
 # failed set-up (the SUBMIT button is below the fold of the small window).
-for mode in 500 reset stall; do
+for mode in 500 reset stall put500; do
   printf '%s\n' "$mode" >"$fault"
   met_before=$(grep -c "^$mode " "$front_log" || true)
   started=$(now_ms)
@@ -175,6 +179,8 @@ keyring_names | grep -x -- _solid_security_key >/dev/null || fail "the security 
 for key_file in enc-keys ind-keys public-key; do
   find "$work/solid/data/alice" -name "$key_file*" | grep -q . || fail "the Pod has no $key_file file"
 done
+twice=$(find "$work/solid/data/alice" | grep -E '[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}' || true)
+[ -z "$twice" ] || fail "the set-up made resources twice: $(echo $twice)"
 xdotool key --clearmodifiers ctrl+q
 wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
 echo ok

@@ -12,6 +12,8 @@ are treated as CONTROL_FILE says when they arrive:
   500     answered 500 Internal Server Error
   reset   the connection reset (RST) before any answer
   stall   no answer at all, the connection held open
+  put500  PUT requests answered 500, the others passed on (a set-up that
+          fails part way, once its folders are made)
 Each request is written to LOG_FILE as "<mode> <method> <path>", so that a
 test can see which requests met a fault.
 
@@ -88,8 +90,10 @@ class Front(http.server.BaseHTTPRequestHandler):
     def handle_any(self):
         data = self.body()
         now = mode() if self.path.startswith(pod_path) else "pass"
+        if now == "put500" and self.command != "PUT":
+            now = "pass"
         note("%s %s %s" % (now, self.command, self.path))
-        if now == "500":
+        if now in ("500", "put500"):
             text = b"the Pod is failing on purpose\n"
             self.send_response(500)
             self.send_header("Content-Type", "text/plain")

@@ -225,6 +225,29 @@ TEST_F(UpdateAgainstHostilePod, AnUnclearKeyFileCheckStopsBeforeAnyKeyIsWritten)
   EXPECT_TRUE(initialStructureTest(generateDefaultFolders(), generateDefaultFiles()).allPresent);
 }
 
+// A set-up that stopped part way (its folders made, its first key file
+// refused) and is submitted again: the second submit finishes it without
+// making a folder or file a second time under a name of the server's.
+using ResubmitAfterPartialSetup = SetupAgainstHostilePod;
+TEST_F(ResubmitAfterPartialSetup, MakesNothingTwice) {
+  const PodStructureCheck missing = initialStructureTest(generateDefaultFolders(), generateDefaultFiles());
+  ASSERT_FALSE(missing.folders.empty());
+  front.pod().setInterceptor([](const std::string& method, const std::string& path) -> std::optional<int> {
+    if (method == "PUT" && path.ends_with("/enc-keys.ttl")) return 500;
+    return std::nullopt;
+  });
+  Clock::duration took{};
+  ASSERT_TRUE(submit(missing, took).has_value());
+  ASSERT_TRUE(front.pod().has("/alice/nightdial/encryption/")) << "the first submit made no folder";
+
+  front.pod().setInterceptor({});
+  const auto failure = submit(missing, took);
+  ASSERT_FALSE(failure.has_value()) << *failure;
+  EXPECT_TRUE(initialStructureTest(generateDefaultFolders(), generateDefaultFiles()).allPresent);
+  for (const auto& path : front.pod().paths())
+    EXPECT_EQ(path.find("posted-"), std::string::npos) << "made a second time: " << path;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SetupAgainstHostilePod,
                          ::testing::Values(Mode::serverError, Mode::reset, Mode::stall),
                          [](const ::testing::TestParamInfo<Mode>& info) {
