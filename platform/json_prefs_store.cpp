@@ -386,6 +386,24 @@ void JsonPrefsStore::writerLoop() {
   }
 }
 
+void JsonPrefsStore::removeStaleTemporaries() const {
+  // Names as mkostemp makes them below: the file name, ".tmp-" and six
+  // characters.
+  const std::string prefix = std::string(fileName) + ".tmp-";
+  std::error_code error;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(_folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code statError;
+    if (!entry.is_regular_file(statError) || entry.is_symlink(statError)) continue;
+    const auto modified = entry.last_write_time(statError);
+    if (statError || now - modified < staleTemporaryAge) continue;
+    if (::unlink(entry.path().c_str()) == 0)
+      logger().info("removed " + entry.path().string() + ", left by a write that did not finish");
+  }
+}
+
 bool JsonPrefsStore::writeFile(const std::string& text) {
   const auto path = filePath();
   const auto fail = [&](const std::string& step, int error) {
@@ -395,6 +413,10 @@ bool JsonPrefsStore::writeFile(const std::string& text) {
   };
 
   if (const int error = makeFolder(_folder)) return fail("create folder", error);
+  if (!_staleTemporariesChecked) {
+    _staleTemporariesChecked = true;
+    removeStaleTemporaries();
+  }
 
   // mkstemp creates the file with mode 0600: preferences are the user's own.
   std::string temp = (_folder / (std::string(fileName) + ".tmp-XXXXXX")).string();

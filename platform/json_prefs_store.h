@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,9 @@ class JsonPrefsStore final : public PrefsStore {
   /// The deepest nesting of objects and lists the store reads; the top
   /// object is the first level.
   static constexpr int maxDepth = 64;
+  /// A temporary file of a write this much older than now belongs to a
+  /// write that was killed; the first write of a store removes such files.
+  static constexpr std::chrono::seconds staleTemporaryAge{600};
 
   /// The store in settings::dataDir().
   JsonPrefsStore();
@@ -86,6 +90,10 @@ class JsonPrefsStore final : public PrefsStore {
   bool writeFile(const std::string& text);
   /// Renames a file that could not be used out of the way.
   bool moveAside() const;
+  /// Removes temporary files that writes killed before their rename left
+  /// in the folder (older than `staleTemporaryAge`, so that a write of
+  /// another instance still under way keeps its file).
+  void removeStaleTemporaries() const;
 
   std::filesystem::path _folder;
 
@@ -102,6 +110,8 @@ class JsonPrefsStore final : public PrefsStore {
   std::uint64_t _version = 0;
   std::uint64_t _writtenVersion = 0;
   bool _stopping = false;
+  /// Touched by the writer thread only.
+  bool _staleTemporariesChecked = false;
 
   std::thread _writer;
 };

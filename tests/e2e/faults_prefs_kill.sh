@@ -79,6 +79,7 @@ export NO_AT_BRIDGE=1
 
 modes=()
 seen_inside=0
+leftovers=0
 for ((round = 1; round <= kills; round++)); do
   "$build/nightdial" >"$work/run.out" 2>&1 &
   pid=$!
@@ -97,7 +98,10 @@ for ((round = 1; round <= kills; round++)); do
   kill "$clicker" 2>/dev/null || true
   wait "$clicker" 2>/dev/null || true
   modes+=("$(check "$round")") || exit 1
-  # Left-over temporary files of killed writes are the program's to clear.
+  # A killed write may leave its temporary file; the program's first write
+  # removes those once they are old, which a run this short never sees.
+  left=$(ls "$NIGHTDIAL_DATA_DIR" | grep -c '^prefs.json.tmp-' || true)
+  leftovers=$((leftovers + left))
   rm -f "$NIGHTDIAL_DATA_DIR"/prefs.json.tmp-*
 done
 corrupt=$(ls "$NIGHTDIAL_DATA_DIR" | grep -c corrupt || true)
@@ -109,5 +113,5 @@ pid=$!
 wait_for 30 windows_of "$pid" || fail "no window after the kills"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 check final >/dev/null
-echo "$kills kills, a temporary file present at $seen_inside of them; modes after the kills:" \
+echo "$kills kills, a temporary file present at $seen_inside of them, $leftovers left behind; modes after the kills:" \
   "$(printf '%s\n' "${modes[@]}" | sort | uniq -c | tr '\n' ' ')"

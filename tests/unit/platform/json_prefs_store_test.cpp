@@ -664,3 +664,35 @@ TEST(JsonPrefsStoreLog, CorruptFileAndWriteFailureAreLogged) {
 
 }  // namespace
 }  // namespace nightdial
+
+namespace nightdial {
+namespace {
+
+// A write killed before its rename leaves its temporary file behind; the
+// next run's first write clears such files, but not a young one (another
+// instance's write under way) nor other files of the folder.
+TEST_F(JsonPrefsStoreTest, TheFirstWriteRemovesTemporariesOfKilledWrites) {
+  fs::create_directories(folder());
+  const auto make = [&](const std::string& name, std::chrono::seconds age) {
+    std::ofstream(folder() / name) << "{\"half\":";
+    fs::last_write_time(folder() / name, fs::file_time_type::clock::now() - age);
+  };
+  make("prefs.json.tmp-Ab12Cd", std::chrono::hours(2));
+  make("prefs.json.tmp-Zz99Yy", JsonPrefsStore::staleTemporaryAge + std::chrono::seconds(5));
+  make("prefs.json.tmp-young1", std::chrono::seconds(5));
+  make("prefs.json.tmp-notours-long", std::chrono::hours(2));
+  make("other.tmp-Ab12Cd", std::chrono::hours(2));
+  {
+    JsonPrefsStore store(folder());
+    store.setBool("a", true);
+    store.flush();
+  }
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder())) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"prefs.json", "prefs.json.tmp-young1", "prefs.json.tmp-notours-long",
+                                          "other.tmp-Ab12Cd"}));
+  EXPECT_EQ(fileJson(), json::parse(R"({"a":true})"));
+}
+
+}  // namespace
+}  // namespace nightdial
