@@ -27,6 +27,9 @@ endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} ${args} -DVERSION=0.3.0 -P ${SOURCE}/cmake/packaging_releases.cmake
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
-if(status EQUAL 0 OR NOT errors MATCHES "has no entry for version[ \n]+0\\.3\\.0")
+# CMake wraps and indents the message by its width, which depends on the
+# paths in it: compare with the white space folded.
+string(REGEX REPLACE "[ \t\r\n]+" " " folded "${errors}")
+if(status EQUAL 0 OR NOT folded MATCHES "has no entry for version 0\\.3\\.0")
   message(FATAL_ERROR "a version without a changelog entry was not refused: ${errors}")
 endif()
