@@ -43,6 +43,13 @@ Bytes encryptChunk(ByteView plain, ByteView key, ByteView iv);
 /// or whose padding is broken (a wrong key, as a rule) is a CryptoError.
 Bytes decryptChunk(ByteView cipher, ByteView key, ByteView iv);
 
+/// The same two in the chunk's own buffer: the plain bytes become the
+/// ciphertext (the padding appended) and back, so that a chunk on its way
+/// is held once, not in three or four copies. A chunk that cannot be
+/// decrypted is a CryptoError and its buffer is then of no use.
+void encryptChunkInPlace(Bytes& chunk, ByteView key, ByteView iv);
+void decryptChunkInPlace(Bytes& chunk, ByteView key, ByteView iv);
+
 /// The stored size of an encrypted chunk of `plainSize` bytes: the next
 /// multiple of 16 above it (a whole padding block when it is one already).
 constexpr std::size_t encryptedChunkSize(std::size_t plainSize) { return (plainSize / 16 + 1) * 16; }

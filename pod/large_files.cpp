@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "pod/acl.h"
 #include "pod/chunking.h"
+#include "pod/key_manager.h"
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/pod_files.h"
@@ -49,6 +50,24 @@ void deleteUnlessGone(const std::string& url, ResourceContentType type) {
   }
 }
 
+// The URL of the folder that holds the folder at `folderUrl` (with its
+// trailing "/").
+std::string parentFolderUrl(std::string folderUrl) {
+  folderUrl.pop_back();
+  return folderUrl.substr(0, folderUrl.rfind('/') + 1);
+}
+
+// Makes the folder at `folderUrl` and every missing folder between it and
+// `topUrl` (which must exist). The chunk folder is made with a POST to its
+// parent, which a Solid server refuses (404) when the parent does not
+// exist, unlike the PUT that makes a file with its folders: a large file in
+// a sub-folder of the data folder needs that folder made first.
+void ensureFolder(const std::string& folderUrl, const std::string& topUrl) {
+  if (folderUrl.size() <= topUrl.size() || !folderUrl.starts_with(topUrl) || exists(folderUrl, false)) return;
+  ensureFolder(parentFolderUrl(folderUrl), topUrl);
+  createDir(folderUrl);
+}
+
 }  // namespace
 
 void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress& progress, const std::string& path,
@@ -58,6 +77,7 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
   if (exists(location.metadataUrl, true) || exists(location.chunkDirUrl, false))
     throw std::runtime_error("ERROR: " + path + " already exists.");
 
+  ensureFolder(parentFolderUrl(location.chunkDirUrl), getDirUrl(getDataDirPath()));
   createResource(location.chunkDirUrl, "", ResourceContentType::directory, false, false);
   createResource(location.chunkDirUrl + ".init.ttl", "", ResourceContentType::turtleText);
   createOwnerAcl(location.chunkDirUrl, false);
@@ -72,11 +92,10 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
   auto store = [&](Bytes plain) {
     const std::string url = chunkUrl(location.chunkDirUrl, metadata.chunkUrls.size());
     const std::size_t plainSize = plain.size();
-    // The plain bytes go as soon as their ciphertext is made, so that no
-    // more than one chunk and its copy on the way out are held.
-    HttpBody body = encrypted ? encryptChunk(plain, *metadata.key, *metadata.iv) : std::move(plain);
-    Bytes().swap(plain);
-    createResource(url, body, ResourceContentType::binary);
+    // The chunk is encrypted in its own buffer and handed on without a
+    // copy: one chunk is held on its way out.
+    if (encrypted) encryptChunkInPlace(plain, *metadata.key, *metadata.iv);
+    createResource(url, std::move(plain), ResourceContentType::binary);
     createOwnerAcl(url, true);
     metadata.chunkUrls.push_back(url);
     sent += plainSize;
@@ -122,8 +141,8 @@ std::optional<Bytes> LargeFileChunks::next() {
     if (_delivered != _metadata.dataSize) throw mismatch();
     return std::nullopt;
   }
-  HttpBody stored = getResource(_metadata.chunkUrls[_next++]);
-  Bytes plain = _metadata.key ? decryptChunk(stored, *_metadata.key, *_metadata.iv) : std::move(stored);
+  Bytes plain = getResource(_metadata.chunkUrls[_next++]);
+  if (_metadata.key) decryptChunkInPlace(plain, *_metadata.key, *_metadata.iv);
   _delivered += plain.size();
   if (_delivered > _metadata.dataSize) throw mismatch();
   return plain;
@@ -166,11 +185,14 @@ void deleteLargeFile(const std::string& path) {
   if (hasMetadata) revoke(location.metadataUrl, true);
   if (hasChunkDir) revoke(location.chunkDirUrl, false);
 
+  bool encrypted = false;
   if (hasChunkDir) {
     std::vector<std::string> chunks;
     if (hasMetadata) {
-      chunks = parseLargeFileMetadata(readPod(location.metadataUrl, PathType::absoluteUrl), location.metadataUrl)
-                   .chunkUrls;
+      LargeFileMetadata metadata =
+          parseLargeFileMetadata(readPod(location.metadataUrl, PathType::absoluteUrl), location.metadataUrl);
+      encrypted = metadata.key.has_value();
+      chunks = std::move(metadata.chunkUrls);
     } else {
       // An upload that failed part-way left no metadata: its chunks are
       // the folder's numbered files.
@@ -182,7 +204,12 @@ void deleteLargeFile(const std::string& path) {
     deleteAclForResource(location.chunkDirUrl);
     deleteResource(location.chunkDirUrl, ResourceContentType::directory);
   }
-  if (hasMetadata) deleteResource(location.metadataUrl, ResourceContentType::turtleText);
+  if (hasMetadata) {
+    deleteResource(location.metadataUrl, ResourceContentType::turtleText);
+    // The metadata of an encrypted file was written with a key of its own;
+    // as with any deleted file, the key goes with it.
+    if (encrypted) KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
+  }
 }
 
 }  // namespace nightdial

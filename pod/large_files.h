@@ -25,7 +25,8 @@ using LargeFileProgress = std::function<void(std::uint64_t sent, std::uint64_t t
 /// the hidden chunk folder with its marker and owner-only access list, each
 /// chunk (encrypted under a new file key when `encrypted`) with its own
 /// access list, then the metadata document through writePod (encrypted as
-/// well when `encrypted`). Refuses a path whose metadata or chunk folder
+/// well when `encrypted`). Missing folders between the data folder and the
+/// chunk folder are made first. Refuses a path whose metadata or chunk folder
 /// exists ("ERROR: " + path + " already exists."). A failure while reading
 /// or sending stops the input and is passed on; what was written stays.
 void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress& progress, const std::string& path,
@@ -64,7 +65,8 @@ LargeFileChunks fetch(const std::string& path);
 Bytes readLargeFileAsBytes(const std::string& path);
 
 /// Deletes the large file `path`: its chunks, marker, the chunk folder's
-/// access list, the chunk folder and the metadata document. A partial
+/// access list, the chunk folder and the metadata document, with the
+/// metadata's individual key when the file is encrypted. A partial
 /// upload without metadata is deleted as well, its chunks found by
 /// listing the folder.
 void deleteLargeFile(const std::string& path);

@@ -113,6 +113,11 @@ void PodRestClient::createResource(const std::string& url, const HttpBody& conte
   create(url, content, contentType, isFile, replaceIfExist);
 }
 
+void PodRestClient::createResource(const std::string& url, HttpBody&& content, ResourceContentType contentType,
+                                   bool isFile, bool replaceIfExist) {
+  create(url, std::move(content), contentType, isFile, replaceIfExist);
+}
+
 void PodRestClient::create(const std::string& givenUrl, HttpBody body, ResourceContentType contentType, bool isFile,
                            bool replaceIfExist) {
   const bool put = isFile && replaceIfExist;
@@ -238,6 +243,10 @@ void createResource(const std::string& url, const std::string& content, Resource
 void createResource(const std::string& url, const HttpBody& content, ResourceContentType contentType, bool isFile,
                     bool replaceIfExist) {
   processClient().createResource(url, content, contentType, isFile, replaceIfExist);
+}
+void createResource(const std::string& url, HttpBody&& content, ResourceContentType contentType, bool isFile,
+                    bool replaceIfExist) {
+  processClient().createResource(url, std::move(content), contentType, isFile, replaceIfExist);
 }
 void deleteResource(const std::string& url, ResourceContentType contentType) {
   processClient().deleteResource(url, contentType);

@@ -42,6 +42,10 @@ class PodRestClient {
   void createResource(const std::string& url, const HttpBody& content,
                       ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
                       bool replaceIfExist = true);
+  /// As above, sending the body it is handed without a copy (large chunks).
+  void createResource(const std::string& url, HttpBody&& content,
+                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                      bool replaceIfExist = true);
 
   void deleteResource(const std::string& url, ResourceContentType contentType);
 
@@ -86,6 +90,9 @@ void createResource(const std::string& url, const std::string& content = "",
                     ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
                     bool replaceIfExist = true);
 void createResource(const std::string& url, const HttpBody& content,
+                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
+                    bool replaceIfExist = true);
+void createResource(const std::string& url, HttpBody&& content,
                     ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
                     bool replaceIfExist = true);
 void deleteResource(const std::string& url, ResourceContentType contentType);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "auth/session/login_backend_account.h"
+#include "auth/session/login_backend_backup.h"
 #include "auth/session/login_backend_profile.h"
 
 namespace nightdial {
@@ -144,6 +145,19 @@ class LoginBackend {
   /// Why `address` could not be reached: offline, unknown name, not
   /// answering, or reachable.
   virtual NetworkStatus diagnoseConnection(const std::string& address) = 0;
+
+  // Backup and restore of the app's data folder. The keys are copied into
+  // wiped memory at once; the caller wipes its own copies. Failures come
+  // back in the outcome's `failure`, never thrown.
+
+  /// Packs every file of the data folder into a backup file encrypted with
+  /// `securityKey`.
+  virtual BackupExportOutcome exportBackup(const std::string& securityKey, BackupProgressFn progress) = 0;
+  /// Reads the header of a backup file.
+  virtual BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>& bytes) = 0;
+  /// Replaces the data folder's contents with the backup's files.
+  virtual BackupImportOutcome importBackup(const std::vector<std::uint8_t>& bytes, const std::string& currentKey,
+                                           const std::string& originalKey, BackupProgressFn progress) = 0;
 
   // The profile: the display name and the avatar in the app's profile
   // folder of the current login's Pod. Pod failures throw; a document that

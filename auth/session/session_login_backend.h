@@ -40,6 +40,10 @@ class SessionLoginBackend final : public LoginBackend {
   SecurityKeyCheck setSecurityKey(const std::string& securityKey) override;
   KeyFileStatus keyFileStatus() override;
   NetworkStatus diagnoseConnection(const std::string& address) override;
+  BackupExportOutcome exportBackup(const std::string& securityKey, BackupProgressFn progress) override;
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>& bytes) override;
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>& bytes, const std::string& currentKey,
+                                   const std::string& originalKey, BackupProgressFn progress) override;
   AccountOutcome createCssAccount(const std::string& email, const std::string& password, const std::string& podName,
                                   const std::string& serverUrl) override;
   AccountOutcome changeCssAccountPassword(const std::string& email, const std::string& newPassword,

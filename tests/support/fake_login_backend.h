@@ -53,6 +53,15 @@ class FakeLoginBackend final : public LoginBackend {
     /// When set, initPod and setSecurityKey wait until releaseBrowser().
     bool keyWorkWaits = false;
     NetworkStatus diagnosis = NetworkStatus::reachable;
+    /// Backup: what each call answers; an export or import first reports
+    /// `backupProgressSteps` steps of progress.
+    BackupExportOutcome exportOutcome;
+    BackupInspectOutcome inspectOutcome;
+    BackupImportOutcome importOutcome;
+    std::size_t backupProgressSteps = 0;
+    /// The keys the backup calls were given, in order.
+    std::vector<std::string> backupKeys;
+
     /// The profile folder of the Pod: whether it and its access list exist,
     /// whether that list grants public read, and the two documents.
     struct ProfileDocument {
@@ -208,6 +217,42 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("diagnoseConnection:" + address);
     return _state.diagnosis;
+  }
+
+  BackupExportOutcome exportBackup(const std::string& securityKey, BackupProgressFn progress) override {
+    std::size_t steps = 0;
+    BackupExportOutcome outcome;
+    {
+      std::lock_guard lock(_mutex);
+      _state.calls.push_back("exportBackup");
+      _state.backupKeys.push_back(securityKey);
+      steps = _state.backupProgressSteps;
+      outcome = _state.exportOutcome;
+    }
+    for (std::size_t i = 1; i <= steps; ++i)
+      if (progress) progress(i, steps);
+    return outcome;
+  }
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>& bytes) override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("inspectBackup:" + std::to_string(bytes.size()));
+    return _state.inspectOutcome;
+  }
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>&, const std::string& currentKey,
+                                   const std::string& originalKey, BackupProgressFn progress) override {
+    std::size_t steps = 0;
+    BackupImportOutcome outcome;
+    {
+      std::lock_guard lock(_mutex);
+      _state.calls.push_back("importBackup");
+      _state.backupKeys.push_back(originalKey);
+      _state.backupKeys.push_back(currentKey);
+      steps = _state.backupProgressSteps;
+      outcome = _state.importOutcome;
+    }
+    for (std::size_t i = 1; i <= steps; ++i)
+      if (progress) progress(i, steps);
+    return outcome;
   }
 
   void ensureProfileFolder(bool publicRead) override {

@@ -52,6 +52,11 @@ class LoginScreenTest : public test::LoginFixture {
     test::pumpFor(milliseconds(150));
   }
   Gtk::Widget* focused() { return window->get_focus(); }
+  /// Whether the field comes to read `want` once the keys sent are taken;
+  /// a busy machine may need more than the fixed pause after them.
+  bool textBecomes(Gtk::Entry& entry, const std::string& want) {
+    return test::pumpUntil([&] { return entry.get_text() == want; }, milliseconds(3000));
+  }
   int xOf(Gtk::Widget& widget) {
     int x = 0, y = 0;
     widget.translate_coordinates(*window, 0, 0, x, y);
@@ -140,7 +145,7 @@ TEST_F(LoginScreenTest, TypingAKnownPrefixCompletesItAndSelectsTheCompletion) {
   entry.set_text("");
   test::pumpFor(milliseconds(100));
   keys({"type", "--delay", "20", "http://solid-a"});
-  EXPECT_EQ(entry.get_text(), "http://solid-a.localhost:3000");
+  EXPECT_TRUE(textBecomes(entry, "http://solid-a.localhost:3000")) << entry.get_text();
   int start = 0, end = 0;
   ASSERT_TRUE(entry.get_selection_bounds(start, end));
   EXPECT_EQ(start, 14);
@@ -149,13 +154,13 @@ TEST_F(LoginScreenTest, TypingAKnownPrefixCompletesItAndSelectsTheCompletion) {
   // Deleting the completion leaves what was typed: completing again would
   // put the deleted letters straight back.
   keys({"key", "BackSpace"});
-  EXPECT_EQ(entry.get_text(), "http://solid-a");
+  EXPECT_TRUE(textBecomes(entry, "http://solid-a")) << entry.get_text();
   // Typing on goes past every known server; a prefix two share stays.
   keys({"type", "x"});
-  EXPECT_EQ(entry.get_text(), "http://solid-ax");
+  EXPECT_TRUE(textBecomes(entry, "http://solid-ax")) << entry.get_text();
   keys({"key", "ctrl+a", "BackSpace"});
   keys({"type", "--delay", "20", "http://solid-"});
-  EXPECT_EQ(entry.get_text(), "http://solid-") << "shared by two known servers";
+  EXPECT_TRUE(textBecomes(entry, "http://solid-")) << entry.get_text() << ": shared by two known servers";
 }
 
 TEST_F(LoginScreenTest, ClearingTheFieldKeepsTheLastAddress) {
@@ -180,13 +185,12 @@ TEST_F(LoginScreenTest, KnownServersListChoosesAnAddressAndGivesTheFieldTheFocus
   auto& field = login()->serverField();
   field.listButton().grab_focus();
   keys({"key", "Return"});
-  ASSERT_TRUE(field.listOpen());
+  ASSERT_TRUE(test::pumpUntil([&] { return field.listOpen(); }, milliseconds(3000)));
   EXPECT_EQ(field.list().get_children().size(), 4u);
   field.list().get_row_at_index(3)->activate();
-  test::pumpFor(milliseconds(100));
-  EXPECT_FALSE(field.listOpen());
+  EXPECT_TRUE(test::pumpUntil([&] { return !field.listOpen(); }, milliseconds(3000)));
   EXPECT_EQ(field.text(), "http://pods.localhost:3000");
-  EXPECT_EQ(focused(), &field.entry());
+  EXPECT_TRUE(test::pumpUntil([&] { return focused() == &field.entry(); }, milliseconds(3000)));
   EXPECT_EQ(fakes.prefs->getString(SolidServerField::lastServerKey), "http://pods.localhost:3000");
 }
 

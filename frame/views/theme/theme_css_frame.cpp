@@ -215,6 +215,7 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeInitialSetupRules(w, theme);
   writeProgressRules(w, theme);
   writeSecurityKeyRules(w, theme);
+  writeBackupRules(w, theme);
   // Last, so that no family's own outline rules undo the ring.
   writeFocusRules(w, theme);
   writeRoleClassRules(w, theme);

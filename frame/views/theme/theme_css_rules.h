@@ -48,6 +48,8 @@ void writeMessageRules(RuleWriter& w, const Theme& theme);
 void writeInitialSetupRules(RuleWriter& w, const Theme& theme);
 /// The security key card (theme_css_security_key.cpp).
 void writeSecurityKeyRules(RuleWriter& w, const Theme& theme);
+/// The backup dialogs (theme_css_backup.cpp).
+void writeBackupRules(RuleWriter& w, const Theme& theme);
 /// One colour class per role (see roleClass()).
 void writeRoleClassRules(RuleWriter& w, const Theme& theme);
 

@@ -89,6 +89,16 @@ class LoginStateBackend final : public LoginBackend {
     return {};
   }
 
+  BackupExportOutcome exportBackup(const std::string&, BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, {}, 0};
+  }
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>&) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, 0, false};
+  }
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>&, const std::string&, const std::string&,
+                                   BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
+  }
   void ensureProfileFolder(bool) override {}
   void writeProfileFolderAcl(bool) override {}
   ProfileStorage detectProfileStorage() override { return ProfileStorage::none; }

@@ -56,6 +56,17 @@ class ScriptedBackend : public LoginBackend {
   KeyFileStatus keyFileStatus() override { return {"", "notExist"}; }
   NetworkStatus diagnoseConnection(const std::string&) override { return NetworkStatus::unknown; }
 
+  BackupExportOutcome exportBackup(const std::string&, BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, {}, 0};
+  }
+  BackupInspectOutcome inspectBackup(const std::vector<std::uint8_t>&) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, {}, 0, false};
+  }
+  BackupImportOutcome importBackup(const std::vector<std::uint8_t>&, const std::string&, const std::string&,
+                                   BackupProgressFn) override {
+    return {{BackupFailureKind::failed, "not in this test", {}}, 0, 0, {}};
+  }
+
   void ensureProfileFolder(bool) override {}
   void writeProfileFolderAcl(bool) override {}
   ProfileStorage detectProfileStorage() override { return ProfileStorage::none; }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/crypto/aes.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/crypto/random.h"
 #include "pod/chunking.h"
@@ -100,6 +101,32 @@ TEST(ChunkCryptoTest, EachChunkStartsFromTheFilesIvAndAWrongKeyIsRefused) {
   }
   Bytes truncated(cipher.begin(), cipher.end() - 1);
   EXPECT_THROW(decryptChunk(truncated, key, iv), CryptoError);
+}
+
+// The chunk cipher works through a chunk piece by piece, each piece from
+// its own counter block: the result must be the one-pass counter-mode
+// encryption, across piece borders and when the counter carries over.
+TEST(ChunkCryptoTest, ThePieceByPieceCipherEqualsOnePassOverTheChunk) {
+  const Bytes key = randomBytes(32);
+  const std::vector<Bytes> ivs = {
+      randomBytes(16),
+      Bytes(16, 0xff),  // the whole counter wraps round
+      {0, 0, 0, 0, 0, 0, 0, 7, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf0},  // carries into the upper half
+  };
+  for (const Bytes& iv : ivs) {
+    for (std::size_t n : {65535u, 65536u, 65537u, 65536u * 3 + 5, 2097152u, 2097152u + 65535u}) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, IV ending " + std::to_string(iv.back()));
+      Bytes plain(n);
+      std::iota(plain.begin(), plain.end(), std::uint8_t{3});
+      const Bytes onePass = aes256Encrypt(AesMode::ctr, key, iv, plain, AesPadding::pkcs7);
+      Bytes chunk = plain;
+      encryptChunkInPlace(chunk, key, iv);
+      ASSERT_TRUE(chunk == onePass);
+      EXPECT_TRUE(encryptChunk(plain, key, iv) == onePass);
+      decryptChunkInPlace(chunk, key, iv);
+      EXPECT_TRUE(chunk == plain);
+    }
+  }
 }
 
 }  // namespace

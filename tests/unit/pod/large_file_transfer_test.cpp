@@ -193,6 +193,19 @@ TEST_F(LargeFileEncryptedTest, ChunksAndMetadataHoldNoPlaintextAndReadBack) {
   EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), input);
 }
 
+TEST_F(LargeFileEncryptedTest, DeleteTakesTheMetadataKeyAlong) {
+  const Bytes input = pattern(3 * MiB);
+  send(blocksOf(input, 64 * KiB), true, {}, "media/clip.bin", input.size());
+  ASSERT_TRUE(KeyManager::instance().getIndividualKey(pod.url(meta)));
+
+  deleteLargeFile("media/clip.bin");
+  EXPECT_FALSE(KeyManager::instance().getIndividualKey(pod.url(meta)));
+  // Also in the key file, as a new start reads it.
+  KeyManager::instance().clear(true);
+  EXPECT_FALSE(KeyManager::instance().getIndividualKey(pod.url(meta)));
+  EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl")->find("clip.bin"), std::string::npos);
+}
+
 TEST_F(LargeFileEncryptedTest, DeleteWithdrawsASharedReadBeforeTheFileGoes) {
   const Bytes input = pattern(1 * MiB);
   send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());

@@ -156,7 +156,10 @@ class MemoryPod {
   void onDelete(const httplib::Request& req, httplib::Response& res) {
     if (record(req, res)) return;
     std::lock_guard lock(_mutex);
-    res.status = _documents.erase(req.path) || _folders.erase(req.path) ? 200 : 404;
+    const bool found = _documents.erase(req.path) || _folders.erase(req.path);
+    // As a Solid server does, a deleted resource takes its access list along.
+    if (found && !req.path.ends_with(".acl")) _documents.erase(req.path + ".acl");
+    res.status = found ? 200 : 404;
   }
   // The folder's listing as a Solid server gives it: what lies directly
   // in it, sub-folders with their "/", access lists left out.

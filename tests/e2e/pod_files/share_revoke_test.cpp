@@ -1,0 +1,163 @@
+// Shares as another app of the family makes them, opened by the recipient
+// and withdrawn by the owner: an individual share with bob, a public grant
+// on a plain file, and a recipient whose Pod lacks this app's folder.
+
+#include "platform/crypto/base64.h"
+#include "platform/crypto/random.h"
+#include "platform/crypto/rsa.h"
+#include "pod/acl.h"
+#include "pod/acl_reader.h"
+#include "pod/key_manager.h"
+#include "pod/paths.h"
+#include "pod/pod_exceptions.h"
+#include "pod/pod_files.h"
+#include "pod/revoke_permission.h"
+#include "pod/revoke_shared_keys.h"
+#include "pod/sparql_update.h"
+#include "pod/turtle_reader.h"
+#include "pod/vocabulary.h"
+#include "tests/e2e/pod_files/pod_files_fixture.h"
+
+namespace nightdial::e2e {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// The revocation's part of a permission log line (after its time).
+std::string revocation(const std::string& url, const std::string& owner, const std::string& recipient,
+                       const std::string& modes) {
+  return ";" + url + ";" + owner + ";revoke;" + owner + ";" + recipient + ";" + modes + ">";
+}
+
+/// A user's public key as the sharing app finds it: the body stored in the
+/// user's public-key.ttl, made a PEM again.
+RsaPublicKey publicKeyOf(const std::string& webId) {
+  const std::string url = getFileUrl(getPubKeyPath(), webId);
+  const HttpBody body = getResource(url);
+  const ParsedMap map = turtleToTripleMap(asText(body), url);
+  std::string base64;
+  for (const auto& [subject, predicates] : map)
+    if (const auto* values = predicates.find(vocab::solidTerms()(vocab::term::pubKey))) base64 = values->front();
+  if (base64.empty()) throw std::runtime_error("No public key in " + url);
+  std::string pem = "-----BEGIN PUBLIC KEY-----\n";
+  for (std::size_t at = 0; at < base64.size(); at += 64) pem += base64.substr(at, 64) + "\n";
+  return RsaPublicKey::fromPem(pem + "-----END PUBLIC KEY-----\n");
+}
+
+/// What the sharing app writes into the recipient's shared-keys.ttl: the
+/// path, the access list and the key's Base64 text, each encrypted for the
+/// recipient's public key.
+void shareKeyWith(const std::string& recipientWebId, const std::string& url, const SecureBuffer& key) {
+  const RsaPublicKey recipientKey = publicKeyOf(recipientWebId);
+  const auto sealed = [&](const std::string& text) { return base64Encode(recipientKey.encryptPkcs1(asBytes(text))); };
+  const SparqlTerm subject = SparqlTerm::iri(vocab::resourceId()(getUniqueIdResUrl(url, recipientWebId)));
+  const auto& data = vocab::data();
+  updateFileByQuery(
+      sharedKeyFileUrlOf(recipientWebId),
+      sparqlInsertData({
+          {subject, SparqlTerm::iri(data(vocab::dataTerm::path)), SparqlTerm::literal(sealed(extractResourcePathFromUrl(url)))},
+          {subject, SparqlTerm::iri(data(vocab::dataTerm::accessList)), SparqlTerm::literal(sealed("read"))},
+          {subject, SparqlTerm::iri(data(vocab::dataTerm::sharedKey)), SparqlTerm::literal(sealed(base64Encode(key.view())))},
+      }));
+}
+
+void grant(const std::string& url, const std::string& recipientWebId) {
+  AclGrants grants;
+  grants.thirdPartyAccess[recipientWebId] = {AccessMode::read};
+  updateAclFileContent(url, genAclTurtle(url, grants));
+}
+
+TEST_F(PodFilesE2e, BobReadsAFileSharedWithHimUntilAliceDeletesIt) {
+  const std::string text = "Alice's note for bob.";
+  writePod("share/for-bob.ttl", text, true);
+  const std::string url = dataUrl("share/for-bob.ttl");
+  const std::optional<SecureBuffer> key = KeyManager::instance().getIndividualKey(url);
+  ASSERT_TRUE(key);
+  grant(url, bob->account.webId);
+  shareKeyWith(bob->account.webId, url, *key);
+  const std::string id = getUniqueIdResUrl(url, bob->account.webId);
+  const std::string bobsSharedKeys = sharedKeyFileUrlOf(bob->account.webId);
+
+  actAs(*bob);
+  EXPECT_EQ(readPod(url, PathType::absoluteUrl), text);
+  ASSERT_TRUE(getEncFileContent(read(bobsSharedKeys)).find(id));
+
+  actAs(*alice);
+  deleteFile(url);
+
+  actAs(*bob);
+  EXPECT_THROW(readPod(url, PathType::absoluteUrl), PodException);
+  EXPECT_FALSE(getEncFileContent(read(bobsSharedKeys)).find(id)) << read(bobsSharedKeys);
+  EXPECT_FALSE(KeyManager::instance().getSharedIndividualKey(url));
+  const std::string line = revocation(url, alice->account.webId, bob->account.webId, "read");
+  EXPECT_TRUE(contains(read(getFileUrl(getPermLogFilePath(), bob->account.webId)), line));
+
+  actAs(*alice);
+  EXPECT_TRUE(contains(read(getFileUrl(getPermLogFilePath())), line));
+  EXPECT_FALSE(KeyManager::instance().getIndividualKey(url));
+}
+
+TEST_F(PodFilesE2e, RevokingAPublicGrantStoresAPlainFileWithAKeyEncrypted) {
+  const std::string text = "<#clock> <http://example.org/says> \"visible to the world\" .";
+  writePod("share/public.ttl", text, false);
+  const std::string url = dataUrl("share/public.ttl");
+  KeyManager::instance().addIndividualKey(randomKey(32).view(), extractResourcePathFromUrl(url));
+  // The class-wide key the sharing app left for everyone.
+  const std::string classKeys = getFileUrl(getPubIndKeyPath());
+  updateFileByQuery(classKeys, sparqlInsertData({{SparqlTerm::iri(url),
+                                                  SparqlTerm::iri(getPredicateUrl(vocab::term::encryptionKey)),
+                                                  SparqlTerm::literal("a class-wide key")}}));
+  AclGrants grants;
+  grants.publicAccess = {AccessMode::read};
+  updateAclFileContent(url, genAclTurtle(url, grants));
+  ASSERT_EQ(anonymousGet(url), 200);
+
+  EXPECT_EQ(revokePermission(url, alice->account.webId, true, true, alice->account.webId, {"read"},
+                             publicAgentClass(), RecipientType::public_),
+            SolidFunctionCallStatus::success);
+
+  EXPECT_EQ(anonymousGet(url), 401);
+  const std::string stored = read(url);
+  EXPECT_FALSE(contains(stored, "visible to the world")) << stored;
+  const ParsedMap storedMap = turtleToTripleMap(stored, url);
+  const auto* document = storedMap.find(url);
+  ASSERT_TRUE(document) << stored;
+  EXPECT_TRUE(document->find(vocab::solidTerms()(vocab::term::encData))) << stored;
+  EXPECT_EQ(readPod(url, PathType::absoluteUrl), text);
+  EXPECT_FALSE(turtleToTripleMap(read(classKeys), classKeys).contains(url)) << read(classKeys);
+  const PermissionMap now = readPermission(url, true, true);
+  EXPECT_EQ(now.size(), 1u);
+  EXPECT_TRUE(now.find(alice->account.webId));
+  EXPECT_TRUE(contains(read(getFileUrl(getPermLogFilePath())),
+                       revocation(url, alice->account.webId, publicAgentClass(), "read")));
+}
+
+TEST_F(PodFilesE2e, ARecipientWithoutThisAppLosesTheGrantWithoutRequestsToTheirPod) {
+  // Bob's Pod has never seen this app folder.
+  useAppFolder("noapp", {alice});
+  actAs(*alice);
+  writePod("share/for-bob.ttl", "Alice's note for a bob without the app.", true);
+  const std::string url = dataUrl("share/for-bob.ttl");
+  grant(url, bob->account.webId);
+  ASSERT_NO_THROW(readAs(*bob, url));
+  transport->forget();
+
+  EXPECT_EQ(revokePermissionToRecipients(url, true, true), SolidFunctionCallStatus::success);
+
+  for (const std::string& request : transport->sent()) {
+    const bool toBobsPod = contains(request, " " + bob->account.podUrl);
+    // Only the look for his shared folder goes to bob's Pod.
+    if (toBobsPod) {
+      EXPECT_TRUE(request.rfind("GET ", 0) == 0 || request.rfind("HEAD ", 0) == 0) << request;
+    }
+  }
+  EXPECT_THROW(readAs(*bob, url), AccessForbiddenException);
+  EXPECT_THROW(readAs(*bob, getFileUrl(getPermLogFilePath(), bob->account.webId)), ResourceNotExistException);
+  const PermissionMap now = readPermission(url, true, true);
+  EXPECT_EQ(now.size(), 1u);
+  EXPECT_TRUE(contains(read(getFileUrl(getPermLogFilePath())),
+                       revocation(url, alice->account.webId, bob->account.webId, "read")));
+}
+
+}  // namespace
+}  // namespace nightdial::e2e

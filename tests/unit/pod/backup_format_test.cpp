@@ -1,0 +1,228 @@
+// The backup file format on its own: the round trip, key checks, the
+// inspector's refusals (not GZip, truncated, over-expanding, not a backup,
+// other versions), and the entries read from a payload.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/crypto/aes.h"
+#include "platform/crypto/base64.h"
+#include "pod/backup/backup_exceptions.h"
+#include "pod/backup/backup_format.h"
+#include "pod/backup/backup_keys.h"
+#include "pod/backup/gzip.h"
+#include "tests/support/temp_dir.h"
+
+namespace nightdial {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string inspectError(const Bytes& bytes, std::size_t limit = 1 << 20) {
+  try {
+    inspectBackup(bytes, limit);
+  } catch (const InvalidBackupFileException& e) {
+    return e.message();
+  }
+  return "<accepted>";
+}
+
+Bytes gzipJson(const Json& json) { return gzipCompress(json.dump()); }
+
+Json validHeader() {
+  return Json{{"magic", "hearthkit-backup"},      {"formatVersion", 1},
+              {"appId", "nightdial"},             {"fileCount", 2},
+              {"kdf", {{"salt", "AAAA"}}},        {"cipher", {{"iv", "BBBB"}}},
+              {"keyFingerprint", "fp"},           {"payload", "pl"}};
+}
+
+TEST(BackupFormat, AFileRoundTripsWithItsKeyAndRefusesAnother) {
+  const std::vector<BackupEntry> entries = {
+      {"notes/a.ttl", "<#a> <#b> \"caf\xc3\xa9\" .", true, false},
+      {"plain.txt", "hello\n", false, false},
+      {"media/clip.bin", base64Encode(Bytes{0, 1, 2, 255}), true, true},
+  };
+  const Bytes file = buildBackupFile(entries, "s3cret key", "nightdial", "https://pod/alice/nightdial/data/",
+                                     "2026-01-05T09:30:00.000Z");
+
+  const Json header = Json::parse(gzipDecompress(file, 1 << 20));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : header.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"magic", "formatVersion", "appId", "appUrl", "createdAt", "fileCount",
+                                            "kdf", "cipher", "keyFingerprint", "payload"}));
+  EXPECT_EQ(header["kdf"]["algorithm"], "PBKDF2-HMAC-SHA256");
+  EXPECT_EQ(header["kdf"]["iterations"], 150000);
+  EXPECT_EQ(base64Decode(header["kdf"]["salt"].get<std::string>()).size(), 16u);
+  EXPECT_EQ(header["cipher"]["algorithm"], "AES-256-CBC");
+  EXPECT_EQ(base64Decode(header["cipher"]["iv"].get<std::string>()).size(), 16u);
+  // The payload is not readable as it stands.
+  EXPECT_EQ(header.dump().find("hello"), std::string::npos);
+
+  const SolidBackupHeader inspected = inspectBackup(file, 1 << 20);
+  EXPECT_EQ(inspected.appId, "nightdial");
+  EXPECT_EQ(inspected.fileCount, 3u);
+  EXPECT_TRUE(backupKeyMatches(inspected, "s3cret key"));
+  EXPECT_FALSE(backupKeyMatches(inspected, "s3cret kez"));
+  EXPECT_FALSE(backupKeyMatches(inspected, ""));
+  // The fingerprint is not the payload key.
+  const SecureBuffer key = backupEncryptionKey("s3cret key", base64Decode(inspected.salt));
+  EXPECT_NE(base64Encode(key.view()), inspected.keyFingerprint);
+
+  const auto parsed = decryptBackupPayload(inspected, "s3cret key");
+  ASSERT_EQ(parsed.size(), 3u);
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    EXPECT_EQ(parsed[i].problem, "");
+    EXPECT_EQ(parsed[i].entry.path, entries[i].path);
+    EXPECT_EQ(parsed[i].entry.content, entries[i].content);
+    EXPECT_EQ(parsed[i].entry.encrypted, entries[i].encrypted);
+    EXPECT_EQ(parsed[i].entry.large, entries[i].large);
+  }
+
+  try {
+    decryptBackupPayload(inspected, "another key");
+    ADD_FAILURE() << "a wrong key decrypted the payload";
+  } catch (const InvalidBackupFileException& e) {
+    EXPECT_TRUE(e.message().starts_with("Failed to decrypt the backup payload (")) << e.message();
+  }
+  // Two exports of the same files never share a salt or an IV.
+  const SolidBackupHeader again =
+      inspectBackup(buildBackupFile(entries, "s3cret key", "nightdial", "u", "t"), 1 << 20);
+  EXPECT_NE(again.salt, inspected.salt);
+  EXPECT_NE(again.iv, inspected.iv);
+}
+
+TEST(BackupFormat, TheInspectorRefusesWhatIsNotAReadableBackup) {
+  const Bytes good = gzipJson(validHeader());
+  const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+  Json v2 = validHeader();
+  v2["formatVersion"] = 2;
+  Json noVersion = validHeader();
+  noVersion.erase("formatVersion");
+  Json otherMagic = validHeader();
+  otherMagic["magic"] = "solid-backup";
+  Json noKdf = validHeader();
+  noKdf.erase("kdf");
+  Json cipherNotObject = validHeader();
+  cipherNotObject["cipher"] = "AES";
+  Bytes badUtf8 = gzipCompress(std::string("{\"magic\": \"\xff\"}"));
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", Bytes{'h', 'e', 'l', 'l', 'o'},
+       "The selected file is not a valid hearthkit backup (incorrect header check)."},
+      {"empty file", Bytes{}, "The selected file is not a valid hearthkit backup (unexpected end of the compressed data)."},
+      {"truncated", truncated,
+       "The selected file is not a valid hearthkit backup (unexpected end of the compressed data)."},
+      {"not UTF-8", badUtf8, "The selected file is not a valid hearthkit backup (the contents are not UTF-8 text)."},
+      {"a JSON array", gzipJson(Json::array({1})),
+       "The selected file is not a valid hearthkit backup (the contents are not a JSON object)."},
+      {"another magic", gzipJson(otherMagic), "The selected file is not a hearthkit backup."},
+      {"version 2", gzipJson(v2), "Unsupported backup format version: 2. This application supports version 1."},
+      {"no version", gzipJson(noVersion),
+       "Unsupported backup format version: -1. This application supports version 1."},
+      {"no kdf", gzipJson(noKdf), "The backup header is incomplete."},
+      {"cipher not an object", gzipJson(cipherNotObject), "The backup header is incomplete."},
+      {"valid", good, "<accepted>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(inspectError(c.bytes), c.message);
+  }
+  const std::string notJson = inspectError(gzipCompress("{\"magic\": "));
+  EXPECT_TRUE(notJson.starts_with("The selected file is not a valid hearthkit backup (")) << notJson;
+  EXPECT_NE(notJson.find("parse error"), std::string::npos) << notJson;
+
+  // Missing texts read as empty, a missing count as 0.
+  Json sparse = validHeader();
+  sparse.erase("appId");
+  sparse.erase("fileCount");
+  sparse["kdf"] = Json::object();
+  const SolidBackupHeader header = inspectBackup(gzipJson(sparse), 1 << 20);
+  EXPECT_EQ(header.appId, "");
+  EXPECT_EQ(header.fileCount, 0u);
+  EXPECT_EQ(header.salt, "");
+}
+
+TEST(BackupFormat, AStreamThatExpandsBeyondTheLimitIsRefusedBeforeItIsHeld) {
+  // 8 MiB of spaces inside a valid header compress to some 8 KiB.
+  Json header = validHeader();
+  header["payload"] = std::string(8u << 20, ' ');
+  const Bytes bomb = gzipJson(header);
+  ASSERT_LT(bomb.size(), 64u << 10);
+
+  EXPECT_EQ(inspectError(bomb, 1u << 20),
+            "The selected file is not a valid hearthkit backup (the decompressed data exceed the limit of 1048576 "
+            "bytes).");
+  EXPECT_EQ(inspectError(bomb, 9u << 20), "<accepted>");
+
+  test::ScopedEnv unset("NIGHTDIAL_BACKUP_MAX_BYTES", "");
+  EXPECT_EQ(backupMaxUncompressedBytes(), std::size_t{1} << 30);
+  test::ScopedEnv set("NIGHTDIAL_BACKUP_MAX_BYTES", "4096");
+  EXPECT_EQ(backupMaxUncompressedBytes(), 4096u);
+  test::ScopedEnv junk("NIGHTDIAL_BACKUP_MAX_BYTES", "lots");
+  EXPECT_EQ(backupMaxUncompressedBytes(), std::size_t{1} << 30);
+}
+
+TEST(BackupFormat, GzipRoundTripsAndRefusesTrailingBytes) {
+  const std::string text(300000, 'x');
+  Bytes packed = gzipCompress(text);
+  EXPECT_EQ(gzipDecompress(packed, text.size()), text);
+  EXPECT_THROW(gzipDecompress(packed, text.size() - 1), GzipError);
+  packed.push_back(0);
+  EXPECT_THROW(gzipDecompress(packed, text.size()), GzipError);
+}
+
+TEST(BackupFormat, PayloadEntriesWithoutPathOrContentAreMarkedAndFlagsDefault) {
+  const Bytes salt(16, 7), iv(16, 9);
+  const SecureBuffer key = backupEncryptionKey("k", salt);
+  const Json payload = {{"files", Json::array({Json{{"path", "a.ttl"}, {"content", "x"}},
+                                               Json{{"content", "x"}}, Json{{"path", "b.ttl"}}, Json(5),
+                                               Json{{"path", "c.ttl"}, {"content", "y"}, {"encrypted", false},
+                                                    {"large", true}}})}};
+  const std::string text = payload.dump();
+  SolidBackupHeader header;
+  header.salt = base64Encode(salt);
+  header.iv = base64Encode(iv);
+  header.payload = base64Encode(aes256Encrypt(AesMode::cbc, key, iv, asBytes(text)));
+  const auto entries = decryptBackupPayload(header, "k");
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].problem, "");
+  EXPECT_TRUE(entries[0].entry.encrypted);  // missing reads as true
+  EXPECT_FALSE(entries[0].entry.large);     // missing reads as false
+  EXPECT_EQ(entries[1].problem, "The backup entry has no path.");
+  EXPECT_EQ(entries[2].problem, "The backup entry has no content.");
+  EXPECT_EQ(entries[3].problem, "The backup entry is not an object.");
+  EXPECT_FALSE(entries[4].entry.encrypted);
+  EXPECT_TRUE(entries[4].entry.large);
+
+  // A payload without "files" has no entries.
+  const std::string empty = "{}";
+  header.payload = base64Encode(aes256Encrypt(AesMode::cbc, key, iv, asBytes(empty)));
+  EXPECT_TRUE(decryptBackupPayload(header, "k").empty());
+}
+
+TEST(BackupFormat, TimestampsAndFileNames) {
+  using namespace std::chrono;
+  const sys_time<microseconds> base = sys_days{year{2026} / 1 / 5} + hours{9} + minutes{30};
+  EXPECT_EQ(backupTimestamp(base), "2026-01-05T09:30:00.000Z");
+  EXPECT_EQ(backupTimestamp(base + milliseconds{120}), "2026-01-05T09:30:00.120Z");
+  EXPECT_EQ(backupTimestamp(base + microseconds{120005}), "2026-01-05T09:30:00.120005Z");
+
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 0;
+  local.tm_mday = 5;
+  local.tm_hour = 9;
+  local.tm_min = 3;
+  EXPECT_EQ(backupFileName("nightdial", local), "nightdial_backup_20260105_0903.solidbak");
+}
+
+}  // namespace
+}  // namespace nightdial
