@@ -74,6 +74,10 @@ class AuthDataManager : public std::enable_shared_from_this<AuthDataManager> {
   explicit AuthDataManager(SessionServices services);
 
   std::optional<SolidAuthData> restore();
+  /// Removes the client's tokens and DPoP session when no stored login
+  /// completes them: what a login left when the keyring failed before its
+  /// last entry was written. Failures are logged.
+  void discardLoginRemnants() noexcept;
   std::optional<SolidAuthData> refresh(const std::shared_ptr<SolidAuthManager>& manager);
   /// Runs `work` as the one pending operation in `slot`, or joins the one
   /// already running.

@@ -83,7 +83,9 @@ class LoginBackend {
   /// Logs in to `server` (a server address or a WebID) in the browser, or
   /// answers the login already held. Nothing when the login did not
   /// complete (cancelled, refused, timed out, network); the reason is
-  /// logged.
+  /// logged. Throws when the secure store could not keep the login (its
+  /// text names the "secure store", and "KeyringLocked" when locked); what
+  /// the login had stored by then is removed as far as the store allows.
   virtual std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
                                                    const std::vector<std::string>& redirectUris) = 0;
 

@@ -6,6 +6,7 @@
 #include "frame/services/login/connection_failure_message.h"
 #include "frame/services/login/login_announcements.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/solid_login_actions.h"
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/animation_dialog.h"
@@ -46,6 +47,12 @@ struct LoginRun {
     if (flow.hideSnackbar) flow.hideSnackbar();
   }
 };
+
+/// Whether a login failed because the secure store did (the texts of the
+/// store's errors).
+bool secureStoreFailure(const std::string& text) {
+  return text.find("secure store") != std::string::npos || text.find("KeyringLocked") != std::string::npos;
+}
 
 void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<LoginOutcome> result);
 
@@ -126,8 +133,17 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
             },
             [run](std::optional<LoginOutcome> result) { afterAuthentication(run, std::move(result)); },
             [run](std::exception_ptr error) {
-              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + describeError(error));
-              afterAuthentication(run, std::nullopt);
+              const std::string text = describeError(error);
+              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + text);
+              if (!secureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
+              // The keyring could not keep the login: say so, rather than
+              // blame the server or the network.
+              SolidLoginBrowserFocus::cancelPending();
+              run->browserMessage.cancel();
+              run->closeDialog();
+              if (!run->cancelled() && run->flow.stillShown())
+                SolidLoginActions::showSecureStorageError(run->flow.screen, text);
+              run->finish(false);
             },
             {});
       },
