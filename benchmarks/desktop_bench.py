@@ -2,8 +2,8 @@
 """Side-by-side desktop measurements of Nightdial and its peers.
 
 Runs inside a private desktop (scripts/with-desktop): for every subject it
-starts the program at a given window size, measures the time until its window
-is mapped, then the CPU time of the program and of the X server over a fixed
+starts the program at a given window size under x-first-frame, which reads
+from the X server's events when its window is first drawn into, then the CPU time of the program and of the X server over a fixed
 period, and its resident memory after start-up. Nightdial's tick alignment is
 read from the draw times it logs with NIGHTDIAL_DEBUG_TIMING.
 """
@@ -40,34 +40,32 @@ def xserver_pid():
     return int(out[0])
 
 
-def visible_window(pid, timeout=20.0):
-    """Polls until a visible window of the process is mapped; answers (window id, seconds)."""
-    start = time.monotonic()
-    while time.monotonic() - start < timeout:
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True).stdout.split()
-        if out:
-            return out[-1], time.monotonic()
-        time.sleep(0.002)
-    raise RuntimeError(f"no window for pid {pid}")
+def start_watched(probe, argv, env, stderr):
+    """Starts the program under x-first-frame; answers (probe process, program
+    pid, window id, ms to the first damage after the first map, from the X
+    server's events)."""
+    proc = subprocess.Popen([probe, "-t", "20"] + argv, env=env, stdout=subprocess.PIPE, stderr=stderr, text=True)
+    m = re.match(r"pid=(-?\d+) window=(\S+) map_ms=(-?[\d.]+) damage_ms=(-?[\d.]+)", proc.stdout.readline())
+    if not m or int(m.group(1)) <= 0 or float(m.group(4)) < 0:
+        proc.kill()
+        proc.wait()
+        raise RuntimeError(f"no frame from {argv[0]}")
+    return proc, int(m.group(1)), m.group(2), float(m.group(4))
 
 
-def run_subject(name, argv, size, seconds, env=None, resize=False):
+def run_subject(probe, name, argv, size, seconds, env=None, resize=False):
     env = dict(os.environ, **(env or {}))
     log = tempfile.NamedTemporaryFile(prefix="bench-", suffix=".log", delete=False)
-    t0 = time.monotonic()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    proc, pid, win, first_frame_ms = start_watched(probe, argv, env, log)
     try:
-        win, t_mapped = visible_window(proc.pid)
-        first_frame_ms = (t_mapped - t0) * 1000
         if resize:
             subprocess.run(["xdotool", "windowsize", win, str(size[0]), str(size[1])], check=False)
         time.sleep(3)  # let start-up work settle
-        rss = rss_mb(proc.pid)
+        rss = rss_mb(pid)
         xpid = xserver_pid()
-        app0, x0 = cpu_seconds(proc.pid), cpu_seconds(xpid)
+        app0, x0 = cpu_seconds(pid), cpu_seconds(xpid)
         time.sleep(seconds)
-        app1, x1 = cpu_seconds(proc.pid), cpu_seconds(xpid)
+        app1, x1 = cpu_seconds(pid), cpu_seconds(xpid)
         geometry = subprocess.run(["xdotool", "getwindowgeometry", win], capture_output=True, text=True).stdout
         m = re.search(r"Geometry: (\d+)x(\d+)", geometry)
         shown = f"{m.group(1)} x {m.group(2)}" if m else "?"
@@ -82,12 +80,11 @@ def run_subject(name, argv, size, seconds, env=None, resize=False):
             "first_frame_ms": first_frame_ms, "rss_mb": rss, "log": log.name}
 
 
-def tick_alignment(nightdial, seconds):
+def tick_alignment(probe, nightdial, seconds):
     env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1")
     with tempfile.NamedTemporaryFile(prefix="ticks-", suffix=".log", delete=False) as log:
-        proc = subprocess.Popen([nightdial], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        proc = start_watched(probe, [nightdial], env, log)[0]
         try:
-            visible_window(proc.pid)
             time.sleep(seconds)
         finally:
             proc.terminate()
@@ -128,6 +125,7 @@ def median_of(runs, key):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--nightdial", required=True)
+    ap.add_argument("--probe", required=True, help="x-first-frame")
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--align-seconds", type=float, default=120)
@@ -147,15 +145,17 @@ def main():
         if not shutil.which(argv[0]) and not os.path.exists(argv[0]):
             print(f"skipping {name}: not installed", file=sys.stderr)
             continue
-        runs = [run_subject(name, argv, size, args.seconds, env, resize) for _ in range(args.runs)]
+        runs = [run_subject(args.probe, name, argv, size, args.seconds, env, resize) for _ in range(args.runs)]
         row = {"name": name, "window": runs[-1]["window"]}
         for key in ("app_cpu", "x_cpu", "first_frame_ms", "rss_mb"):
             row[key] = median_of(runs, key)
         rows.append(row)
         print(f"measured {name} at {row['window']}", file=sys.stderr)
 
-    print(f"\nMedians of {args.runs} run(s), {args.seconds:.0f} s each\n")
-    print("| subject | window | app CPU | X server CPU | app + X | first frame | RSS |")
+    print(f"\nMedians of {args.runs} run(s), {args.seconds:.0f} s each. First damage: ms from the start to "
+          "the first drawing into the window after its first map, from the X server's events; RSS 3 s "
+          "after that.\n")
+    print("| subject | window | app CPU | X server CPU | app + X | X first damage | RSS after 3 s |")
     print("|---|---|---|---|---|---|---|")
     for r in rows:
         print(f"| {r['name']} | {r['window']} | {r['app_cpu']:.3f} s | {r['x_cpu']:.3f} s | "
@@ -174,10 +174,10 @@ def main():
 
     draws = own_first_draw(args.nightdial)
     if draws:
-        print(f"\nNightdial's own first frame: median {statistics.median(draws):.0f} ms "
+        print(f"\nNightdial's own timing line, first-draw (ms after the kernel's process start): median {statistics.median(draws):.0f} ms "
               f"(runs: {', '.join(f'{d:.0f}' for d in draws)})")
 
-    lags = tick_alignment(args.nightdial, args.align_seconds)
+    lags = tick_alignment(args.probe, args.nightdial, args.align_seconds)
     if lags:
         within = sum(1 for l in lags if 0 <= l <= 20) / len(lags)
         lags.sort()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up to the clock's first frame with no stored login, on a desktop
+# Start-up to the clock's first frame with no stored login, as the app's own
+# timing line gives it (for the X server's view see start_bench.py), on a desktop
 # without a keyring daemon and on one with an unlocked gnome-keyring, for
 # each program given (e.g. this build and one of an older main). Run it
 # inside scripts/with-desktop.
@@ -8,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${BENCH_START_RUNS:-15}
 probe=(/usr/bin/python3 "$here/first_frame_probe.py")
-echo "| program | desktop | first frame (median) | range | loaded before the first frame |"
+echo "| program | desktop | own first-draw line (median) | range | loaded before the first frame |"
 echo "|---|---|---|---|---|"
 # No keyring daemon: a session bus of its own in which nothing can start one.
 empty=$(mktemp -d)

@@ -21,8 +21,14 @@ function(nightdial_library name)
   # exported: far fewer symbols for the dynamic linker to look up at start.
   target_compile_options(${name} PRIVATE -fvisibility-inlines-hidden -fno-semantic-interposition)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,--as-needed)
+  # The build tree has the installed layout (the libraries side by side in
+  # lib/), so the installed search path serves both. CMake would otherwise
+  # pad the build tree's path with empty entries to make room for the
+  # rewrite at install, and the dynamic linker reads an empty entry as the
+  # current folder.
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
-    INSTALL_RPATH "$ORIGIN")
+    INSTALL_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${name} LIBRARY DESTINATION ${NIGHTDIAL_INSTALL_DIR}/lib)
 endfunction()

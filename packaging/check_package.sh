@@ -7,6 +7,8 @@
 # app's libraries inside the package through RUNPATH, and runs lintian, which
 # must report no error. Prints the unpacked root's path last.
 set -euo pipefail
+# With pipefail, `producer | grep -q` fails when grep stops reading before the
+# producer ends; the checks below give grep whole texts instead.
 deb=$(realpath "$1")
 root=${2:-$(mktemp -d)}
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -37,7 +39,7 @@ for f in "${files[@]}"; do
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 for size in 16 22 24 32 48 64 128 256 512; do
-  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" | grep -q "PNG image data, $size x $size," \
+  grep -q "PNG image data, $size x $size," <<<"$(file "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")" \
     || fail "the ${size}x${size} icon is not a $size × $size PNG"
 done
 [ "$(readlink "$root/usr/bin/nightdial")" = ../lib/nightdial/nightdial ] || fail "/usr/bin/nightdial is not a relative link"
@@ -52,7 +54,7 @@ grep -q nightdial <<<"$depends" && fail "Depends names the app's own libraries: 
 # The program and the login module resolve the app's libraries in the package
 # itself (RUNPATH $ORIGIN), whatever the environment says.
 for elf in usr/lib/nightdial/nightdial usr/lib/nightdial/lib/libnightdial-login-side.so; do
-  readelf -d "$root/$elf" | grep -q 'RUNPATH.*\$ORIGIN' || fail "/$elf has no RUNPATH relative to itself"
+  grep -q 'RUNPATH.*\$ORIGIN' <<<"$(readelf -d "$root/$elf")" || fail "/$elf has no RUNPATH relative to itself"
   resolved=$(env -u LD_LIBRARY_PATH ldd "$root/$elf")
   grep -q "not found" <<<"$resolved" && fail "/$elf has libraries that are not found: $resolved"
   while read -r name _ path _; do
@@ -66,15 +68,16 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "de
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" \
   || fail "the metainfo lists no release $version"
-zcat "$root/usr/share/doc/nightdial/changelog.gz" | head -n1 | grep -q "^nightdial ($version) " \
+grep -q "^nightdial ($version) " <<<"$(zcat "$root/usr/share/doc/nightdial/changelog.gz" | sed -n 1p)" \
   || fail "the Debian changelog does not begin with $version"
 # groff's warnings about the man page, e.g. an unknown request or a bad escape.
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
   "$root/usr/share/man/man1/nightdial.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the man page has warnings: $warnings"
 # Every setting of the README is in the man page.
+manpage=$(zcat "$root/usr/share/man/man1/nightdial.1.gz")
 for setting in $(grep -o '^| `NIGHTDIAL_[A-Z0-9_]*`' "$(dirname "$0")/../README.md" | tr -d '|` '); do
-  zcat "$root/usr/share/man/man1/nightdial.1.gz" | grep -qx "\.B $setting" || fail "the man page lacks $setting"
+  grep -qx "\.B $setting" <<<"$manpage" || fail "the man page lacks $setting"
 done
 
 # lintian runs as root here (CI and the test machine): it only warns about that.

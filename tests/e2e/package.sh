@@ -30,7 +30,7 @@ win=$(windows_of "$pid" | tail -n1)
 title="Nightdial - Privacy-First Fullscreen Clock"
 wait_for 5 sh -c "[ \"\$(xdotool getwindowname $win)\" = '$title' ]" \
   || fail "the window is named '$(xdotool getwindowname "$win")'"
-xdotool search --onlyvisible --name "^$title\$" | grep -qx "$win" || fail "no window found by its name"
+grep -qx "$win" <<<"$(xdotool search --onlyvisible --name "^$title\$")" || fail "no window found by its name"
 # Every one of the app's libraries the running program has mapped comes from
 # the package's root.
 maps=$(grep -o '/[^ ]*libnightdial-[^ ]*\.so' "/proc/$pid/maps" | sort -u)

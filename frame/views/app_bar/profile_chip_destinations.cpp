@@ -5,6 +5,7 @@
 
 #include "frame/services/account/account_popups.h"
 #include "frame/services/login/solid_auth_handler.h"
+#include "frame/views/backup/solid_backup_dialog.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
 #include "platform/log.h"
 #include "pod/pod_exceptions.h"
@@ -28,6 +29,9 @@ SolidProfileMenuChipConfig withFrameDestinations(SolidProfileMenuChipConfig chip
         }
       });
     };
+  }
+  if (!chip.openBackup) {
+    chip.openBackup = [](Gtk::Widget& context) { SolidBackupDialog::show(context); };
   }
   if (!chip.onLogout) {
     chip.onLogout = [](Gtk::Widget& context) { SolidAuthHandler::instance().handleLogout(context); };

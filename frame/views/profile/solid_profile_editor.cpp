@@ -127,8 +127,12 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   privacy->set_margin_end(12);
   auto* heading = Gtk::manage(new Gtk::Label("Profile visibility"));
   setWeight(*heading, 600);
-  privacy->pack_start(*iconAndLabel(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock", 18, *heading), false,
-                      false);
+  // The heading's icon follows the choice (see update()).
+  auto* headingRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  _privacyIcon = Gtk::manage(new MaterialIcon(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock", 18));
+  headingRow->pack_start(*_privacyIcon, false, false);
+  headingRow->pack_start(*heading, false, false);
+  privacy->pack_start(*headingRow, false, false);
   auto* segments = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   segments->get_style_context()->add_class("linked");
   segments->set_margin_top(8);
@@ -187,7 +191,11 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _root.add(_content);
   get_content_area()->pack_start(_root, true, true);
   signal_response().connect([this](int) {
-    if (_saving) return;
+    if (_saving || _closing) return;
+    // A second response before the deletion below has run (Cancel, then
+    // Escape) must not delete the dialog twice.
+    _closing = true;
+    if (shown == this) shown = nullptr;
     hide();
     Glib::signal_idle().connect_once([this] { delete this; });
   });
@@ -231,6 +239,7 @@ void SolidProfileEditor::update() {
   _cancel.set_sensitive(!_saving);
   _name.set_sensitive(!_saving);
   _privacyLine.set_text(_privacy == SolidProfilePrivacy::public_ ? publicLine : privateLine);
+  if (_privacyIcon) _privacyIcon->setName(_privacy == SolidProfilePrivacy::public_ ? "public" : "lock");
   _save.set_sensitive(!_saving && hasChanges());
   _spinner.set_visible(_saving);
   _saving ? _spinner.start() : _spinner.stop();

@@ -12,6 +12,7 @@
 
 namespace nightdial {
 
+class MaterialIcon;
 class SolidProfileAvatar;
 
 /// Edits the profile: the picture (chosen from a PNG or JPEG file and
@@ -41,6 +42,8 @@ class SolidProfileEditor : public Gtk::Dialog {
   /// Whether the privacy selector is shown (someone is logged in).
   bool showsPrivacy() const { return _privacyBox.get_visible(); }
   Gtk::Label& privacyLine() { return _privacyLine; }
+  /// The icon beside the privacy heading: "lock" or "public", as chosen.
+  const MaterialIcon* privacyIcon() const { return _privacyIcon; }
   const std::optional<std::string>& pendingPicture() const { return _pending; }
   bool saving() const { return _saving; }
 
@@ -84,6 +87,8 @@ class SolidProfileEditor : public Gtk::Dialog {
   Glib::RefPtr<Gdk::Pixbuf> _pendingPixbuf;
   bool _removed = false;
   bool _saving = false;
+  bool _closing = false;
+  MaterialIcon* _privacyIcon = nullptr;
   SolidProfilePrivacy _privacy;
   Glib::RefPtr<Gtk::FileChooserNative> _chooser;
   Lifetime _lifetime;

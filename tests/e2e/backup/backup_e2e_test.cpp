@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "platform/crypto/random.h"
 #include "platform/keyring/libsecret_secure_store.h"
 #include "platform/net/curl_http_client.h"
 #include "platform/net/http_clients.h"
+#include "auth/session/session_login_backend.h"
 #include "pod/backup/backup_exceptions.h"
 #include "pod/backup/solid_backup_service.h"
 #include "pod/chunking.h"
@@ -40,10 +42,10 @@ const std::string kPlain = "<#note> <http://example.org/text> \"a plain note of 
 const std::string kSecretMarker = "alice's secret recipe 7d1f";
 const std::string kSecret = "<#s> <http://example.org/text> \"" + kSecretMarker + "\" .";
 
-/// Two and a half chunks of seeded pseudo-random bytes.
+/// 20 MB of seeded pseudo-random bytes: nine whole chunks and a part.
 Bytes largeContent() {
   std::mt19937 prng(20261220);
-  Bytes bytes(largeFileChunkSize * 5 / 2);
+  Bytes bytes(20'000'000);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(prng());
   return bytes;
 }
@@ -97,6 +99,34 @@ class BackupE2e : public ::testing::Test {
 
   static std::string dataUrl(const std::string& path) { return getFileUrl(getDataDirPath() + "/" + path); }
 
+  /// Every file under the current user's data folder, walked through the
+  /// server's container listings (chunk folders included), with its bytes
+  /// as stored: an import that deleted, added or rewrote anything (a new IV
+  /// too) shows here.
+  static std::map<std::string, std::string> dataFolderSnapshot() {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> pending{getDirUrl(getDataDirPath())};
+    while (!pending.empty()) {
+      const std::string folder = pending.back();
+      pending.pop_back();
+      const ContainerListing listing = getResourcesInContainer(folder);
+      for (const auto& name : listing.subDirs) pending.push_back(folder + name + "/");
+      for (const auto& name : listing.files) {
+        const HttpBody body = getResource(folder + name);
+        files[folder + name] = std::string(body.begin(), body.end());
+      }
+    }
+    return files;
+  }
+
+  /// The login side as the backup dialog reaches it.
+  static SessionLoginBackend loginSide() {
+    LoginBackendServices services;
+    services.openUrl = [](const std::string&) { return false; };
+    services.bringWindowToFront = [] {};
+    return SessionLoginBackend(keyring, makeHttpClients().shared, services);
+  }
+
   /// The body of a GET with `tokens`, as the server stores it.
   static std::string rawGet(PodTokenSource& tokens, const std::string& url) {
     CurlHttpClient http;
@@ -135,7 +165,7 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   }
 
   // Alice's data folder: a plain file in a sub-folder, an encrypted file
-  // and a large encrypted file of three chunks.
+  // and a large encrypted file of ten chunks.
   logInAs(server->alice, alice);
   setUpPod(aliceKey);
   writePod("notes/plain.ttl", kPlain, false);
@@ -166,10 +196,22 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   EXPECT_TRUE(SolidBackupService::verifyOriginalKey(header, aliceKey));
   EXPECT_FALSE(SolidBackupService::verifyOriginalKey(header, bobKey));
 
-  // Keys that do not verify change nothing in bob's Pod.
-  EXPECT_THROW(SolidBackupService::importBackup(bobKey, header, bobKey), SecurityKeyVerificationException);
-  EXPECT_THROW(SolidBackupService::importBackup(aliceKey, header, aliceKey), SecurityKeyVerificationException);
-  EXPECT_EQ(checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::exist);
+  // Keys that do not verify change nothing in bob's Pod: refused through
+  // the call the dialog makes, the original key checked first.
+  {
+    const std::map<std::string, std::string> before = dataFolderSnapshot();
+    ASSERT_EQ(before.count(dataUrl("only-bob.ttl")), 1u);
+    SessionLoginBackend backend = loginSide();
+    const BackupImportOutcome wrongOriginal = backend.importBackup(exported.bytes, bobKey, bobKey, {});
+    EXPECT_EQ(wrongOriginal.failure.kind, BackupFailureKind::wrongKey);
+    EXPECT_EQ(wrongOriginal.failure.message, "The original security key does not match this backup.");
+    EXPECT_EQ(dataFolderSnapshot(), before);
+    const BackupImportOutcome wrongCurrent = backend.importBackup(exported.bytes, aliceKey, aliceKey, {});
+    EXPECT_EQ(wrongCurrent.failure.kind, BackupFailureKind::wrongKey);
+    EXPECT_EQ(wrongCurrent.failure.message, "Unable to verify the security key");
+    EXPECT_EQ(dataFolderSnapshot(), before);
+    EXPECT_EQ(wrongOriginal.restored + wrongCurrent.restored, 0u);
+  }
 
   std::size_t lastDone = 0;
   const SolidBackupImport imported =
@@ -202,6 +244,45 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   ASSERT_NO_THROW(KeyManager::instance().setSecurityKey(aliceKey));
   EXPECT_EQ(readPod("secret.ttl"), kSecret);
   EXPECT_THROW(readPod("only-bob.ttl"), std::exception);
+}
+
+TEST_F(BackupE2e, ABackupOfAnotherAppIsRefusedBeforeAnyKeyIsAskedAndChangesNothing) {
+  const std::string aliceKey = "alice key " + randomUuidV4();
+  const std::string bobKey = "bob key " + randomUuidV4();
+  recordSecret(aliceKey);
+  recordSecret(bobKey);
+  const std::string ourApp = getDataDirPath().substr(0, getDataDirPath().find('/'));
+  const std::string otherApp = ourApp + "-other";
+
+  // Alice's backup made by another app of the family.
+  setAppDirName(otherApp);
+  logInAs(server->alice, alice);
+  setUpPod(aliceKey);
+  writePod("other.ttl", kPlain, false);
+  const SolidBackupExport exported = SolidBackupService::exportBackup(aliceKey);
+
+  setAppDirName(ourApp);
+  logInAs(server->bob, bob);
+  setUpPod(bobKey);
+  writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .", false);
+  const std::map<std::string, std::string> before = dataFolderSnapshot();
+
+  // The dialog inspects the file first and asks for keys only when it is
+  // this app's: the header read here is what tells it not to.
+  SessionLoginBackend backend = loginSide();
+  const BackupInspectOutcome inspected = backend.inspectBackup(exported.bytes);
+  ASSERT_TRUE(inspected.failure.ok()) << inspected.failure.message;
+  EXPECT_FALSE(inspected.sameApplication);
+  EXPECT_EQ(inspected.appId, otherApp);
+  EXPECT_EQ(inspected.fileCount, 1u);
+
+  // Even an import with the right keys is refused on the app id alone.
+  const BackupImportOutcome imported = backend.importBackup(exported.bytes, bobKey, aliceKey, {});
+  EXPECT_EQ(imported.failure.kind, BackupFailureKind::appMismatch);
+  EXPECT_EQ(imported.failure.backupAppId, otherApp);
+  EXPECT_EQ(imported.restored, 0u);
+  EXPECT_EQ(dataFolderSnapshot(), before);
+  EXPECT_EQ(checkResourceStatus(dataUrl("other.ttl")), ResourceStatus::notExist);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The profile's documents in a real Community Solid Server on loopback, as
-// the login side stores them: a public profile is plain Turtle that anyone
-// can read; switched to private it is stored encrypted, the folder's list
-// loses its public grant and an anonymous read is refused; a second device
-// (fresh key state, nothing cached) reads the profile back with the security
-// key. tests/e2e/profile.sh starts the server and seeds alice.
+// the login side stores them: saved private they are stored encrypted, the
+// folder's list grants nobody but the owner and an anonymous read is
+// refused; switched to public they are plain Turtle that anyone can read; a
+// fresh start (fresh key state, nothing cached) reads the profile back, the
+// private one with the security key. tests/e2e/profile.sh starts the server and seeds alice.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/fake/memory_secure_store.h"
@@ -15,12 +16,15 @@
 #include "platform/net/http_clients.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/hex.h"
+#include "pod/acl.h"
+#include "pod/encryption_status.h"
 #include "pod/key_manager.h"
 #include "pod/paths.h"
 #include "pod/pod_http_client.h"
 #include "pod/profile/profile_pod.h"
 #include "pod/profile/profile_turtle.h"
 #include "pod/rest_client.h"
+#include "pod/turtle_reader.h"
 #include "pod/web_id_source.h"
 #include "tests/e2e/common/solid_test_server.h"
 
@@ -74,7 +78,24 @@ class ProfileE2e : public ::testing::Test {
 SolidTestServer* ProfileE2e::server = nullptr;
 std::shared_ptr<TestTokenSource> ProfileE2e::tokens;
 
-TEST_F(ProfileE2e, PublicIsReadableByAnyonePrivateIsEncryptedAndASecondDeviceReadsItBack) {
+/// The agent classes the profile folder's access list grants anything to.
+std::set<std::string> grantedAgentClasses() {
+  std::set<std::string> classes;
+  const std::string acl = text(getResource(ProfilePod::folderUrl() + ".acl"));
+  for (const auto& [subject, predicates] : parseTTLMap(acl)) {
+    const auto agentClass = predicates.find("http://www.w3.org/ns/auth/acl#agentClass");
+    if (agentClass != predicates.end()) classes.insert(agentClass->second.begin(), agentClass->second.end());
+  }
+  return classes;
+}
+
+/// As at a start of the app on another device: no key held, nothing cached.
+void freshStart() {
+  KeyManager::instance().setSecureStore(std::make_shared<MemorySecureStore>());
+  KeyManager::instance().clear();
+}
+
+TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   KeyManager::instance().setSecureStore(std::make_shared<MemorySecureStore>());
   KeyManager::instance().clear();
   for (const auto& folder : generateDefaultFolders())
@@ -82,34 +103,62 @@ TEST_F(ProfileE2e, PublicIsReadableByAnyonePrivateIsEncryptedAndASecondDeviceRea
   KeyManager::instance().initPodKeys("night owl key");
 
   const std::string png("\x89PNG\r\n\x1a\nnot really a picture", 28);
-  ProfilePod::ensureFolder(true);
-  ProfilePod::writeDisplayName("Alice Liddell", false);
-  ProfilePod::writeAvatar(png, false);
+  const std::set<std::string> noGrant;
+  const std::set<std::string> publicGrant{publicAgentClass()};
 
+  // Saved private first, in the order the profile service writes it: the
+  // documents encrypted, the folder's list for the owner only.
+  ProfilePod::ensureFolder(false);
+  ProfilePod::writeAvatar(png, true);
+  ProfilePod::writeDisplayName("Alice Liddell", true);
+  ProfilePod::writeFolderAcl(false);
+  EXPECT_EQ(grantedAgentClasses(), noGrant);
+  for (const auto& url : {ProfilePod::displayNameUrl(), ProfilePod::avatarUrl(), ProfilePod::folderUrl()}) {
+    SCOPED_TRACE(url);
+    const auto refused = anonymousGet(url);
+    EXPECT_TRUE(refused.status == 401 || refused.status == 403) << refused.status;
+  }
+  for (const auto& url : {ProfilePod::displayNameUrl(), ProfilePod::avatarUrl()}) {
+    SCOPED_TRACE(url);
+    const std::string stored = text(getResource(url));
+    EXPECT_EQ(stored.find("Alice"), std::string::npos);
+    EXPECT_EQ(stored.find("not really a picture"), std::string::npos);
+    EXPECT_TRUE(isContentEncrypted(stored, url)) << stored;
+  }
+  EXPECT_EQ(ProfilePod::detectEncrypted(), true);
+  EXPECT_EQ(ProfilePod::readDisplayName().value, "Alice Liddell");
+
+  // Switched to public: both documents rewritten as plain Turtle and the
+  // folder opened for reading by anyone.
+  ProfilePod::writeAvatar(png, false);
+  ProfilePod::writeDisplayName("Alice Liddell", false);
+  ProfilePod::writeFolderAcl(true);
+  EXPECT_EQ(grantedAgentClasses(), publicGrant);
   auto name = anonymousGet(ProfilePod::displayNameUrl());
   ASSERT_EQ(name.status, 200) << text(name.body);
+  EXPECT_FALSE(isContentEncrypted(text(name.body), ProfilePod::displayNameUrl()));
+  EXPECT_NO_THROW(parseTTLMap(text(name.body)));
   EXPECT_EQ(extractDisplayName(text(name.body)), "Alice Liddell");
   auto avatar = anonymousGet(ProfilePod::avatarUrl());
   ASSERT_EQ(avatar.status, 200);
   EXPECT_EQ(extractAvatarBytes(text(avatar.body)), png);
   EXPECT_EQ(ProfilePod::detectEncrypted(), false);
 
-  // Private: both documents rewritten encrypted, the folder closed.
+  // A fresh start reads the public profile back without the security key.
+  freshStart();
+  EXPECT_EQ(ProfilePod::detectEncrypted(), false);
+  EXPECT_EQ(ProfilePod::readDisplayName().value, "Alice Liddell");
+  EXPECT_EQ(ProfilePod::readAvatar().value, png);
+
+  // Private again; another fresh start needs the security key to read it.
+  KeyManager::instance().setSecurityKey("night owl key");
   ProfilePod::writeAvatar(png, true);
   ProfilePod::writeDisplayName("Alice Liddell", true);
   ProfilePod::writeFolderAcl(false);
-  for (const auto& url : {ProfilePod::displayNameUrl(), ProfilePod::avatarUrl()}) {
-    SCOPED_TRACE(url);
-    const auto refused = anonymousGet(url);
-    EXPECT_TRUE(refused.status == 401 || refused.status == 403) << refused.status;
-    EXPECT_EQ(text(getResource(url)).find("Alice"), std::string::npos);
-  }
-  EXPECT_EQ(ProfilePod::detectEncrypted(), true);
-
-  // A second device: no key held, nothing cached; the security key unlocks it.
-  KeyManager::instance().setSecureStore(std::make_shared<MemorySecureStore>());
-  KeyManager::instance().clear();
+  EXPECT_EQ(grantedAgentClasses(), noGrant);
+  freshStart();
   KeyManager::instance().setSecurityKey("night owl key");
+  EXPECT_EQ(ProfilePod::detectEncrypted(), true);
   EXPECT_EQ(ProfilePod::readDisplayName().value, "Alice Liddell");
   EXPECT_EQ(ProfilePod::readAvatar().value, png);
 

@@ -12,6 +12,7 @@
 #include "frame/views/about/solid_about_dialog.h"
 #include "frame/views/app_bar/dynamic_overflow_menu.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/status_bar/solid_dynamic_login_status.h"
 #include "platform/gtk/gio_url_launcher.h"
 #include "tests/ui/frame/scaffold_fixture.h"
 
@@ -119,10 +120,26 @@ TEST_F(AboutDialogTest, ClickingAboutOnTheBarOpensTheDialog) {
   auto& scaffold = open(800);
   window().present();
   test::pumpUntil([&] { return window().has_toplevel_focus(); }, 2000ms);
-  auto* about = SolidAboutButton::buttonOf(scaffold.appBar()->trailingItem("about"));
-  ASSERT_NE(about, nullptr);
-  int x = 0, y = 0, ox = 0, oy = 0;
-  about->translate_coordinates(window(), about->get_allocated_width() / 2, about->get_allocated_height() / 2, x, y);
+  // The bar is rebuilt once the login state is known; click where the
+  // button stays, not where it first appeared.
+  ASSERT_TRUE(test::pumpUntil([&] { return !scaffold.statusBar().checking(); }));
+  const auto middle = [&] {
+    auto* about = SolidAboutButton::buttonOf(scaffold.appBar()->trailingItem("about"));
+    int x = -1, y = -1;
+    if (about) about->translate_coordinates(window(), about->get_allocated_width() / 2,
+                                            about->get_allocated_height() / 2, x, y);
+    return std::pair{x, y};
+  };
+  auto place = middle();
+  ASSERT_TRUE(test::pumpUntil([&] {
+    test::pumpFor(150ms);
+    const auto now = middle();
+    const bool still = now == place && now.first >= 0;
+    place = now;
+    return still;
+  }, 3000ms));
+  const auto [x, y] = place;
+  int ox = 0, oy = 0;
   window().get_window()->get_origin(ox, oy);
   const std::string move = "xdotool mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y) + " click 1";
   ASSERT_EQ(std::system(move.c_str()), 0);

@@ -3,8 +3,9 @@
 // the account entries before the status is known and Login once it is; the
 // editor without a login (the device-only line, Save only for real changes,
 // the 2 MB limit at its exact edge); the crop dialog moved and zoomed from
-// the keyboard and confirmed into a 512 × 512 PNG. Saves profile-chip-menu.png,
-// profile-editor.png and profile-crop.png.
+// the keyboard and the real wheel and confirmed into a 512 × 512 PNG; the
+// logged-in editor with both privacy choices. Saves profile-chip-menu*.png,
+// profile-editor*.png and profile-crop*.png.
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -24,11 +25,13 @@
 #include "frame/views/profile/solid_profile_menu_chip.h"
 #include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
+#include "frame/views/icons/material_icon.h"
 #include "frame/views/snack_bar.h"
 #include "tests/support/fake_login_backend.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
+#include "tests/ui/frame/scaffold_fixture.h"
 #include "tests/ui/screenshot_support.h"
 
 namespace nightdial {
@@ -70,10 +73,31 @@ std::string jpegOfSize(std::size_t size) {
   return bytes;
 }
 
+/// The accessible names of the buttons in `root` (a menu), in order.
+std::vector<std::string> buttonNames(Gtk::Widget& root) {
+  std::vector<std::string> names;
+  test::forEachWidget(root, [&](Gtk::Widget& w) {
+    if (dynamic_cast<Gtk::Button*>(&w) && w.get_mapped()) names.push_back(w.get_accessible()->get_name());
+  });
+  return names;
+}
+
+/// Turns the real wheel (XTEST buttons 4 and 5) `clicks` times where the
+/// pointer is.
+void wheel(int button, int clicks) {
+  ASSERT_EQ(std::system(("xdotool click --repeat " + std::to_string(clicks) + " --delay 40 " +
+                         std::to_string(button))
+                            .c_str()),
+            0);
+  test::pumpFor(200ms);
+}
+
 class ProfileScreens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::initGtkmm(); }
   void SetUp() override {
+    // The app's own colours, so that the screenshots show what a user sees.
+    ThemeStyleSheet::instance().apply(Theme::fromSeed(0xFF2E5A88, Brightness::light));
     SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
     SolidProfileService::instance().clearCache();
     window.set_default_size(480, 360);
@@ -87,6 +111,17 @@ class ProfileScreens : public ::testing::Test {
     if (auto* editor = SolidProfileEditor::current()) editor->response(Gtk::RESPONSE_CANCEL);
     test::settle();
     SolidProfileService::instance().clearCache();
+  }
+
+  /// As after alice logged in on this device.
+  void logInAlice() {
+    const std::string webId = "http://localhost:3000/alice/profile/card#me";
+    fakes.prefs->setString("hearthkit_last_webid", webId);
+    login.backend->update([&](test::FakeLoginBackend::State& s) {
+      s.storedWebId = webId;
+      s.valid = true;
+    });
+    SolidLoginStatusNotifier::instance().setWebId(webId);
   }
 
   test::InstalledFakes fakes;
@@ -135,6 +170,114 @@ TEST_F(ProfileScreens, TheChipsMenuOpensAndChoosesFromTheKeyboard) {
   EXPECT_EQ(settingsOpened, 1);
 }
 
+TEST_F(ProfileScreens, TheChipsMenuNamesItsEntriesLoggedOutAndLoggedIn) {
+  auto* chip = Gtk::manage(new SolidProfileMenuChip(SolidProfileMenuChipConfig{}));
+  body.pack_start(*chip, false, false);
+  ASSERT_TRUE(test::showAndWait(window));
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->statusChecked(); }));
+  ASSERT_TRUE(focused(window));
+
+  // Logged out: the account entries are not offered, Login is.
+  chip->menuButton().grab_focus();
+  key("space");
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->popover().get_visible(); }));
+  test::settle();
+  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Login"}));
+  shoot(window, "profile-chip-menu-logged-out.png");
+  key("Escape");
+  ASSERT_TRUE(test::pumpUntil([&] { return !chip->popover().get_visible(); }));
+
+  // Logged in: the chip checks again when its menu opens.
+  logInAlice();
+  chip->menuButton().grab_focus();
+  key("space");
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->popover().get_visible() && chip->isLoggedIn(); }));
+  test::settle();
+  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Change Pod Password",
+                                                                    "Backup Pod", "Logout"}));
+  EXPECT_TRUE(chip->entryButton("profile")->has_focus());
+  shoot(window, "profile-chip-menu-logged-in.png");
+  key("Escape");
+  EXPECT_TRUE(test::pumpUntil([&] { return !chip->popover().get_visible(); }));
+  SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+}
+
+TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard) {
+  logInAlice();
+  solidProfileNotifier().setDisplayName("Alice Liddell");
+  auto* opener = Gtk::manage(new Gtk::Button("open"));
+  body.pack_start(*opener, false, false);
+  ASSERT_TRUE(test::showAndWait(window));
+  auto* editor = SolidProfileEditor::show(*opener);
+  ASSERT_TRUE(test::showAndWait(*editor));
+  ASSERT_TRUE(focused(*editor));
+  test::settle();
+  EXPECT_TRUE(editor->showsPrivacy());
+
+  for (const std::string choice : {"Public", "Private"}) {
+    SCOPED_TRACE(choice);
+    auto* radio = dynamic_cast<Gtk::RadioButton*>(test::findByName(*editor, choice));
+    ASSERT_TRUE(radio);
+    radio->grab_focus();
+    if (!radio->get_active()) key("space");
+    test::settle();
+    EXPECT_TRUE(radio->get_active());
+    EXPECT_EQ(editor->privacyLine().get_text(),
+              choice == "Public" ? SolidProfileEditor::publicLine : SolidProfileEditor::privateLine);
+    ASSERT_TRUE(editor->privacyIcon());
+    EXPECT_EQ(editor->privacyIcon()->name(), choice == "Public" ? "public" : "lock");
+    shoot(*editor, "profile-editor-" + std::string(choice == "Public" ? "public" : "private") + ".png");
+  }
+  // Closed twice before it is gone (Cancel, then Escape at once): closed
+  // once, and freed once.
+  editor->response(Gtk::RESPONSE_CANCEL);
+  editor->response(Gtk::RESPONSE_DELETE_EVENT);
+  EXPECT_EQ(SolidProfileEditor::current(), nullptr);
+  test::settle();
+  SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+}
+
+TEST_F(ProfileScreens, TheCropDialogZoomsWithTheRealWheelAndTheKeysWithinItsBounds) {
+  auto* opener = Gtk::manage(new Gtk::Button("open"));
+  body.pack_start(*opener, false, false);
+  ASSERT_TRUE(test::showAndWait(window));
+  auto* editor = SolidProfileEditor::show(*opener);
+  ASSERT_TRUE(test::showAndWait(*editor));
+  test::TempDir dir;
+  const std::string picture = (dir / "picture.jpg").string();
+  std::ofstream(picture, std::ios::binary) << jpegOfSize(20000);
+  editor->takePictureFile(picture);
+  auto* crop = SolidProfileCropDialog::current();
+  ASSERT_TRUE(crop);
+  ASSERT_TRUE(test::showAndWait(*crop));
+  ASSERT_TRUE(focused(*crop));
+  test::settle();
+
+  int x = 0, y = 0;
+  test::screenPosition(crop->area(), x, y);
+  ASSERT_TRUE(test::movePointer(x + crop->area().get_allocated_width() / 2, y + crop->area().get_allocated_height() / 2));
+  EXPECT_DOUBLE_EQ(crop->view().zoom(), 1);
+  wheel(4, 2);
+  EXPECT_NEAR(crop->view().zoom(), 1.21, 1e-6) << "each notch zooms in once";
+  wheel(5, 1);
+  EXPECT_NEAR(crop->view().zoom(), 1.1, 1e-6);
+  wheel(5, 12);
+  EXPECT_DOUBLE_EQ(crop->view().zoom(), ProfileCropView::minZoom);
+  shoot(*crop, "profile-crop-zoomed-out.png");
+  key("plus");
+  EXPECT_NEAR(crop->view().zoom(), 0.55, 1e-6);
+  wheel(4, 30);
+  EXPECT_DOUBLE_EQ(crop->view().zoom(), ProfileCropView::maxZoom);
+  key("plus");
+  EXPECT_DOUBLE_EQ(crop->view().zoom(), ProfileCropView::maxZoom);
+  key("Right Down");
+  EXPECT_DOUBLE_EQ(crop->view().panX(), 10);
+  EXPECT_DOUBLE_EQ(crop->view().panY(), 10);
+  key("Escape");
+  EXPECT_TRUE(test::pumpUntil([] { return SolidProfileCropDialog::current() == nullptr; }));
+  EXPECT_FALSE(editor->pendingPicture());
+}
+
 TEST_F(ProfileScreens, TheAppBarsChipOpensTheFramesDialogs) {
   // The chip as the app bar builds it: the app names none of the entries.
   auto* chip = Gtk::manage(new SolidProfileMenuChip(withFrameDestinations({})));
@@ -146,6 +289,15 @@ TEST_F(ProfileScreens, TheAppBarsChipOpensTheFramesDialogs) {
   ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() != nullptr; }));
   SolidPreferencesDialog::current()->cancelButton().clicked();
   ASSERT_TRUE(test::pumpUntil([] { return SolidPreferencesDialog::current() == nullptr; }));
+
+  chip->choose("backup");
+  Gtk::Window* backup = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_title() == "Backup" && w->get_visible()) backup = w;
+    return backup != nullptr;
+  }));
+  backup->hide();
 
   // Nobody is logged in: the password dialog cannot open and says why.
   chip->choose("change_password");

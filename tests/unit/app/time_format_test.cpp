@@ -1,6 +1,7 @@
 #include "app/utils/time_format.h"
 
 #include <gtest/gtest.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -8,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -58,6 +60,55 @@ TEST(FormatDate, EnglishWeekdayDayMonthYear) {
   EXPECT_EQ(formatDate(day(2028, 2, 29)), "Tuesday 29 February 2028");
   EXPECT_EQ(formatDate(day(1999, 12, 31, 23, 59, 59)), "Friday 31 December 1999");
   EXPECT_EQ(formatDate(day(2026, 7, 12, 23, 59, 59)), "Sunday 12 July 2026");
+}
+
+// ICU's en_US formatter with the clock's patterns, in GMT on the proleptic
+// Gregorian calendar, as the reference for the texts.
+std::string icuText(const char* pattern, const WallTime& t) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale english("en_US");
+  auto* calendar = new icu::GregorianCalendar(icu::TimeZone::getGMT()->clone(), english, status);
+  calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+  icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), english, status);
+  format.adoptCalendar(calendar);
+  calendar->clear();
+  calendar->set(t.year >= 1 ? t.year : 1 - t.year, t.month - 1, t.day, t.hour, t.minute, t.second);
+  if (t.year < 1) calendar->set(UCAL_ERA, icu::GregorianCalendar::BC);
+  icu::UnicodeString text;
+  format.format(calendar->getTime(status), text);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// Every hour and a spread of minutes and seconds, and days across the
+// years' edges, leap days, the Gregorian reform and the first years.
+TEST(FormatTimeAndDate, SameAsIcuEnUs) {
+  for (int hour = 0; hour < 24; ++hour) {
+    for (int minute : {0, 1, 9, 10, 30, 59}) {
+      for (int second : {0, 7, 59}) {
+        const WallTime t = day(2026, 6, 15, hour, minute, second);
+        EXPECT_EQ(formatTime(t, false, true), icuText("HH:mm", t));
+        EXPECT_EQ(formatTime(t, true, true), icuText("HH:mm:ss", t));
+        EXPECT_EQ(formatTime(t, false, false), icuText("h:mm a", t));
+        EXPECT_EQ(formatTime(t, true, false), icuText("h:mm:ss a", t));
+      }
+    }
+  }
+  const WallTime days[] = {day(1970, 1, 1), day(2000, 2, 29), day(1900, 2, 28), day(2100, 3, 1),
+                           day(1582, 10, 4), day(1582, 10, 15), day(1, 1, 1), day(9, 9, 9),
+                           day(999, 12, 31), day(2038, 1, 19), day(9999, 12, 31), day(2024, 12, 31),
+                           day(0, 1, 1), day(-44, 3, 15)};
+  for (const WallTime& d : days) {
+    EXPECT_EQ(formatDate(d), icuText("EEEE d MMMM yyyy", d)) << d.year << "-" << d.month << "-" << d.day;
+  }
+  for (int month = 1; month <= 12; ++month) {
+    for (int dayOfMonth : {1, 13, 28}) {
+      const WallTime d = day(2031, month, dayOfMonth);
+      EXPECT_EQ(formatDate(d), icuText("EEEE d MMMM yyyy", d));
+    }
+  }
 }
 
 // The process is set to German and to a time zone far from GMT, both for

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,6 +174,75 @@ TEST(BackupFormat, AStreamThatExpandsBeyondTheLimitIsRefusedBeforeItIsHeld) {
   EXPECT_EQ(backupMaxUncompressedBytes(), 4096u);
   test::ScopedEnv junk("NIGHTDIAL_BACKUP_MAX_BYTES", "lots");
   EXPECT_EQ(backupMaxUncompressedBytes(), std::size_t{1} << 30);
+}
+
+/// A GZip stream of `size` zero bytes, made piecewise so that the test
+/// itself never holds the expanded data.
+Bytes gzipOfZeros(std::size_t size) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  const std::vector<Bytef> zeros(1u << 20, 0);
+  std::vector<Bytef> out(64u << 10);
+  Bytes gzip;
+  std::size_t left = size;
+  int code = Z_OK;
+  do {
+    const std::size_t piece = std::min(left, zeros.size());
+    stream.next_in = const_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(piece);
+    left -= piece;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      code = deflate(&stream, flush);
+      gzip.insert(gzip.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  } while (left > 0);
+  deflateEnd(&stream);
+  if (code != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return gzip;
+}
+
+/// The peak resident size in KiB since the last resetPeakResident().
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+/// Lets the peak resident size start again from the current size.
+bool resetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+TEST(BackupFormat, ABombOfHundredsOfMegabytesStopsAtTheLimitWithoutGrowingThePeakMemory) {
+  // 512 MiB of zeros fit in about half a megabyte; decoding it whole
+  // before checking the limit would raise the peak by 512 MiB.
+  const Bytes bomb = gzipOfZeros(std::size_t{512} << 20);
+  ASSERT_LT(bomb.size(), 1u << 20);
+  if (!resetPeakResident()) GTEST_SKIP() << "/proc/self/clear_refs is not writable here";
+  const long before = peakResidentKiB();
+  ASSERT_GT(before, 0);
+
+  std::string error;
+  try {
+    gzipDecompress(bomb, 1u << 20);
+  } catch (const GzipError& e) {
+    error = e.what();
+  }
+  const long growth = peakResidentKiB() - before;
+  EXPECT_EQ(error, "the decompressed data exceed the limit of 1048576 bytes");
+  EXPECT_LT(growth, 32 * 1024) << "peak resident size grew by " << growth << " KiB";
+  EXPECT_EQ(inspectError(bomb, 1u << 20),
+            "The selected file is not a valid hearthkit backup (the decompressed data exceed the limit of 1048576 "
+            "bytes).");
 }
 
 TEST(BackupFormat, GzipRoundTripsAndRefusesTrailingBytes) {
