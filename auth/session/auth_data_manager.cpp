@@ -173,16 +173,40 @@ std::optional<SolidAuthData> AuthDataManager::refresh(const std::shared_ptr<Soli
   }
 }
 
-void AuthDataManager::discardLoginRemnants() noexcept {
+AuthDataManager::LoginInProgress::LoginInProgress(std::shared_ptr<AuthDataManager> owner)
+    : _owner(std::move(owner)) {
+  std::lock_guard lock(_owner->_remnantsMutex);
+  ++_owner->_loginsInProgress;
+}
+
+AuthDataManager::LoginInProgress::~LoginInProgress() {
+  std::lock_guard lock(_owner->_remnantsMutex);
+  --_owner->_loginsInProgress;
+}
+
+bool AuthDataManager::discardLoginRemnants() noexcept {
   try {
+    std::lock_guard lock(_remnantsMutex);
+    if (_loginsInProgress > 0) {
+      debugLog(kOwner, "a login is in progress: its entries are kept");
+      return false;
+    }
+    // Looked at under the lock: a login that completed since the caller's
+    // own look has stored its login by now.
+    if (_services.oidc.secureStore->containsKey(kStoreKey)) return true;
     auto tokenStore = createSolidTokenStore(_services.oidc.secureStore);
-    if (tokenStore->read("gatekeep_issuer_uri") || tokenStore->loadTokens()) {
+    bool left = false;
+    for (const char* key : {"gatekeep_issuer_uri", "gatekeep_scopes", "gatekeep_rsa_private", "gatekeep_rsa_public"})
+      left = left || tokenStore->read(key).has_value();
+    if (left || tokenStore->loadTokens()) {
       debugLog(kOwner, "removing the entries of a login that was never completed");
       tokenStore->clearTokens();
       SolidAuthSessionStore(tokenStore).clearSession();
     }
+    return true;
   } catch (const std::exception& error) {
     debugLog(kOwner, std::string("the entries of an unfinished login could not be removed: ") + error.what());
+    return false;
   }
 }
 
