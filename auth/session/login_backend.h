@@ -93,6 +93,13 @@ class LoginBackend {
   /// when there is none or it cannot be used.
   virtual std::optional<LoginOutcome> tryRestoreSession() = 0;
 
+  /// Removes what a login that did not complete left in the secure store
+  /// (the client's tokens and its DPoP session, with no stored login to
+  /// complete them), unless a login is in progress. True when nothing
+  /// unfinished is left; false while a login is in progress or when the
+  /// store failed.
+  virtual bool discardUnfinishedLogin() = 0;
+
   /// Whether a login is held whose access token has not expired. Throws
   /// when the secure store cannot be read.
   virtual bool isUserLoggedIn() = 0;

@@ -9,6 +9,7 @@
 #include "frame/services/login/solid_login_actions.h"
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/login/unfinished_login.h"
 #include "frame/views/animation_dialog.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
@@ -119,6 +120,9 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
         if (!alreadyLoggedIn) {
           run->dialog = showAnimationDialog(run->flow.screen, loginAnimation, loginMessages::loggingIn,
                                             run->flow.onDialogCancel);
+          // Until it is known to have stored all of itself or nothing, the
+          // login counts as unfinished, across a crash as well.
+          unfinishedLogin::markBegun();
           SolidLoginBrowserFocus::start();
           run->browserMessage = timers().oneShot(browserMessageDelay, [flow = run->flow] {
             if (flow.stillShown() && flow.showSnackbar)
@@ -136,6 +140,7 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
               const std::string text = describeError(error);
               debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + text);
               if (!secureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
+              unfinishedLogin::discardRemnants();
               // The keyring could not keep the login: say so, rather than
               // blame the server or the network.
               SolidLoginBrowserFocus::cancelPending();
@@ -167,6 +172,8 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
     return run->finish(false);
   }
   if (!result) {
+    // What the login stored before it ended goes.
+    unfinishedLogin::discardRemnants();
     withLoginBackend<bool>(
         [](LoginBackend& backend) { return backend.isUserLoggedIn(); },
         [run](bool loggedIn) {
@@ -194,6 +201,7 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
     return;
   }
 
+  unfinishedLogin::markSettled();
   // The WebID of the login, else what the user typed.
   SolidLoginAuthHandler::setLastWebId(result->webId.empty() ? run->server : result->webId);
   SolidLoginStatusNotifier::instance().refreshStatus();

@@ -41,6 +41,7 @@ class ScriptedBackend : public LoginBackend {
     return storedWebId;
   }
   bool deleteLogIn() override { return true; }
+  bool discardUnfinishedLogin() override { return true; }
   bool logoutPod() override { return true; }
   bool silentLogout(bool) override { return true; }
   PodStructure initialStructureTest(const std::vector<std::string>&,
