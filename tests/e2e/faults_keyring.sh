@@ -198,19 +198,28 @@ keyring_stop() {
 # and its DPoP session) and the security key, one name a line.
 login_entries=(_gatekeep_data _gatekeep_oidc.tokens _gatekeep_oidc.gatekeep_issuer_uri _gatekeep_oidc.gatekeep_scopes
   _gatekeep_oidc.gatekeep_rsa_private _gatekeep_oidc.gatekeep_rsa_public)
-# whole_or_none <what>: every entry of the login is there, or none is.
-whole_or_none() {
+# How many of the login's entries the keyring holds.
+login_held() {
   local names held=0
   names=$(keyring_entries | cut -f1)
   for entry in "${login_entries[@]}"; do
     if grep -qxF -- "$entry" <<<"$names"; then held=$((held + 1)); fi
   done
+  echo "$held"
+}
+# whole_or_none <what>: every entry of the login is there, or none is.
+whole_or_none() {
+  local held
+  held=$(login_held)
   if [ "$held" != 0 ] && [ "$held" != "${#login_entries[@]}" ]; then
-    printf 'keyring holds:\n%s\n' "$names" >&2
+    printf 'keyring holds:\n%s\n' "$(keyring_entries | cut -f1)" >&2
     fail "$1: the keyring holds $held of the login's ${#login_entries[@]} entries"
   fi
   echo "$held"
 }
+holds_none() { [ "$(login_held)" = 0 ]; }
+# The preferences still mark a login that did not finish.
+marked_unfinished() { grep -q '"nightdial_unfinished_login"' "$NIGHTDIAL_DATA_DIR/prefs.json" 2>/dev/null; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "$1: the program died"; }
 
 # 1. The keyring locked before a login.
@@ -225,5 +234,29 @@ alive "locked keyring at login"
 keyring_stop
 keyring_start_unlocked
 [ "$(whole_or_none "locked keyring at login")" = 0 ] || fail "a login was stored with the keyring locked"
+
+# 2. The daemon killed while the browser signs in: the session's DPoP key is
+# stored before the browser opens, the tokens and the login after it come
+# back. The program says so, keeps nothing of the login, and the next start
+# (with the keyring back) removes what the dead daemon kept.
+drive click "Login"
+wait_for 60 test -s "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser was not opened"
+wait_for 30 sh -c "[ \$(secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 | grep -c gatekeep_rsa_private) -ge 1 ]" ||
+  fail "the login's DPoP session was not stored before the browser"
+keyring_stop
+drive showing "Cannot access secure storage" containing "could not read or write the system secure storage" click "OK" \
+  gone "Cannot access secure storage"
+alive "keyring killed during the login"
+browser_done 1
+marked_unfinished || fail "the login that lost its keyring is not marked unfinished"
+keyring_start_unlocked
+quit_app
+[ "$(login_held)" != 0 ] || echo "note: the dead daemon kept nothing of the login"
+start_app
+drive showing "Not Logged In"
+wait_for 60 holds_none || fail "the next start left $(login_held) of the login's entries: $(keyring_entries | cut -f1 | tr '\n' ' ')"
+wait_for 30 sh -c "! grep -q nightdial_unfinished_login '$NIGHTDIAL_DATA_DIR/prefs.json'" ||
+  fail "the unfinished login is still marked once its remnants are gone"
+alive "the start after the keyring died"
 quit_app
 echo ok
