@@ -258,5 +258,54 @@ wait_for 60 holds_none || fail "the next start left $(login_held) of the login's
 wait_for 30 sh -c "! grep -q nightdial_unfinished_login '$NIGHTDIAL_DATA_DIR/prefs.json'" ||
   fail "the unfinished login is still marked once its remnants are gone"
 alive "the start after the keyring died"
+
+# 3. A new login works: Alice's Pod has never seen the app, so the set-up
+# wizard asks for the security key. The daemon is killed at that prompt:
+# the set-up fails with the keyring's reason, the program lives on and no
+# key is stored; with the keyring back, the wizard is submitted again.
+drive click "Not Logged In" click "Login" showing "Personal Online Datastore Setup Wizard"
+browser_done 2
+[ "$(whole_or_none "the login after the keyring came back")" = "${#login_entries[@]}" ] ||
+  fail "the login after the keyring came back is not stored"
+keyring_stop
+drive field "SECURITY KEY" type "$security_key" key Return type "$security_key" key Return \
+  containing "Setup failed: secure store"
+alive "keyring killed at the set-up's key prompt"
+import -window root "$work/../faults_keyring_setup.png" 2>/dev/null || true
+keyring_start_unlocked
+! keyring_has _solid_security_key || fail "a security key was stored by the set-up that lost its keyring"
+drive field "SECURITY KEY" key ctrl+a key BackSpace type "$security_key" key Tab key ctrl+a key BackSpace \
+  type "$security_key" key Return showing "Logged In" containing "$webid_server"
+keyring_has _solid_security_key || fail "the set-up did not store the security key once the keyring was back"
+[ "$(whole_or_none "the set-up after the keyring came back")" = "${#login_entries[@]}" ] ||
+  fail "the login is not whole after the set-up"
+
+# A start after the faults: the stored login and key, no prompt.
+quit_app
+start_app
+drive showing "Logged In" containing "$webid_server"
+wait_for 30 grep -qF "SecurityKeyNotifier: Cached key verified successfully - Cached Locally" "$NIGHTDIAL_LOG_FILE" ||
+  fail "the stored security key was not verified after the start"
+
+# 4. The keyring locked at the key card of a later login: the secure-storage
+# alert with the locked-keyring text over the card, no key stored; once
+# unlocked, the same card takes the key.
+log_out
+! keyring_has _solid_security_key || fail "the security key is still stored after the logout"
+drive click "Not Logged In" click "Login" showing "Currently logged in as:"
+browser_done 3
+keyring_stop
+keyring_start_locked
+drive field "Security Key" type "$security_key" key Return showing "Cannot access secure storage" \
+  containing "Your system keyring is locked"
+import -window root "$work/../faults_keyring_card.png" 2>/dev/null || true
+drive click "OK" gone "Cannot access secure storage" showing "Currently logged in as:"
+alive "keyring locked at the key card"
+keyring_stop
+keyring_start_unlocked
+! keyring_has _solid_security_key || fail "a security key was stored with the keyring locked"
+drive field "Security Key" key ctrl+a key BackSpace type "$security_key" key Return \
+  showing "Logged In" containing "$webid_server"
+keyring_has _solid_security_key || fail "the key card did not store the key once the keyring was unlocked"
 quit_app
 echo ok

@@ -6,6 +6,7 @@
 #include "frame/services/login/connection_failure_message.h"
 #include "frame/services/login/login_announcements.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_login_actions.h"
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
@@ -48,12 +49,6 @@ struct LoginRun {
     if (flow.hideSnackbar) flow.hideSnackbar();
   }
 };
-
-/// Whether a login failed because the secure store did (the texts of the
-/// store's errors).
-bool secureStoreFailure(const std::string& text) {
-  return text.find("secure store") != std::string::npos || text.find("KeyringLocked") != std::string::npos;
-}
 
 void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<LoginOutcome> result);
 
@@ -139,7 +134,7 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
             [run](std::exception_ptr error) {
               const std::string text = describeError(error);
               debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + text);
-              if (!secureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
+              if (!isSecureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
               unfinishedLogin::discardRemnants();
               // The keyring could not keep the login: say so, rather than
               // blame the server or the network.
