@@ -129,6 +129,10 @@ start_app() {
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 }
 quit_app() {
+  # The window has the focus back, after an alert that had it.
+  local win
+  win=$(windows_of "$pid" | head -n1)
+  [ -z "$win" ] || xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+q
   wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
   wait "$pid" 2>/dev/null || true
@@ -271,7 +275,6 @@ keyring_stop
 drive field "SECURITY KEY" type "$security_key" key Return type "$security_key" key Return \
   containing "Setup failed: secure store"
 alive "keyring killed at the set-up's key prompt"
-import -window root "$work/../faults_keyring_setup.png" 2>/dev/null || true
 keyring_start_unlocked
 ! keyring_has _solid_security_key || fail "a security key was stored by the set-up that lost its keyring"
 drive field "SECURITY KEY" key ctrl+a key BackSpace type "$security_key" key Tab key ctrl+a key BackSpace \
@@ -298,7 +301,6 @@ keyring_stop
 keyring_start_locked
 drive field "Security Key" type "$security_key" key Return showing "Cannot access secure storage" \
   containing "Your system keyring is locked"
-import -window root "$work/../faults_keyring_card.png" 2>/dev/null || true
 drive click "OK" gone "Cannot access secure storage" showing "Currently logged in as:"
 alive "keyring locked at the key card"
 keyring_stop
