@@ -5,12 +5,17 @@
 # Server on loopback and the test browser.
 #   1. The keyring locked before a login: "Login" shows the alert "Cannot
 #      access secure storage" with the locked-keyring text; nothing stored.
-#   2. The daemon killed while the browser signs in: the program lives on
-#      and says so; once the daemon is back the keyring holds either the
-#      whole login or none of it, and a second login works.
-#   3. The daemon killed at the security-key prompt of the set-up, and
-#      locked at the key card of a later login: a message, no crash, no
-#      key stored; with the keyring back, the key is taken.
+#   2. The daemon killed while the browser signs in (after the login stored
+#      its DPoP session): the alert, the program lives on, the login stays
+#      marked unfinished; the next start, with the keyring back, leaves none
+#      of the login's entries and clears the mark.
+#   3. A new login then works and opens the set-up wizard; the daemon killed
+#      at its security-key prompt: "Setup failed: " with the keyring's
+#      reason, no key stored; with the keyring back the wizard is submitted
+#      again and the key is stored, and a start after that needs no prompt.
+#   4. The keyring locked at the key card of a later login: the alert with
+#      the locked-keyring text over the card, no key stored; unlocked, the
+#      same card takes the key and stores it.
 #   faults_keyring.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -255,7 +260,7 @@ browser_done 1
 marked_unfinished || fail "the login that lost its keyring is not marked unfinished"
 keyring_start_unlocked
 quit_app
-[ "$(login_held)" != 0 ] || echo "note: the dead daemon kept nothing of the login"
+[ "$(login_held)" != 0 ] || fail "the dead daemon kept nothing of the login: the clean-up at the next start is not exercised"
 start_app
 drive showing "Not Logged In"
 wait_for 60 holds_none || fail "the next start left $(login_held) of the login's entries: $(keyring_entries | cut -f1 | tr '\n' ' ')"

@@ -7,8 +7,21 @@
 #include "platform/services.h"
 
 namespace nightdial::unfinishedLogin {
+namespace {
 
-void markBegun() { prefsStore().setBool(kMarkKey, true); }
+// Counts the logins begun in this run, so that the answer of a discard
+// asked for before a login began does not clear that login's mark.
+unsigned& begun() {
+  static unsigned count = 0;
+  return count;
+}
+
+}  // namespace
+
+void markBegun() {
+  ++begun();
+  prefsStore().setBool(kMarkKey, true);
+}
 
 void markSettled() { prefsStore().remove(kMarkKey); }
 
@@ -16,10 +29,11 @@ bool pending() { return prefsStore().getBool(kMarkKey).value_or(false); }
 
 void discardRemnants() {
   if (!pending()) return;
+  const unsigned asked = begun();
   withLoginBackend<bool>(
       [](LoginBackend& backend) { return backend.discardUnfinishedLogin(); },
-      [](bool nothingLeft) {
-        if (nothingLeft) markSettled();
+      [asked](bool nothingLeft) {
+        if (nothingLeft && asked == begun()) markSettled();
       },
       [](std::exception_ptr error) {
         debugLog("UnfinishedLogin", "the remnants of an unfinished login stay for now: " + describeError(error));
