@@ -282,8 +282,9 @@ drive field "SECURITY KEY" type "$security_key" key Return type "$security_key" 
 alive "keyring killed at the set-up's key prompt"
 keyring_start_unlocked
 ! keyring_has _solid_security_key || fail "a security key was stored by the set-up that lost its keyring"
-drive field "SECURITY KEY" key ctrl+a key BackSpace type "$security_key" key Tab key ctrl+a key BackSpace \
-  type "$security_key" key Return showing "Logged In" containing "$webid_server"
+drive field "SECURITY KEY" key ctrl+a key BackSpace type "$security_key" \
+  field "RETYPE SECURITY KEY" key ctrl+a key BackSpace type "$security_key" key Return \
+  showing "Logged In" containing "$webid_server"
 keyring_has _solid_security_key || fail "the set-up did not store the security key once the keyring was back"
 [ "$(whole_or_none "the set-up after the keyring came back")" = "${#login_entries[@]}" ] ||
   fail "the login is not whole after the set-up"
