@@ -9,6 +9,7 @@
 #      its DPoP session): the alert, the program lives on, the login stays
 #      marked unfinished; the next start, with the keyring back, leaves none
 #      of the login's entries and clears the mark.
+#      The keyring locked while the browser signs in: the alert says so.
 #   3. A new login then works and opens the set-up wizard; the daemon killed
 #      at its security-key prompt: "Setup failed: " with the keyring's
 #      reason, no key stored; with the keyring back the wizard is submitted
@@ -100,7 +101,9 @@ export NIGHTDIAL_PROVIDERS_URL="http://localhost:$docs_port/providers.html"
 export NIGHTDIAL_CHANGELOG_URL="http://localhost:$docs_port/CHANGELOG.md"
 export NIGHTDIAL_AUTHOR_URL="http://localhost:$docs_port/" NIGHTDIAL_SOURCE_URL="http://localhost:$docs_port/"
 export NIGHTDIAL_LOGIN_TIMEOUT=60
-export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
+# The test browser behind a hold: the test changes the keyring while it waits.
+browser_hold="$work/browser-hold"
+export NIGHTDIAL_BROWSER="'$here/faults/keyring_browser_hold.sh' '$browser_hold' '$build/tests/nightdial-test-browser'"
 export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
 export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
 export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
@@ -248,11 +251,13 @@ keyring_start_unlocked
 # stored before the browser opens, the tokens and the login after it come
 # back. The program says so, keeps nothing of the login, and the next start
 # (with the keyring back) removes what the dead daemon kept.
+: >"$browser_hold"
 drive click "Login"
-wait_for 60 test -s "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser was not opened"
+wait_for 60 test -e "$browser_hold.held" || fail "the browser was not opened"
 wait_for 30 sh -c "[ \$(secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 | grep -c gatekeep_rsa_private) -ge 1 ]" ||
   fail "the login's DPoP session was not stored before the browser"
 keyring_stop
+rm -f "$browser_hold"
 drive showing "Cannot access secure storage" containing "could not read or write the system secure storage" click "OK" \
   gone "Cannot access secure storage"
 alive "keyring killed during the login"
@@ -268,12 +273,28 @@ wait_for 30 sh -c "! grep -q nightdial_unfinished_login '$NIGHTDIAL_DATA_DIR/pre
   fail "the unfinished login is still marked once its remnants are gone"
 alive "the start after the keyring died"
 
+# The keyring locked while the browser signs in: the alert says it is
+# locked; whatever the locked keyring kept goes with the next login.
+: >"$browser_hold"
+drive click "Not Logged In" click "Login"
+wait_for 60 test -e "$browser_hold.held" || fail "the browser was not opened again"
+keyring_stop
+keyring_start_locked
+rm -f "$browser_hold"
+drive showing "Cannot access secure storage" containing "Your system keyring is locked" click "OK" \
+  gone "Cannot access secure storage"
+alive "keyring locked during the login"
+browser_done 2
+keyring_stop
+keyring_start_unlocked
+
 # 3. A new login works: Alice's Pod has never seen the app, so the set-up
 # wizard asks for the security key. The daemon is killed at that prompt:
 # the set-up fails with the keyring's reason, the program lives on and no
 # key is stored; with the keyring back, the wizard is submitted again.
-drive click "Not Logged In" click "Login" showing "Personal Online Datastore Setup Wizard"
-browser_done 2
+# The login page is still shown after the alert.
+drive click "Login" showing "Personal Online Datastore Setup Wizard"
+browser_done 3
 [ "$(whole_or_none "the login after the keyring came back")" = "${#login_entries[@]}" ] ||
   fail "the login after the keyring came back is not stored"
 keyring_stop
@@ -302,7 +323,7 @@ wait_for 30 grep -qF "SecurityKeyNotifier: Cached key verified successfully - Ca
 log_out
 ! keyring_has _solid_security_key || fail "the security key is still stored after the logout"
 drive click "Not Logged In" click "Login" showing "Currently logged in as:"
-browser_done 3
+browser_done 4
 keyring_stop
 keyring_start_locked
 drive field "Security Key" type "$security_key" key Return showing "Cannot access secure storage" \
