@@ -367,6 +367,22 @@ TEST_F(KeyManagerTest, ForgetSecurityKeyWipesTheKeysAndClearDropsTheKeyFileToo) 
   EXPECT_EQ(pod.requests(), (std::vector<std::string>{"GET /alice/" + encKeyPath})) << "read again after clear";
 }
 
+TEST_F(KeyManagerTest, AKeyTheKeyringCannotKeepIsNeitherHeldNorCountedAsSetAndTheNextTryStoresIt) {
+  km().initPodKeys("my key");
+  store->remove(storeEntry);
+  restart();
+  // The keyring locked at the key card: the key verifies, its write fails.
+  store->failNext("write", "KeyringLocked: secure store write of \"_solid_security_key\" failed: locked");
+  EXPECT_THROW(km().setSecurityKey("my key"), SecureStoreError);
+  EXPECT_FALSE(store->containsKey(storeEntry));
+  EXPECT_FALSE(km().hasSecurityKey());
+  EXPECT_THROW(km().getMasterKey(), std::runtime_error);
+  // Unlocked, the same key is verified and stored, not taken as already set.
+  km().setSecurityKey("my key");
+  EXPECT_EQ(store->read(storeEntry), "my key");
+  EXPECT_TRUE(km().hasSecurityKey());
+}
+
 TEST_F(KeyManagerTest, ForgettingSurvivesALockedKeyring) {
   km().initPodKeys("k1");
   store->setLocked(true);
