@@ -256,7 +256,14 @@ TEST_F(KeyManagerTest, AVersionOnePodMigratesToVersionTwo) {
     }
     EXPECT_NE(withOld, base64Encode(e.key)) << "the old master key no longer opens it";
   }
-  EXPECT_THROW(decryptPrivateKey(value(encKeyPath, "prvKey"), asBytes(legacyMaster), newIv), CryptoError);
+  // A wrong AES-CBC key ends in valid padding about once in 256 tries, so
+  // the old key may decrypt to rubbish rather than fail.
+  std::string prvWithOld;
+  try {
+    prvWithOld = decryptPrivateKey(value(encKeyPath, "prvKey"), asBytes(legacyMaster), newIv).text();
+  } catch (const CryptoError&) {
+  }
+  EXPECT_NE(prvWithOld, pair.privatePem.text()) << "the old master key no longer opens the private key";
 
   restart();
   pod.forgetRequests();
