@@ -164,7 +164,14 @@ void KeyManager::setSecurityKey(std::string_view securityKey) {
   }
   const SecureBuffer masterKey = _resolveMasterKey(key, generation);
   _hold(generation, &key, masterKey, nullptr);
-  KeyStorage(_secureStore()).writeSecurityKey(key);
+  try {
+    KeyStorage(_secureStore()).writeSecurityKey(key);
+  } catch (...) {
+    // A key the keyring could not keep is not held either: the next try
+    // verifies and stores it again, rather than answering that it is set.
+    _dropKeys();
+    throw;
+  }
 }
 
 SecureBuffer KeyManager::getMasterKey() {

@@ -86,12 +86,14 @@ void AuthDataManager::makeCurrent(std::shared_ptr<SolidAuthManager> manager, con
 
 void AuthDataManager::saveAuthData(const SolidAuthData& authData, std::shared_ptr<SolidAuthManager> manager,
                                    const std::string& clientId, const std::string& redirectUri) {
-  makeCurrent(std::move(manager), authData.webId);
   nlohmann::ordered_json stored;
   stored["web_id"] = authData.webId;
   stored["oidc_client_id"] = clientId;
   stored["redirect_uri"] = redirectUri;
+  // The stored login is written last and completes the login's entries; a
+  // login it could not be written for is not held either.
   _services.oidc.secureStore->write(kStoreKey, stored.dump());
+  makeCurrent(std::move(manager), authData.webId);
   _authState.set(true);
 }
 
@@ -133,7 +135,10 @@ std::optional<SolidAuthData> AuthDataManager::loadAuthData() {
 std::optional<SolidAuthData> AuthDataManager::restore() {
   try {
     const auto text = _services.oidc.secureStore->read(kStoreKey);
-    if (!text) return std::nullopt;
+    if (!text) {
+      discardLoginRemnants();
+      return std::nullopt;
+    }
     const nlohmann::json stored = nlohmann::json::parse(*text);
     if (!stored.is_object()) return std::nullopt;
     const std::string webId = textMember(stored, "web_id");
@@ -165,6 +170,43 @@ std::optional<SolidAuthData> AuthDataManager::refresh(const std::shared_ptr<Soli
   } catch (const std::exception& error) {
     debugLog(kOwner, std::string("refresh failed: ") + error.what());
     return std::nullopt;
+  }
+}
+
+AuthDataManager::LoginInProgress::LoginInProgress(std::shared_ptr<AuthDataManager> owner)
+    : _owner(std::move(owner)) {
+  std::lock_guard lock(_owner->_remnantsMutex);
+  ++_owner->_loginsInProgress;
+}
+
+AuthDataManager::LoginInProgress::~LoginInProgress() {
+  std::lock_guard lock(_owner->_remnantsMutex);
+  --_owner->_loginsInProgress;
+}
+
+bool AuthDataManager::discardLoginRemnants() noexcept {
+  try {
+    std::lock_guard lock(_remnantsMutex);
+    if (_loginsInProgress > 0) {
+      debugLog(kOwner, "a login is in progress: its entries are kept");
+      return false;
+    }
+    // Looked at under the lock: a login that completed since the caller's
+    // own look has stored its login by now.
+    if (_services.oidc.secureStore->containsKey(kStoreKey)) return true;
+    auto tokenStore = createSolidTokenStore(_services.oidc.secureStore);
+    bool left = false;
+    for (const char* key : {"gatekeep_issuer_uri", "gatekeep_scopes", "gatekeep_rsa_private", "gatekeep_rsa_public"})
+      left = left || tokenStore->read(key).has_value();
+    if (left || tokenStore->loadTokens()) {
+      debugLog(kOwner, "removing the entries of a login that was never completed");
+      tokenStore->clearTokens();
+      SolidAuthSessionStore(tokenStore).clearSession();
+    }
+    return true;
+  } catch (const std::exception& error) {
+    debugLog(kOwner, std::string("the entries of an unfinished login could not be removed: ") + error.what());
+    return false;
   }
 }
 

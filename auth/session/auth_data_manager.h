@@ -67,6 +67,29 @@ class AuthDataManager : public std::enable_shared_from_this<AuthDataManager> {
   std::shared_ptr<SolidAuthManager> newManager(const std::string& clientId, const std::string& redirectUri,
                                                const std::optional<std::string>& postLogoutRedirectUri) const;
 
+  /// Marks a login in progress for as long as it lives: taken before the
+  /// login writes its first entry, let go once it stored the whole login or
+  /// took back what it wrote. While one lives, no remnants are discarded.
+  class LoginInProgress {
+   public:
+    explicit LoginInProgress(std::shared_ptr<AuthDataManager> owner);
+    ~LoginInProgress();
+    LoginInProgress(const LoginInProgress&) = delete;
+    LoginInProgress& operator=(const LoginInProgress&) = delete;
+
+   private:
+    std::shared_ptr<AuthDataManager> _owner;
+  };
+  LoginInProgress beginLogin() { return LoginInProgress(shared_from_this()); }
+
+  /// Removes the client's tokens and DPoP session when no stored login
+  /// completes them: what a login left that was cancelled, failed, or lost
+  /// its keyring before its last entry was written. Does nothing while a
+  /// login is in progress (its entries are not remnants). True when nothing
+  /// unfinished is left; false while a login is in progress or when the
+  /// store failed (logged).
+  bool discardLoginRemnants() noexcept;
+
   AuthStateNotifier& authStateNotifier() { return _authState; }
   const SessionServices& services() const { return _services; }
 
@@ -91,6 +114,11 @@ class AuthDataManager : public std::enable_shared_from_this<AuthDataManager> {
   std::optional<std::string> _webId;
   std::shared_future<std::optional<SolidAuthData>> _pendingRestore;
   std::shared_future<std::optional<SolidAuthData>> _pendingRefresh;
+  // Held by a discard of remnants from its look at the stored login to its
+  // last removal, and taken to count a login in: a login begins either
+  // before a discard looks (and is then seen) or after it is done.
+  std::mutex _remnantsMutex;
+  int _loginsInProgress = 0;
 };
 
 }  // namespace nightdial

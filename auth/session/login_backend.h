@@ -83,13 +83,22 @@ class LoginBackend {
   /// Logs in to `server` (a server address or a WebID) in the browser, or
   /// answers the login already held. Nothing when the login did not
   /// complete (cancelled, refused, timed out, network); the reason is
-  /// logged.
+  /// logged. Throws when the secure store could not keep the login (its
+  /// text names the "secure store", and "KeyringLocked" when locked); what
+  /// the login had stored by then is removed as far as the store allows.
   virtual std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
                                                    const std::vector<std::string>& redirectUris) = 0;
 
   /// The stored login, restored (tokens refreshed when needed); nothing
   /// when there is none or it cannot be used.
   virtual std::optional<LoginOutcome> tryRestoreSession() = 0;
+
+  /// Removes what a login that did not complete left in the secure store
+  /// (the client's tokens and its DPoP session, with no stored login to
+  /// complete them), unless a login is in progress. True when nothing
+  /// unfinished is left; false while a login is in progress or when the
+  /// store failed.
+  virtual bool discardUnfinishedLogin() = 0;
 
   /// Whether a login is held whose access token has not expired. Throws
   /// when the secure store cannot be read.

@@ -89,6 +89,8 @@ std::optional<LoginOutcome> SessionLoginBackend::authenticate(const std::string&
 
 std::optional<LoginOutcome> SessionLoginBackend::tryRestoreSession() { return outcomeOf(_session.tryRestoreSession()); }
 
+bool SessionLoginBackend::discardUnfinishedLogin() { return _session.authDataManager()->discardLoginRemnants(); }
+
 bool SessionLoginBackend::isUserLoggedIn() { return _session.isUserLoggedIn(); }
 
 std::optional<std::string> SessionLoginBackend::getWebId() { return _session.getWebId(); }

@@ -24,6 +24,7 @@ class SessionLoginBackend final : public LoginBackend {
   std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
                                            const std::vector<std::string>& redirectUris) override;
   std::optional<LoginOutcome> tryRestoreSession() override;
+  bool discardUnfinishedLogin() override;
   bool isUserLoggedIn() override;
   std::optional<std::string> getWebId() override;
   bool deleteLogIn() override;

@@ -4,6 +4,7 @@
 #include "auth/session/redirect_uri.h"
 #include "auth/session/security_key_hook.h"
 #include "auth/solid_auth_exceptions.h"
+#include "platform/keyring/secure_store.h"
 #include "platform/log.h"
 #include "pod/pod_http_client.h"
 #include "pod/rest_client.h"
@@ -98,9 +99,30 @@ std::optional<SolidLoginResult> SolidSession::solidAuthenticate(const std::strin
       endLogin.active = true;
     }
     loggedOut.reset();
-    const SolidAuthData data = manager->authenticate(serverUrl);
-    _authData->saveAuthData(data, manager, oidcClientId, redirectUri);
-    return withProfile(data);
+    std::optional<SolidAuthData> data;
+    {
+      // From the login's first entry to its last, or to the removal of what
+      // it wrote: no discard of remnants may take its entries.
+      const auto inProgress = _authData->beginLogin();
+      try {
+        data = manager->authenticate(serverUrl);
+        _authData->saveAuthData(*data, manager, oidcClientId, redirectUri);
+      } catch (const SecureStoreError& error) {
+        // The keyring failed part way through storing the login: take back
+        // what it kept, so that no half of a login is left behind, and let
+        // the caller say that the secure store is the cause.
+        debugLog(kOwner, std::string("Solid Authenticate Failed: ") + error.what());
+        try {
+          manager->forgetUser();
+        } catch (const std::exception& clearing) {
+          debugLog(kOwner, std::string("the unfinished login could not be removed: ") + clearing.what());
+        }
+        throw;
+      }
+    }
+    return withProfile(*data);
+  } catch (const SecureStoreError&) {
+    throw;
   } catch (const std::exception& error) {
     debugLog(kOwner, std::string("Solid Authenticate Failed: ") + error.what());
     return std::nullopt;

@@ -111,6 +111,12 @@ class FakeLoginBackend final : public LoginBackend {
     return LoginOutcome{*_state.storedWebId, "", ""};
   }
 
+  bool discardUnfinishedLogin() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("discardUnfinishedLogin");
+    return !_state.keyringError;
+  }
+
   bool isUserLoggedIn() override {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("isUserLoggedIn");

@@ -6,8 +6,11 @@
 #include "frame/services/login/connection_failure_message.h"
 #include "frame/services/login/login_announcements.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
+#include "frame/services/login/solid_login_actions.h"
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/login/unfinished_login.h"
 #include "frame/views/animation_dialog.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
@@ -112,6 +115,9 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
         if (!alreadyLoggedIn) {
           run->dialog = showAnimationDialog(run->flow.screen, loginAnimation, loginMessages::loggingIn,
                                             run->flow.onDialogCancel);
+          // Until it is known to have stored all of itself or nothing, the
+          // login counts as unfinished, across a crash as well.
+          unfinishedLogin::markBegun();
           SolidLoginBrowserFocus::start();
           run->browserMessage = timers().oneShot(browserMessageDelay, [flow = run->flow] {
             if (flow.stillShown() && flow.showSnackbar)
@@ -126,8 +132,18 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
             },
             [run](std::optional<LoginOutcome> result) { afterAuthentication(run, std::move(result)); },
             [run](std::exception_ptr error) {
-              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + describeError(error));
-              afterAuthentication(run, std::nullopt);
+              const std::string text = describeError(error);
+              debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + text);
+              if (!isSecureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
+              unfinishedLogin::discardRemnants();
+              // The keyring could not keep the login: say so, rather than
+              // blame the server or the network.
+              SolidLoginBrowserFocus::cancelPending();
+              run->browserMessage.cancel();
+              run->closeDialog();
+              if (!run->cancelled() && run->flow.stillShown())
+                SolidLoginActions::showSecureStorageError(run->flow.screen, text);
+              run->finish(false);
             },
             {});
       },
@@ -151,6 +167,8 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
     return run->finish(false);
   }
   if (!result) {
+    // What the login stored before it ended goes.
+    unfinishedLogin::discardRemnants();
     withLoginBackend<bool>(
         [](LoginBackend& backend) { return backend.isUserLoggedIn(); },
         [run](bool loggedIn) {
@@ -178,6 +196,7 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
     return;
   }
 
+  unfinishedLogin::markSettled();
   // The WebID of the login, else what the user typed.
   SolidLoginAuthHandler::setLastWebId(result->webId.empty() ? run->server : result->webId);
   SolidLoginStatusNotifier::instance().refreshStatus();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/unfinished_login.h"
 #include "platform/log.h"
 
 namespace nightdial {
@@ -33,6 +34,9 @@ void SolidLoginStatusNotifier::refreshStatus(std::function<void(std::optional<st
     if (done) done(_webId);
     return;
   }
+  // A login that did not finish in an earlier run (the keyring or the
+  // program died part way) leaves nothing behind.
+  unfinishedLogin::discardRemnants();
   if (!mayHoldStoredLogin()) {
     setWebId(std::nullopt);
     if (done) done(_webId);

@@ -5,7 +5,9 @@
 
 #include "auth/session/login_backend.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
 #include "frame/services/security_key/secret_text.h"
+#include "frame/views/login/secure_storage_error_dialog.h"
 #include "frame/views/security_key/pod_not_initialised_dialog.h"
 #include "frame/views/security_key/security_key_ui.h"
 #include "platform/async.h"
@@ -52,9 +54,11 @@ void answerHeld(Done done) {
       promptAlive());
 }
 
-/// 4. Checks the typed key against the Pod; a wrong one marks the field.
-void submitKey(const std::shared_ptr<SecurityKeyFormKey>& formKey, std::shared_ptr<SecretValues> values,
-               std::function<void(std::exception_ptr)> finished) {
+/// 4. Checks the typed key against the Pod; a wrong one marks the field. A
+/// keyring that cannot keep the key is named in the secure-storage alert
+/// over the card, which stays for another try.
+void submitKey(const WidgetContext& context, const std::shared_ptr<SecurityKeyFormKey>& formKey,
+               std::shared_ptr<SecretValues> values, std::function<void(std::exception_ptr)> finished) {
   withLoginBackend<SecurityKeyCheck>(
       [values](LoginBackend& backend) {
         const std::string* key = values->get(securityKeyFieldKey);
@@ -78,7 +82,12 @@ void submitKey(const std::shared_ptr<SecurityKeyFormKey>& formKey, std::shared_p
         finished(nullptr);
         formKey->close();
       },
-      [finished](std::exception_ptr error) { finished(error); }, promptAlive());
+      [context, finished](std::exception_ptr error) {
+        const std::string text = describeError(error);
+        if (isSecureStoreFailure(text) && context.shown()) showSecureStorageErrorDialog(context, text);
+        finished(error);
+      },
+      promptAlive());
 }
 
 /// 3. to 6. The card, pushed over the screen and awaited.
@@ -96,8 +105,9 @@ void prompt(const WidgetContext& context, FirstScreen firstScreen, std::optional
   config.message = "Please enter the security key you previously provided for securing your data.";
   config.inputFields = {{securityKeyFieldKey, "Security Key", requireKey}};
   config.formKey = formKey;
-  config.onSubmit = [formKey](std::shared_ptr<SecretValues> values, std::function<void(std::exception_ptr)> finished) {
-    submitKey(formKey, std::move(values), std::move(finished));
+  config.onSubmit = [context, formKey](std::shared_ptr<SecretValues> values,
+                                      std::function<void(std::exception_ptr)> finished) {
+    submitKey(context, formKey, std::move(values), std::move(finished));
   };
   config.child = std::move(firstScreen);
   config.displayMode = SecurityKeyDisplayMode::fullscreen;

@@ -50,6 +50,7 @@ class LoginStateBackend final : public LoginBackend {
     return webId;
   }
   bool deleteLogIn() override { return true; }
+  bool discardUnfinishedLogin() override { return true; }
   bool logoutPod() override {
     std::lock_guard lock(_mutex);
     ++logoutCalls;

@@ -84,6 +84,12 @@ class SessionLoginTest : public ::testing::Test {
     opened.push_back(url);
     if (url.rfind(provider.discovery()["authorization_endpoint"].get<std::string>(), 0) != 0) return true;
     if (!browserReturns) return true;
+    returnFromBrowser(url);
+    return true;
+  }
+  /// The browser signs in at the authorization `url` and follows the
+  /// redirect back to the app, on a thread of its own.
+  void returnFromBrowser(const std::string& url) {
     browsers.emplace_back([this, url] {
       FormFields auth = formDecode(url.substr(url.find('?') + 1));
       const std::string target = "/redirect.html?code=" + formEscape(provider.issueCode(auth)) +
@@ -91,8 +97,24 @@ class SessionLoginTest : public ::testing::Test {
       httplib::Client browser("127.0.0.1", port);
       browser.Get(target);
     });
-    return true;
   }
+  /// Waits until the browser has been opened `count` times.
+  bool browserOpened(size_t count) {
+    for (int i = 0; i < 1000 && openedUrls().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return openedUrls().size() >= count;
+  }
+  /// The login's entries in the secure store that are there: the stored
+  /// login, the client's tokens and its DPoP session.
+  std::vector<std::string> loginEntries() {
+    std::vector<std::string> held;
+    for (const char* key : kLoginEntries)
+      if (secure->containsKey(key)) held.push_back(key);
+    return held;
+  }
+  static constexpr const char* kLoginEntries[] = {
+      "_gatekeep_data",           "_gatekeep_oidc.tokens",          "_gatekeep_oidc.gatekeep_issuer_uri",
+      "_gatekeep_oidc.gatekeep_scopes", "_gatekeep_oidc.gatekeep_rsa_private", "_gatekeep_oidc.gatekeep_rsa_public"};
   std::vector<std::string> openedUrls() {
     std::lock_guard lock(openedMutex);
     return opened;
@@ -512,6 +534,78 @@ TEST_F(SessionLoginTest, ANewLoginEndsTheOneStillWaitingForTheBrowserAndRaisesTh
   secure->write("_solid_security_key", "a stored key");
   EXPECT_TRUE(backend.silentLogout(false));
   EXPECT_FALSE(secure->containsKey("_solid_security_key"));
+}
+
+TEST_F(SessionLoginTest, ALookForRemnantsWhileALoginWaitsForTheBrowserLeavesThatLoginWhole) {
+  // The login has stored its DPoP session and waits for the browser; the
+  // stored login that completes it comes last. A restore, or a discard of
+  // remnants, from another thread in that time must not take its entries.
+  SolidSession session(services());
+  browserReturns = false;
+  std::optional<SolidLoginResult> result;
+  std::thread login([&] { result = session.solidAuthenticate(server(), provider.clientId, redirectUris()); });
+  ASSERT_TRUE(browserOpened(1));
+  EXPECT_EQ(loginEntries().size(), 4u);
+
+  EXPECT_FALSE(session.tryRestoreSession());
+  EXPECT_FALSE(session.authDataManager()->discardLoginRemnants());
+  EXPECT_EQ(loginEntries().size(), 4u);
+
+  returnFromBrowser(openedUrls()[0]);
+  login.join();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(loginEntries().size(), std::size(kLoginEntries));
+  // The whole login: a later run restores it.
+  DpopKeyManager::dropInstance();
+  const auto restored = AuthDataManager::create(services())->loadAuthData();
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->webId, provider.webId);
+  // Nothing of a completed login counts as a remnant.
+  EXPECT_TRUE(session.authDataManager()->discardLoginRemnants());
+  EXPECT_EQ(loginEntries().size(), std::size(kLoginEntries));
+}
+
+TEST_F(SessionLoginTest, AKeyringThatFailsDuringTheLoginLeavesNoHalfOfIt) {
+  // The keyring fails at the token exchange, after the DPoP session was
+  // stored: once with the removal still possible, once gone altogether
+  // (the removal fails as well, and a later discard takes the rest).
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the keyring gone" : "one write refused");
+    SolidSession session(services());
+    browserReturns = false;
+    const size_t before = openedUrls().size();
+    std::exception_ptr failure;
+    std::thread login([&] {
+      try {
+        session.solidAuthenticate(server(), provider.clientId, redirectUris());
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    ASSERT_TRUE(browserOpened(before + 1));
+    if (gone)
+      secure->setLocked(true);
+    else
+      secure->failNext("write", "the secure store could not write the tokens");
+    returnFromBrowser(openedUrls().back());
+    login.join();
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), SecureStoreError);
+    EXPECT_FALSE(session.authDataManager()->authStateNotifier().value());
+    if (gone) {
+      EXPECT_FALSE(session.authDataManager()->discardLoginRemnants());
+      secure->setLocked(false);
+      EXPECT_EQ(loginEntries().size(), 4u);
+      EXPECT_TRUE(session.authDataManager()->discardLoginRemnants());
+    }
+    EXPECT_EQ(loginEntries(), std::vector<std::string>{});
+    EXPECT_FALSE(session.isUserLoggedIn());
+  }
+  // With the keyring back a login works.
+  browserReturns = true;
+  SolidSession session(services());
+  ASSERT_TRUE(session.solidAuthenticate(server(), provider.clientId, redirectUris()));
+  EXPECT_EQ(loginEntries().size(), std::size(kLoginEntries));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/login/unfinished_login.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
@@ -21,6 +22,8 @@ class ScriptedBackend : public LoginBackend {
   std::optional<std::string> storedWebId;
   bool loggedIn = false;
   bool keyringFails = false;
+  std::atomic<int> discards{0};
+  std::atomic<bool> remnantsStay{false};
   std::chrono::milliseconds keyringDelay{0};
   std::atomic<std::thread::id> lastThread{};
 
@@ -41,6 +44,10 @@ class ScriptedBackend : public LoginBackend {
     return storedWebId;
   }
   bool deleteLogIn() override { return true; }
+  bool discardUnfinishedLogin() override {
+    ++discards;
+    return !remnantsStay;
+  }
   bool logoutPod() override { return true; }
   bool silentLogout(bool) override { return true; }
   PodStructure initialStructureTest(const std::vector<std::string>&,
@@ -221,6 +228,44 @@ TEST_F(LoginBackendAccessTest, StatusFollowsTheStoredLoginAndAFailureCountsAsLog
 
   status.markLoggedOut();
   EXPECT_EQ(changes, 4) << "marking an already logged-out state changes nothing";
+}
+
+TEST_F(LoginBackendAccessTest, AnUnfinishedLoginIsDiscardedByTheNextStatusRefreshAndStaysMarkedUntilNothingIsLeft) {
+  auto& status = SolidLoginStatusNotifier::instance();
+  auto refresh = [&] {
+    bool answered = false;
+    status.refreshStatus([&](std::optional<std::string>) { answered = true; });
+    ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+  };
+  // No mark: the device that never logged in is left alone.
+  refresh();
+  EXPECT_EQ(backend->discards, 0);
+  EXPECT_EQ(loads, 0);
+
+  // A login began, and the program or the keyring died before it ended.
+  unfinishedLogin::markBegun();
+  EXPECT_TRUE(unfinishedLogin::pending());
+  // The keyring still fails: the mark stays for the next refresh.
+  backend->remnantsStay = true;
+  refresh();
+  ASSERT_TRUE(test::pumpUntil([&] { return backend->discards == 1; }));
+  test::pumpFor(100ms);
+  EXPECT_TRUE(unfinishedLogin::pending());
+  // Nothing left: the mark goes.
+  backend->remnantsStay = false;
+  refresh();
+  ASSERT_TRUE(test::pumpUntil([&] { return !unfinishedLogin::pending(); }));
+  EXPECT_EQ(backend->discards, 2);
+
+  // A login that begins while a discard's answer is on its way keeps its
+  // own mark.
+  unfinishedLogin::markBegun();
+  unfinishedLogin::discardRemnants();
+  unfinishedLogin::markBegun();
+  ASSERT_TRUE(test::pumpUntil([&] { return backend->discards == 3; }));
+  test::pumpFor(100ms);
+  EXPECT_TRUE(unfinishedLogin::pending());
+  unfinishedLogin::markSettled();
 }
 
 }  // namespace

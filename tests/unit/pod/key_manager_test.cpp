@@ -256,7 +256,14 @@ TEST_F(KeyManagerTest, AVersionOnePodMigratesToVersionTwo) {
     }
     EXPECT_NE(withOld, base64Encode(e.key)) << "the old master key no longer opens it";
   }
-  EXPECT_THROW(decryptPrivateKey(value(encKeyPath, "prvKey"), asBytes(legacyMaster), newIv), CryptoError);
+  // A wrong AES-CBC key ends in valid padding about once in 256 tries, so
+  // the old key may decrypt to rubbish rather than fail.
+  std::string prvWithOld;
+  try {
+    prvWithOld = decryptPrivateKey(value(encKeyPath, "prvKey"), asBytes(legacyMaster), newIv).text();
+  } catch (const CryptoError&) {
+  }
+  EXPECT_NE(prvWithOld, pair.privatePem.text()) << "the old master key no longer opens the private key";
 
   restart();
   pod.forgetRequests();
@@ -365,6 +372,22 @@ TEST_F(KeyManagerTest, ForgetSecurityKeyWipesTheKeysAndClearDropsTheKeyFileToo) 
   pod.forgetRequests();
   EXPECT_FALSE(km().getVerificationKey().empty());
   EXPECT_EQ(pod.requests(), (std::vector<std::string>{"GET /alice/" + encKeyPath})) << "read again after clear";
+}
+
+TEST_F(KeyManagerTest, AKeyTheKeyringCannotKeepIsNeitherHeldNorCountedAsSetAndTheNextTryStoresIt) {
+  km().initPodKeys("my key");
+  store->remove(storeEntry);
+  restart();
+  // The keyring locked at the key card: the key verifies, its write fails.
+  store->failNext("write", "KeyringLocked: secure store write of \"_solid_security_key\" failed: locked");
+  EXPECT_THROW(km().setSecurityKey("my key"), SecureStoreError);
+  EXPECT_FALSE(store->containsKey(storeEntry));
+  EXPECT_FALSE(km().hasSecurityKey());
+  EXPECT_THROW(km().getMasterKey(), std::runtime_error);
+  // Unlocked, the same key is verified and stored, not taken as already set.
+  km().setSecurityKey("my key");
+  EXPECT_EQ(store->read(storeEntry), "my key");
+  EXPECT_TRUE(km().hasSecurityKey());
 }
 
 TEST_F(KeyManagerTest, ForgettingSurvivesALockedKeyring) {
