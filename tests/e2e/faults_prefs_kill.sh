@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The real program killed with SIGKILL at random moments while it writes its
-# preferences: real pointer clicks on the theme toggle make it store the
-# theme mode again and again, and prefs.json carries a large member the app
-# does not know (written back on every store), so most kills land inside a
-# write. After every kill the file must be the state before or after one of
+# The real program killed with SIGKILL while it writes its preferences: real
+# pointer clicks on the theme toggle make it store the theme mode again and
+# again, and prefs.json carries a large member the app does not know (written
+# back on every store), so a write lasts a while. Half the kills come at a
+# random moment, half are aimed inside a write, just after its temporary
+# file appears. After every kill the file must be the state before or after one of
 # the stores: a JSON object, the large member intact, the theme mode unset
 # or one of its three values; and the next start must read it.
 #   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too)
@@ -79,6 +80,7 @@ export NO_AT_BRIDGE=1
 
 modes=()
 seen_inside=0
+aimed_inside=0
 leftovers=0
 for ((round = 1; round <= kills; round++)); do
   "$build/nightdial" >"$work/run.out" 2>&1 &
@@ -90,9 +92,17 @@ for ((round = 1; round <= kills; round++)); do
   # 0-1000 ms into them.
   (for _ in $(seq 30); do xdotool mousemove "$x" $((y + 60)) mousemove "$x" "$y" click 1; sleep 0.05; done) &
   clicker=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
-  [ -n "$(ls "$NIGHTDIAL_DATA_DIR" | grep -v '^prefs.json$' || true)" ] && seen_inside=$((seen_inside + 1))
-  kill -KILL "$pid"
+  if ((round % 2)); then
+    # Odd rounds: a moment picked at random.
+    sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
+    [ -n "$(ls "$NIGHTDIAL_DATA_DIR" | grep -v '^prefs.json$' || true)" ] && seen_inside=$((seen_inside + 1))
+    kill -KILL "$pid"
+  else
+    # Even rounds: aimed inside a write, 0-3 ms after its temporary file
+    # appears, where a write that was not atomic would be torn.
+    where=$(python3 "$here/faults/kill_inside_write.py" "$pid" "$NIGHTDIAL_DATA_DIR" prefs.json.tmp- 3000 5)
+    [ "$where" = inside ] && aimed_inside=$((aimed_inside + 1))
+  fi
   wait "$pid" 2>/dev/null || true
   pid=
   kill "$clicker" 2>/dev/null || true
@@ -113,5 +123,9 @@ pid=$!
 wait_for 30 windows_of "$pid" || fail "no window after the kills"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 check final >/dev/null
-echo "$kills kills, a temporary file present at $seen_inside of them, $leftovers left behind; modes after the kills:" \
+# The aimed kills must have hit writes, or this run proved nothing.
+((kills < 10 || aimed_inside > 0)) || fail "no aimed kill landed inside a write"
+echo "$kills kills: $((kills - kills / 2)) at random moments (a temporary file present at $seen_inside of them)," \
+  "$((kills / 2)) aimed inside a write ($aimed_inside landed there); $leftovers temporary files left behind;" \
+  "modes after the kills:" \
   "$(printf '%s\n' "${modes[@]}" | sort | uniq -c | tr '\n' ' ')"
