@@ -1,5 +1,3 @@
-#include <map>
-#include <cstdio>
 #include "app/app_view.h"
 
 #include "app/app_view_widget.h"
@@ -56,9 +54,6 @@ void AppViewWidget::afterFirstDraw(std::function<void()> work) {
 }
 
 void AppViewWidget::_runAfterFirstDraw() {
-  // The frame reaches the X server first: GDK sends its requests only when
-  // the main loop next waits, which would be after this work.
-  if (auto display = get_display()) display->flush();
   auto work = std::move(_afterFirstDraw);
   _afterFirstDraw.clear();
   for (auto& w : work) w();
@@ -68,22 +63,6 @@ bool AppViewWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_drawnOnce && _root) {
     _drawnOnce = true;
     logStartStage("first-draw");
-    if (getenv("TMP_COUNT")) {
-      std::map<std::string, int> counts;
-      int total = 0;
-      std::function<void(GtkWidget*)> walk = [&](GtkWidget* w) {
-        ++total;
-        counts[G_OBJECT_TYPE_NAME(w)] += gtk_widget_get_mapped(w) ? 1 : 0;
-        if (GTK_IS_CONTAINER(w)) {
-          GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
-          for (GList* k = kids; k; k = k->next) walk(GTK_WIDGET(k->data));
-          g_list_free(kids);
-        }
-      };
-      walk(GTK_WIDGET(gobj()));
-      fprintf(stderr, "TMP total widgets %d\n", total);
-      for (auto& [n, c] : counts) fprintf(stderr, "TMP %s %d\n", n.c_str(), c);
-    }
     if (!_afterFirstDraw.empty()) {
       // Bound to this widget, so that the turn is dropped if it is gone.
       Glib::signal_idle().connect_once(sigc::mem_fun(*this, &AppViewWidget::_runAfterFirstDraw));
