@@ -101,8 +101,4 @@ void appViewConnectFirstFrame(GtkWidget* view, std::function<void()> callback) {
   if (auto* v = asView(view)) v->connectFirstFrame(std::move(callback));
 }
 
-void appViewAfterFirstDraw(GtkWidget* view, std::function<void()> work) {
-  if (auto* v = asView(view)) v->afterFirstDraw(std::move(work));
-}
-
 }  // namespace nightdial

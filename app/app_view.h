@@ -16,8 +16,5 @@ GtkWidget* appViewNew(gchar** entryArguments);
 void appViewSetBackgroundColour(GtkWidget* view, const GdkRGBA* colour);
 /// `callback` runs once, when the app's first frame is ready.
 void appViewConnectFirstFrame(GtkWidget* view, std::function<void()> callback);
-/// `work` runs once, on an idle turn after the first frame with the app's
-/// root has been drawn.
-void appViewAfterFirstDraw(GtkWidget* view, std::function<void()> work);
 
 }  // namespace nightdial

@@ -1,7 +1,6 @@
 #include <glib-unix.h>
 
 #include "platform/start_timing.h"
-#include "shell/accessibility_bridge.h"
 #include "shell/my_application.h"
 
 namespace {
@@ -21,9 +20,6 @@ int main(int argc, char** argv) {
   // Everything is drawn with Cairo; without this GDK probes OpenGL at start
   // and the GL driver alone (Mesa with LLVM) adds some 50 MB to the process.
   g_setenv("GDK_GL", "disable", FALSE);
-  // Screen readers get the app's accessibility bridge just after the first
-  // frame rather than before it.
-  nightdial::holdAccessibilityBridge();
   MyApplication* app = my_application_new();
   g_unix_signal_add(SIGTERM, quit_on_signal, app);
   g_unix_signal_add(SIGINT, quit_on_signal, app);

@@ -9,7 +9,6 @@
 #include "app/app_view.h"
 #include "platform/log.h"
 #include "platform/start_timing.h"
-#include "shell/accessibility_bridge.h"
 #include "shell/composition_root.h"
 #include "shell/first_frame_gate.h"
 
@@ -93,7 +92,6 @@ static void my_application_activate(GApplication* application) {
 
   // Shown only once the app has its first frame ready.
   nightdial::appViewConnectFirstFrame(view, [self, view] { first_frame_cb(self, view); });
-  nightdial::appViewAfterFirstDraw(view, [] { nightdial::startHeldAccessibilityBridge(); });
 
   gtk_widget_realize(view);
   // The plug-ins and the app's own services, created once for the run.
@@ -129,7 +127,6 @@ static gboolean my_application_local_command_line(GApplication* application, gch
 
 static void my_application_startup(GApplication* application) {
   G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
-  nightdial::restoreAccessibilityEnvironment();
 }
 
 static void my_application_shutdown(GApplication* application) {
