@@ -45,28 +45,10 @@ void AppViewWidget::_run() {
   });
 }
 
-void AppViewWidget::afterFirstDraw(std::function<void()> work) {
-  if (_drawnOnce) {
-    Glib::signal_idle().connect_once(std::move(work));
-  } else {
-    _afterFirstDraw.push_back(std::move(work));
-  }
-}
-
-void AppViewWidget::_runAfterFirstDraw() {
-  auto work = std::move(_afterFirstDraw);
-  _afterFirstDraw.clear();
-  for (auto& w : work) w();
-}
-
 bool AppViewWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_drawnOnce && _root) {
     _drawnOnce = true;
     logStartStage("first-draw");
-    if (!_afterFirstDraw.empty()) {
-      // Bound to this widget, so that the turn is dropped if it is gone.
-      Glib::signal_idle().connect_once(sigc::mem_fun(*this, &AppViewWidget::_runAfterFirstDraw));
-    }
   }
   if (_background.get_alpha() > 0) {
     cr->save();

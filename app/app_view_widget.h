@@ -23,10 +23,6 @@ class AppViewWidget : public Gtk::Overlay {
 
   /// Puts the app's root in place (called by the entry point).
   void setRoot(Gtk::Widget* root);
-  /// Runs `work` once the first frame with the root has been drawn, on an
-  /// idle turn after it (at once when that frame is already behind us).
-  /// What the first frame does not show waits here, so it costs no start time.
-  void afterFirstDraw(std::function<void()> work);
   /// Keeps the window's size memory watching for as long as the view lives.
   void keepSizeObserver(std::unique_ptr<SolidWindowSizeObserver> observer) { _sizeObserver = std::move(observer); }
 
@@ -36,14 +32,12 @@ class AppViewWidget : public Gtk::Overlay {
 
  private:
   void _run();
-  void _runAfterFirstDraw();
 
   std::vector<std::string> _entryArguments;
   Gdk::RGBA _background;
   std::function<void()> _firstFrame;
   bool _started = false;
   bool _drawnOnce = false;
-  std::vector<std::function<void()>> _afterFirstDraw;
   Gtk::Widget* _root = nullptr;
   std::unique_ptr<SolidWindowSizeObserver> _sizeObserver;
 };
