@@ -116,9 +116,28 @@ SolidAuthData SolidAuthManager::login(const std::string& requestedIssuer) {
     user = oidcManager()->authorize();
   } catch (const OidcLoginCancelled& cancelled) {
     logger.fine(std::string("No user came back: ") + cancelled.what());
+  } catch (...) {
+    // The provider or its token endpoint failed (a server gone, a refused
+    // code): no tokens came, so the session stored above is half a login.
+    discardFailedLoginSession();
+    throw;
   }
-  if (!user) throw SolidAuthTokenException("Login cancelled or failed.");
+  if (!user) {
+    discardFailedLoginSession();
+    throw SolidAuthTokenException("Login cancelled or failed.");
+  }
   return toAuthData(*user, issuer);
+}
+
+void SolidAuthManager::discardFailedLoginSession() {
+  std::lock_guard lock(_failedLoginMutex);
+  if (_supersededLogin) return;
+  try {
+    _sessionStore->clearSession();
+  } catch (const std::exception& error) {
+    // The login's own failure is what the caller must hear.
+    logger.warning(std::string("The session of the failed login could not be cleared: ") + error.what());
+  }
 }
 
 SolidAuthData SolidAuthManager::toAuthData(const OidcUser& user, const std::string& issuer) const {
@@ -221,6 +240,10 @@ void SolidAuthManager::forgetUser() {
 }
 
 void SolidAuthManager::cancelLogin() {
+  {
+    std::lock_guard lock(_failedLoginMutex);
+    _supersededLogin = true;
+  }
   std::shared_ptr<OidcClient> client;
   {
     std::lock_guard lock(_mutex);

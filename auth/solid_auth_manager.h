@@ -55,7 +55,9 @@ class SolidAuthManager {
   /// Forgets the user on this device and clears the session.
   void forgetUser();
 
-  /// Ends a login that waits for the browser; it fails as cancelled.
+  /// Ends a login that waits for the browser; it fails as cancelled. The
+  /// session entries are then the next login's: the cancelled one leaves
+  /// them alone.
   void cancelLogin();
 
   /// The client; throws SolidAuthStateError before initForIssuer.
@@ -69,6 +71,9 @@ class SolidAuthManager {
  private:
   SolidAuthData toAuthData(const OidcUser& user, const std::string& issuer) const;
   void dropClient();
+  /// Removes the session entries a login stored before it failed, unless a
+  /// newer login has taken them over.
+  void discardFailedLoginSession();
 
   SolidOidcConfig _config;
   std::shared_ptr<SolidAuthSessionStore> _sessionStore;
@@ -82,6 +87,11 @@ class SolidAuthManager {
   std::optional<std::string> _prewarmedServer;
   std::optional<std::string> _prewarmedIssuer;
   std::mutex _initMutex;  // one client set-up at a time
+  // Held while a failed login removes its session entries and while a
+  // newer login takes them over, so that the removal never meets the newer
+  // login's entries.
+  std::mutex _failedLoginMutex;
+  bool _supersededLogin = false;
 };
 
 }  // namespace nightdial

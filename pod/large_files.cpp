@@ -194,6 +194,15 @@ void deleteLargeFile(const std::string& path) {
       encrypted = metadata.key.has_value();
       chunks = std::move(metadata.chunkUrls);
     } else {
+      // An encrypted upload that failed as its metadata was being written
+      // has entered the metadata's key already; with the upload gone the
+      // key would be left for a file that does not exist. It goes first,
+      // so that a failure here leaves the upload to be deleted again. No
+      // entry: nothing is written; no key file: no key to remove.
+      try {
+        KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));
+      } catch (const ResourceNotExistException&) {
+      }
       // An upload that failed part-way left no metadata: its chunks are
       // the folder's numbered files.
       for (const auto& name : getResourcesInContainer(location.chunkDirUrl).files)

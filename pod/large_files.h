@@ -68,7 +68,7 @@ Bytes readLargeFileAsBytes(const std::string& path);
 /// access list, the chunk folder and the metadata document, with the
 /// metadata's individual key when the file is encrypted. A partial
 /// upload without metadata is deleted as well, its chunks found by
-/// listing the folder.
+/// listing the folder, with a key already entered for its metadata.
 void deleteLargeFile(const std::string& path);
 
 }  // namespace nightdial

@@ -428,6 +428,25 @@ TEST_F(SessionLoginTest, ALockedKeyringFailsTheLoginCheckWithItsReason) {
   secure->setLocked(false);
 }
 
+TEST_F(SessionLoginTest, ALoginWhoseCodeExchangeFailsLeavesNothingInTheKeyring) {
+  // The provider takes the browser's sign-in but refuses the code, as a
+  // token endpoint that is gone fails the exchange.
+  const std::vector<std::string> entries = {
+      "_gatekeep_data", "_gatekeep_oidc.gatekeep_issuer_uri", "_gatekeep_oidc.gatekeep_scopes",
+      "_gatekeep_oidc.gatekeep_rsa_private", "_gatekeep_oidc.gatekeep_rsa_public", "_gatekeep_oidc.tokens"};
+  SolidSession session(services());
+  provider.refuseCodeExchange = true;
+  EXPECT_FALSE(session.solidAuthenticate(server(), provider.clientId, redirectUris()));
+  EXPECT_EQ(openedUrls().size(), 1u);
+  for (const std::string& entry : entries) EXPECT_FALSE(secure->containsKey(entry)) << entry;
+  EXPECT_FALSE(session.isUserLoggedIn());
+
+  // The next login stores the whole of it.
+  provider.refuseCodeExchange = false;
+  ASSERT_TRUE(session.solidAuthenticate(server(), provider.clientId, redirectUris()));
+  for (const std::string& entry : entries) EXPECT_TRUE(secure->containsKey(entry)) << entry;
+}
+
 TEST_F(SessionLoginTest, ANewLoginEndsTheOneStillWaitingForTheBrowserAndRaisesTheWindow) {
   std::atomic<int> raised{0};
   LoginBackendServices backendServices;

@@ -206,6 +206,23 @@ TEST_F(LargeFileEncryptedTest, DeleteTakesTheMetadataKeyAlong) {
   EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl")->find("clip.bin"), std::string::npos);
 }
 
+TEST_F(LargeFileEncryptedTest, DeleteOfAnUploadThatFailedAtItsMetadataTakesTheKeyEnteredForIt) {
+  // The metadata's key goes into the key file before the metadata itself
+  // is written; the write fails, as when the server dies in between.
+  const Bytes input = pattern(3 * MiB);
+  pod.failRequests("PUT", "clip.bin.ttl");
+  EXPECT_THROW(send(blocksOf(input, 64 * KiB), true, {}, "media/clip.bin", input.size()), std::runtime_error);
+  pod.answerNormally();
+  ASSERT_FALSE(pod.document(meta));
+  ASSERT_TRUE(KeyManager::instance().getIndividualKey(pod.url(meta)));
+
+  deleteLargeFile("media/clip.bin");
+  EXPECT_FALSE(pod.document(dir + "0.bin"));
+  KeyManager::instance().clear(true);
+  EXPECT_FALSE(KeyManager::instance().getIndividualKey(pod.url(meta)));
+  EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl")->find("clip.bin"), std::string::npos);
+}
+
 TEST_F(LargeFileEncryptedTest, DeleteWithdrawsASharedReadBeforeTheFileGoes) {
   const Bytes input = pattern(1 * MiB);
   send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The Solid server killed with SIGKILL during a login of the real program
+# (Xvfb and openbox, a real gnome-keyring in a D-Bus session of its own,
+# controls pressed by accessible name with real pointer events), and
+# started again on the same data and port:
+#   1. killed before the login starts: the provider's discovery fails; the
+#      program says the server is not responding, calls no browser, stores
+#      nothing in the keyring and stays usable;
+#   2. killed after the browser has signed in and consented, before the
+#      authorization code reaches the program: the token exchange fails;
+#      the same message, nothing of the login in the keyring;
+#   3. with the server back, a login goes through (the set-up wizard, then
+#      "Logged In") and the session is in the keyring.
+#   faults_server_login.sh <build dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${NIGHTDIAL_SERVER_LOGIN_INNER:-}" ]; then
+  exec env NIGHTDIAL_SERVER_LOGIN_INNER=1 dbus-run-session -- bash "$0" "$build"
+fi
+source "$here/../support/x11.sh"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
+python=/usr/bin/python3
+driver=("$python" "$here/real_login/press_by_name.py")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  solid_server_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+
+source "$here/faults/server_on_disk.sh" "$work/solid"
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
+  printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_BOB_PASSWORD" \
+    >>"$NIGHTDIAL_E2E_SECRETS_FILE"
+fi
+solid=$NIGHTDIAL_E2E_SOLID_URL
+solid_host=$("$python" -c 'import sys, urllib.parse as u; print(u.urlsplit(sys.argv[1]).hostname)' "$solid")
+webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
+  "$NIGHTDIAL_E2E_ALICE_WEBID")
+security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
+
+free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
+
+# The shipped Client ID document moved to this test's ports, served on
+# localhost, as the server demands of a document over plain HTTP.
+docs_port=$(free_port)
+listener_port=$(free_port)
+client_id="http://localhost:$docs_port/nightdial/client-profile.jsonld"
+mkdir -p "$work/docs/nightdial"
+"$python" - "$here/../../data/client-profile.jsonld" "$work/docs/nightdial/client-profile.jsonld" "$client_id" \
+  "$listener_port" <<'PY'
+import json, sys
+source, target, client_id, port = sys.argv[1:]
+doc = json.load(open(source))
+doc["client_id"] = client_id
+move = lambda uris: [u.replace("http://localhost:4400/", "http://localhost:%s/" % port) for u in uris]
+doc["redirect_uris"] = move(doc["redirect_uris"])
+doc["post_logout_redirect_uris"] = move(doc["post_logout_redirect_uris"])
+json.dump(doc, open(target, "w"))
+PY
+printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
+"$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
+pids+=($!)
+wait_for 30 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
+  fail "the Client ID document is not served"
+
+# Every address of the app at loopback. The diagnosis of a failed login
+# tries the resolvers to tell "offline" from "server down": the documents'
+# server stands in for a resolver that answers, as on a machine that is
+# online while its Solid server is down.
+export NIGHTDIAL_CLIENT_ID_URL=$client_id
+export NIGHTDIAL_REDIRECT_URIS="com.fenwright.nightdial://redirect,http://localhost:$listener_port/redirect.html"
+export NIGHTDIAL_DEFAULT_SERVER=$solid NIGHTDIAL_KNOWN_SERVERS=$solid
+export NIGHTDIAL_RESOLVERS="127.0.0.1:$docs_port,127.0.0.1:$docs_port"
+export NIGHTDIAL_README_URL="http://localhost:$docs_port/nightdial/README.md"
+export NIGHTDIAL_PROVIDERS_URL="http://localhost:$docs_port/providers.html"
+export NIGHTDIAL_CHANGELOG_URL="http://localhost:$docs_port/CHANGELOG.md"
+export NIGHTDIAL_AUTHOR_URL="http://localhost:$docs_port/" NIGHTDIAL_SOURCE_URL="http://localhost:$docs_port/"
+export NIGHTDIAL_LOGIN_TIMEOUT=60 NIGHTDIAL_HTTP_TIMEOUT=20
+control="$work/control"
+mkdir "$control"
+export NIGHTDIAL_BROWSER="$here/faults/server_kill_browser.py" NIGHTDIAL_SERVER_KILL_DIR=$control
+export NIGHTDIAL_SERVER_KILL_REAL_BROWSER="$build/tests/nightdial-test-browser"
+export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
+export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
+export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
+export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
+mkdir -p "$NIGHTDIAL_DATA_DIR"
+: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+
+# The accessibility bus of this session.
+unset NO_AT_BRIDGE
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+
+show_logs() {
+  echo "--- app log" >&2; tail -n 80 "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
+  echo "--- app output" >&2; cat "$work/app.out" >&2 2>/dev/null || true
+  echo "--- browser calls" >&2; cat "$NIGHTDIAL_TEST_BROWSER_LOG"* >&2 2>/dev/null || true
+  echo "--- Solid server log" >&2; tail -n 50 "$work/solid/solid-server.log" >&2
+}
+trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
+
+pid=
+start_app() {
+  "$build/nightdial" >>"$work/app.out" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  wait_for 30 windows_of "$pid" || fail "no window"
+  local win
+  win=$(windows_of "$pid" | tail -n1)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+}
+drive() { "${driver[@]}" "$pid" "$@"; }
+browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
+
+# The names of the app's secure-store entries.
+keyring_names() {
+  # secret-tool writes the attributes of what it found to standard error.
+  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
+    sed -n 's/^attribute\.key = //p' | sort -u
+}
+# no_half_login <step>: the keyring holds what it held before any login.
+no_half_login() {
+  local now
+  now=$(keyring_names)
+  [ "$now" = "$before_login" ] || fail "$1: the keyring holds a part of the failed login: $(echo $now)"
+}
+# The message of a login whose server went away: the login's own prefix and
+# the diagnosis of the server's address.
+down_message="Unable to authenticate with $solid. $solid_host is not responding — the server may be down, or blocked by a firewall."
+# at <name>: a screenshot of what the user sees, kept in NIGHTDIAL_E2E_SHOTS
+# when that names a folder.
+at() { [ -z "${NIGHTDIAL_E2E_SHOTS:-}" ] || import -window root "$NIGHTDIAL_E2E_SHOTS/$1.png" 2>/dev/null || true; }
+
+start_app
+drive showing "Not Logged In"
+before_login=$(keyring_names)
+
+# 1. The server is gone before the login starts.
+server_kill
+drive click "Not Logged In" click "Login" showing "$down_message"
+at down-before-discovery
+alive "after the failed discovery"
+[ "$(browser_calls)" = 0 ] || fail "the browser was called without a server"
+no_half_login "killed before the login"
+# The login page is usable again: it is back with its Login button.
+drive showing "Login"
+server_restart || fail "the server did not start again"
+
+# 2. The server is gone between the browser's consent and the token
+# exchange.
+: >"$control/hold"
+drive click "Login"
+wait_for 60 test -f "$control/at-redirect" || fail "the browser did not get to the redirect"
+server_kill
+: >"$control/go"
+drive showing "$down_message"
+at down-before-token
+alive "after the failed token exchange"
+[ "$(browser_calls)" = 1 ] || fail "the browser was called $(browser_calls) times"
+grep -q "^${solid}\.oidc/auth?" "$NIGHTDIAL_TEST_BROWSER_LOG" || fail "the browser did not get the authorization URL"
+no_half_login "killed before the token exchange"
+drive showing "Login"
+server_restart || fail "the server did not start again"
+rm "$control/hold" "$control/at-redirect" "$control/go"
+
+# 3. The server is back: the login goes through, set-up wizard and all.
+drive click "Login" showing "Personal Online Datastore Setup Wizard" \
+  field "SECURITY KEY" type "$security_key" key Return type "$security_key" key Return \
+  showing "Logged In" containing "$webid_server"
+keyring_names | grep -x -- _gatekeep_data >/dev/null || fail "the login is not in the keyring"
+keyring_names | grep -x -- _solid_security_key >/dev/null || fail "the security key is not in the keyring"
+alive "after the login"
+xdotool key --clearmodifiers ctrl+q
+wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
+echo ok
