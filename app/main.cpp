@@ -35,7 +35,10 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
   // app's folders or files.
   installInitialSetupScreen();
   if (window) {
-    // The window's icon for the task bar and the window switcher.
+    // The window's icon for the task bar and the window switcher. It is set
+    // before the window is shown: a window shown without one gets GTK's
+    // fallback icon from the icon theme, whose SVG loader alone adds some
+    // 6 MB to the process.
     if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(appIconResource, nullptr)) {
       gtk_window_set_icon(window, icon);
       g_object_unref(icon);

@@ -23,6 +23,13 @@ title="Nightdial - Privacy-First Fullscreen Clock"
 [ "$(xdotool getwindowname "$win")" = "$title" ] || fail "window title is '$(xdotool getwindowname "$win")'"
 # The window manager decorates it (openbox sets its frame extents).
 wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the window"
+# The app's own icon reaches the window manager, not GTK's fallback (48 x 48):
+# the first two numbers of _NET_WM_ICON are its width and height.
+has_icon() {
+  xprop -id "$win" -f _NET_WM_ICON 32c ' $0 $1\n' _NET_WM_ICON | awk '($2 + 0) >= 64 && ($3 + 0) >= 64 {ok = 1} END {exit !ok}'
+}
+wait_for 10 has_icon ||
+  fail "the window has no icon: $(xprop -id "$win" -f _NET_WM_ICON 32c ' $0 $1\n' _NET_WM_ICON)"
 
 # A second start is its own instance: both windows stay.
 "$nightdial" &

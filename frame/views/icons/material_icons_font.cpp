@@ -13,16 +13,18 @@ namespace {
 
 bool registered = false;
 
+// Asks fontconfig for the one family rather than listing every family
+// through Pango, which builds an object for each font on the desktop; Pango
+// reads the same fontconfig set, so the answer is the same.
 bool familyListed() {
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  PangoFontFamily** families = nullptr;
-  int count = 0;
-  pango_font_map_list_families(map, &families, &count);
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i) {
-    found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), materialIconsFamily) == 0;
-  }
-  g_free(families);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(materialIconsFamily));
+  FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(FcConfigGetCurrent(), pattern, fields);
+  const bool found = fonts != nullptr && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(fields);
+  FcPatternDestroy(pattern);
   return found;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/views/status_bar/solid_dynamic_login_status.h"
 
+#include "platform/start_timing.h"
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
@@ -13,9 +14,7 @@ SolidDynamicLoginStatus::SolidDynamicLoginStatus(SolidStatusBarConfig config, So
   get_accessible()->set_name("Status bar");
   _loginSubscription = SolidLoginStatusNotifier::instance().listen([this] {
     // The last answer wins, whether it is the first check or a change.
-    _webId = SolidLoginStatusNotifier::instance().webId();
-    _checking = false;
-    rebuild();
+    finishCheck(SolidLoginStatusNotifier::instance().webId());
   });
   rebuild();
   loadCurrentWebId(
@@ -32,9 +31,24 @@ SolidDynamicLoginStatus::~SolidDynamicLoginStatus() {
   _refresh.cancel();
 }
 
+namespace {
+
+// Whether two configurations make the same bar. The bar takes its login
+// state from this widget's own check, never from `loginStatus`.
+bool sameBar(const SolidStatusBarConfig& a, const SolidStatusBarConfig& b) {
+  return a.serverInfo == b.serverInfo && a.mediumHeight == b.mediumHeight && a.wideHeight == b.wideHeight &&
+         a.contentInsets.left == b.contentInsets.left && a.contentInsets.top == b.contentInsets.top &&
+         a.contentInsets.right == b.contentInsets.right && a.contentInsets.bottom == b.contentInsets.bottom;
+}
+
+}  // namespace
+
 void SolidDynamicLoginStatus::setConfig(SolidStatusBarConfig config) {
+  // The same bar again is not rebuilt: at start the same answer arrives from
+  // more than one place, each before the first frame.
+  const bool same = _bar != nullptr && sameBar(config, _config);
   _config = std::move(config);
-  if (!_checking) rebuild();
+  if (!_checking && !same) rebuild();
 }
 
 void SolidDynamicLoginStatus::setNarrow(bool narrow) {
@@ -45,6 +59,7 @@ void SolidDynamicLoginStatus::setNarrow(bool narrow) {
 void SolidDynamicLoginStatus::updateVisibility() { set_visible(_checking || !_narrow); }
 
 void SolidDynamicLoginStatus::finishCheck(std::optional<std::string> webId) {
+  if (!_checking && _bar != nullptr && webId == _webId) return;  // the bar already shows it
   _webId = std::move(webId);
   _checking = false;
   rebuild();

@@ -122,5 +122,38 @@ TEST_F(LoginStateTest, NotifierChangesRebuildTheBarAndTheLastAnswerWins) {
   EXPECT_EQ(scaffold.statusBar().bar()->loginLabel().get_text(), "Not Logged In");
 }
 
+TEST_F(LoginStateTest, TheSameAnswerAgainKeepsTheBarAndAChangeRebuildsIt) {
+  storedLoginHere();
+  backend->logIn(aliceWebId);
+  auto& scaffold = openInNavigator(900);
+  ASSERT_TRUE(checked(scaffold));
+  ASSERT_TRUE(test::pumpUntil(
+      [] { return SolidLoginStatusNotifier::instance().webId() == std::optional<std::string>(aliceWebId); }));
+  test::pumpFor(100ms);
+  auto& status = scaffold.statusBar();
+  ASSERT_EQ(status.bar()->loginLabel().get_text(), "Logged In");
+  // A bar made anew does not carry the mark.
+  const auto marked = [&] { return status.bar()->get_name() == "the bar shown"; };
+  status.bar()->set_name("the bar shown");
+
+  // The same login state and the same look: the bar stays as it is.
+  SolidLoginStatusNotifier::instance().setWebId(std::string(aliceWebId));
+  status.setConfig(SolidStatusBarConfig{});
+  test::pumpFor(30ms);
+  EXPECT_TRUE(marked()) << "the bar was made again for an answer it already showed";
+
+  // Another look, then another login state: each makes the bar anew.
+  SolidStatusBarConfig taller;
+  taller.wideHeight = 48;
+  status.setConfig(taller);
+  test::pumpFor(30ms);
+  EXPECT_FALSE(marked());
+  status.bar()->set_name("the bar shown");
+  SolidLoginStatusNotifier::instance().markLoggedOut();
+  test::pumpFor(30ms);
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(status.bar()->loginLabel().get_text(), "Not Logged In");
+}
+
 }  // namespace
 }  // namespace nightdial
