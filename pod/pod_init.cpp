@@ -18,6 +18,24 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+/// Whether the resource at `url` is there. An answer that says neither
+/// (a 500, a 401, a gateway's error) stops the set-up: taking it for "not
+/// there" would write new keys over the Pod's own, and every file they
+/// encrypt would be lost.
+ResourceStatus knownStatus(const std::string& url, bool isFile) {
+  const ResourceStatus status = checkResourceStatus(url, isFile);
+  if (status == ResourceStatus::unknown)
+    throw std::runtime_error("Failed to check resource status!\nURL: " + url + "\nThe Pod gave an unexpected answer.");
+  return status;
+}
+
+/// Whether a resource that is made by POST (which never replaces: a second
+/// POST makes a second resource) is there already. Any other answer leaves
+/// it to the POST to succeed or say why not.
+bool alreadyThere(const std::string& url, bool isFile) {
+  return checkResourceStatus(url, isFile) == ResourceStatus::exist;
+}
+
 std::vector<std::string> everyDefaultFileUrl() {
   std::vector<std::string> urls;
   for (const auto& [folder, names] : generateDefaultFiles())
@@ -71,12 +89,15 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   const std::string encKeyUrl = getFileUrl(getEncKeyPath());
   const std::string indKeyUrl = getFileUrl(getIndKeyPath());
   const std::string pubKeyUrl = getFileUrl(getPubKeyPath());
-  const bool encDirExists = checkResourceStatus(encDirUrl, false) == ResourceStatus::exist;
-  const bool keysExist = encDirExists && checkResourceStatus(encKeyUrl) == ResourceStatus::exist;
+  const bool encDirExists = knownStatus(encDirUrl, false) == ResourceStatus::exist;
+  const bool keysExist = encDirExists && knownStatus(encKeyUrl, true) == ResourceStatus::exist;
   if (!encDirExists && !contains(missingFolders, encDirUrl))
     throw std::runtime_error("Can not initialise POD without creating " + encDirUrl);
 
-  for (const auto& folder : missingFolders) createResource(folder, "", ResourceContentType::directory, false);
+  // A set-up that stopped part way made some of these already; the server
+  // would make a second one under a random name of its own for each.
+  for (const auto& folder : missingFolders)
+    if (!alreadyThere(folder, false)) createResource(folder, "", ResourceContentType::directory, false);
 
   std::vector<std::string> files = missingFiles.empty() ? everyDefaultFileUrl() : missingFiles;
 
@@ -97,7 +118,7 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   for (const auto& url : files) {
     if (const auto acl = setupAclFor(url)) {
       createResource(url, genAclTurtle(acl->resourceUrl, acl->grants));
-    } else {
+    } else if (!alreadyThere(url, true)) {
       // The permissions log: created, never replaced.
       createResource(url, genPermLogTTLStr(url), ResourceContentType::turtleText, true, false);
     }

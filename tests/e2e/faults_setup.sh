@@ -4,4 +4,4 @@
 #   faults_setup.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-exec "$build/tests/e2e-faults" --gtest_filter='Modes/SetupAgainstHostilePod.*'
+exec "$build/tests/e2e-faults" --gtest_filter='Modes/SetupAgainstHostilePod.*:UpdateAgainstHostilePod.*:ResubmitAfterPartialSetup.*'

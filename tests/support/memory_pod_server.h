@@ -74,6 +74,13 @@ class MemoryPodServer {
     auto it = _resources.find(path);
     return it == _resources.end() ? "" : it->second;
   }
+  /// Every resource's path, folders with their trailing "/".
+  std::vector<std::string> paths() {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> all;
+    for (const auto& [path, body] : _resources) all.push_back(path);
+    return all;
+  }
   std::vector<Request> requests() {
     std::lock_guard lock(_mutex);
     return _requests;

@@ -23,8 +23,11 @@ mkdir -p "$solid_data"
   fi
 ) 9>"$solid_dir/.install.lock"
 
-solid_port=$(node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})")
-export NIGHTDIAL_E2E_SOLID_URL="http://localhost:$solid_port/"
+# A caller that puts a front before the server sets solid_port (where the
+# server listens) and solid_base_url (the address the server gives itself
+# and everyone uses) before sourcing.
+: "${solid_port:=$(node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})")}"
+export NIGHTDIAL_E2E_SOLID_URL="${solid_base_url:-http://localhost:$solid_port/}"
 NIGHTDIAL_E2E_SOLID_PID=
 
 # Starts the server on the data folder and waits until it answers; every

@@ -189,6 +189,65 @@ TEST_P(SetupAgainstHostilePod, FailsWithinTheTimeLimitAndCanBeSubmittedAgain) {
   EXPECT_TRUE(initialStructureTest(generateDefaultFolders(), generateDefaultFiles()).allPresent);
 }
 
+// The update wizard of a Pod set up before, whose key file's status check
+// meets a failing server: the set-up stops and the Pod's keys stay as they
+// are (new keys written over them would lose every file they encrypt).
+using UpdateAgainstHostilePod = SetupAgainstHostilePod;
+TEST_F(UpdateAgainstHostilePod, AnUnclearKeyFileCheckStopsBeforeAnyKeyIsWritten) {
+  const PodStructureCheck fresh = initialStructureTest(generateDefaultFolders(), generateDefaultFiles());
+  Clock::duration took{};
+  ASSERT_FALSE(submit(fresh, took).has_value());
+  KeyManager::instance().clear();
+  const std::string encKeys = "/alice/nightdial/encryption/enc-keys.ttl";
+  const std::string keysBefore = front.pod().body(encKeys);
+  ASSERT_FALSE(keysBefore.empty());
+  // A file of the structure went missing: the update wizard opens.
+  front.pod().erase("/alice/nightdial/logs/permissions-log.ttl");
+  const PodStructureCheck missing = initialStructureTest(generateDefaultFolders(), generateDefaultFiles());
+  ASSERT_FALSE(missing.allPresent);
+  ASSERT_TRUE(missing.folders.empty());
+
+  front.pod().setInterceptor([&](const std::string& method, const std::string& path) -> std::optional<int> {
+    if (method == "GET" && path == encKeys) return 500;
+    return std::nullopt;
+  });
+  const auto failure = submit(missing, took);
+  EXPECT_EQ(front.pod().body(encKeys), keysBefore) << "the Pod's keys were replaced";
+  ASSERT_TRUE(failure.has_value()) << "the update went on without knowing whether the Pod has keys";
+  EXPECT_NE(failure->find(front.webId().substr(0, front.webId().find("/alice/")) + encKeys), std::string::npos)
+      << *failure;
+  EXPECT_FALSE(KeyManager::instance().hasSecurityKey());
+
+  // The server answers again: the update completes with the same keys.
+  front.pod().setInterceptor({});
+  EXPECT_FALSE(submit(missing, took).has_value());
+  EXPECT_EQ(front.pod().body(encKeys), keysBefore);
+  EXPECT_TRUE(initialStructureTest(generateDefaultFolders(), generateDefaultFiles()).allPresent);
+}
+
+// A set-up that stopped part way (its folders made, its first key file
+// refused) and is submitted again: the second submit finishes it without
+// making a folder or file a second time under a name of the server's.
+using ResubmitAfterPartialSetup = SetupAgainstHostilePod;
+TEST_F(ResubmitAfterPartialSetup, MakesNothingTwice) {
+  const PodStructureCheck missing = initialStructureTest(generateDefaultFolders(), generateDefaultFiles());
+  ASSERT_FALSE(missing.folders.empty());
+  front.pod().setInterceptor([](const std::string& method, const std::string& path) -> std::optional<int> {
+    if (method == "PUT" && path.ends_with("/enc-keys.ttl")) return 500;
+    return std::nullopt;
+  });
+  Clock::duration took{};
+  ASSERT_TRUE(submit(missing, took).has_value());
+  ASSERT_TRUE(front.pod().has("/alice/nightdial/encryption/")) << "the first submit made no folder";
+
+  front.pod().setInterceptor({});
+  const auto failure = submit(missing, took);
+  ASSERT_FALSE(failure.has_value()) << *failure;
+  EXPECT_TRUE(initialStructureTest(generateDefaultFolders(), generateDefaultFiles()).allPresent);
+  for (const auto& path : front.pod().paths())
+    EXPECT_EQ(path.find("posted-"), std::string::npos) << "made a second time: " << path;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SetupAgainstHostilePod,
                          ::testing::Values(Mode::serverError, Mode::reset, Mode::stall),
                          [](const ::testing::TestParamInfo<Mode>& info) {

@@ -9,6 +9,8 @@ Commands, run in order:
                      clicks its middle
   showing NAME       waits until something called NAME is showing
   containing TEXT    waits until something showing has TEXT in its name
+  text TEXT          as containing, and prints that whole name
+  lacking TEXT       waits until nothing showing has TEXT in its name
   gone NAME          waits until nothing called NAME is showing
   field NAME         clicks into the text field called NAME (not a label
                      or heading of the same name)
@@ -137,6 +139,15 @@ def main():
             wait_for(app, named(argument), "something called " + argument)
         elif command == "containing":
             wait_for(app, lambda n: argument in name_of(n), "a name containing " + argument)
+        elif command == "text":
+            print(name_of(wait_for(app, lambda n: argument in name_of(n), "a name containing " + argument)),
+                  flush=True)
+        elif command == "lacking":
+            end = time.time() + WAIT
+            while first(app, lambda n: argument in name_of(n)) is not None:
+                if time.time() > end:
+                    fail("a name containing %s is still showing" % argument)
+                time.sleep(0.2)
         elif command == "field":
             click(app, argument, TEXT_FIELDS)
             time.sleep(0.2)

@@ -312,7 +312,7 @@ TEST_F(PodInitTest, AnEmptyFileListStandsForEveryDefaultFileButKeepsExistingKeyF
   }
   EXPECT_EQ(pod.body(app("encryption/ind-keys.ttl")), individualKeys);
   EXPECT_EQ(pod.body(app("sharing/public-key.ttl")), publicKey);
-  EXPECT_EQ(pod.writes().size(), 6u) << "five lists and the log";
+  EXPECT_EQ(pod.writes().size(), 5u) << "the five access lists; the log is there already and not made twice";
 }
 
 TEST_F(PodInitTest, TheFlagIsNamedAfterTheAppAndTheWebId) {

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The real program's set-up wizard against a Pod that misbehaves: the
+# Community Solid Server behind a front on loopback
+# (faults/hostile_pod_proxy.py) that passes the login through and, on
+# request of the test, answers every request under the user's Pod with 500,
+# resets its connection, or never answers. The real gnome-keyring in a D-Bus
+# session of its own; controls pressed by accessible name with real events.
+#   1. a real login brings up the set-up wizard for the new Pod;
+#   2. for each of the three faults the wizard is submitted: "Setup failed:
+#      ..." shows within the request time limit (and a margin), the program
+#      lives, the fault was met, and the wizard takes the next submit;
+#      last, a set-up that fails part way (its folders made, its first key
+#      file refused);
+#   3. with the Pod answering again the wizard's submit sets the Pod up:
+#      "Logged In", the security key in the keyring, the key files on disk,
+#      and no folder or file made twice (the server names a second one
+#      after a random UUID).
+#   faults_setup_wizard.sh <build dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${NIGHTDIAL_SETUP_WIZARD_INNER:-}" ]; then
+  exec env NIGHTDIAL_SETUP_WIZARD_INNER=1 dbus-run-session -- bash "$0" "$build"
+fi
+source "$here/../support/x11.sh"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
+python=/usr/bin/python3
+driver=("$python" "$here/real_login/press_by_name.py")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  solid_server_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+
+free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
+
+# The front first, passing everything on: the server gives itself the
+# front's address, so that the login, the issuer and the Pod are all
+# reached through it.
+front_port=$(free_port)
+solid_port=$(free_port)
+solid_base_url="http://localhost:$front_port/"
+fault="$work/fault"
+front_log="$work/front.log"
+: >"$front_log"
+"$python" "$here/faults/hostile_pod_proxy.py" "$front_port" "$solid_port" /alice/ "$fault" "$front_log" &
+pids+=($!)
+source "$here/faults/server_on_disk.sh" "$work/solid"
+solid=$NIGHTDIAL_E2E_SOLID_URL
+[ "$solid" = "$solid_base_url" ] || fail "the server is not behind the front"
+webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
+  "$NIGHTDIAL_E2E_ALICE_WEBID")
+security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
+if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
+  printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_BOB_PASSWORD" "$security_key" \
+    >>"$NIGHTDIAL_E2E_SECRETS_FILE"
+fi
+
+# The shipped Client ID document moved to this test's ports, served on
+# localhost, as the server demands of a document over plain HTTP.
+docs_port=$(free_port)
+listener_port=$(free_port)
+client_id="http://localhost:$docs_port/nightdial/client-profile.jsonld"
+mkdir -p "$work/docs/nightdial"
+"$python" - "$here/../../data/client-profile.jsonld" "$work/docs/nightdial/client-profile.jsonld" "$client_id" \
+  "$listener_port" <<'PY'
+import json, sys
+source, target, client_id, port = sys.argv[1:]
+doc = json.load(open(source))
+doc["client_id"] = client_id
+move = lambda uris: [u.replace("http://localhost:4400/", "http://localhost:%s/" % port) for u in uris]
+doc["redirect_uris"] = move(doc["redirect_uris"])
+doc["post_logout_redirect_uris"] = move(doc["post_logout_redirect_uris"])
+json.dump(doc, open(target, "w"))
+PY
+printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
+"$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
+pids+=($!)
+wait_for 30 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
+  fail "the Client ID document is not served"
+
+# Every address of the app at loopback; a short request time limit, so
+# that a Pod that never answers is given up on soon.
+limit=5
+export NIGHTDIAL_CLIENT_ID_URL=$client_id
+export NIGHTDIAL_REDIRECT_URIS="com.fenwright.nightdial://redirect,http://localhost:$listener_port/redirect.html"
+export NIGHTDIAL_DEFAULT_SERVER=$solid NIGHTDIAL_KNOWN_SERVERS=$solid
+export NIGHTDIAL_RESOLVERS="127.0.0.1:$docs_port,127.0.0.1:$docs_port"
+export NIGHTDIAL_README_URL="http://localhost:$docs_port/nightdial/README.md"
+export NIGHTDIAL_PROVIDERS_URL="http://localhost:$docs_port/providers.html"
+export NIGHTDIAL_CHANGELOG_URL="http://localhost:$docs_port/CHANGELOG.md"
+export NIGHTDIAL_AUTHOR_URL="http://localhost:$docs_port/" NIGHTDIAL_SOURCE_URL="http://localhost:$docs_port/"
+export NIGHTDIAL_LOGIN_TIMEOUT=60 NIGHTDIAL_HTTP_TIMEOUT=$limit
+export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
+export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
+export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
+export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
+export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
+mkdir -p "$NIGHTDIAL_DATA_DIR"
+: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+
+# The accessibility bus of this session.
+unset NO_AT_BRIDGE
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+
+show_logs() {
+  echo "--- app log" >&2; tail -n 80 "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
+  echo "--- app output" >&2; cat "$work/app.out" >&2 2>/dev/null || true
+  echo "--- browser calls" >&2; cat "$NIGHTDIAL_TEST_BROWSER_LOG"* >&2 2>/dev/null || true
+  echo "--- front" >&2; tail -n 60 "$front_log" >&2
+  echo "--- Solid server log" >&2; tail -n 50 "$work/solid/solid-server.log" >&2
+}
+trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
+
+"$build/nightdial" >>"$work/app.out" 2>&1 &
+pid=$!
+pids+=($pid)
+wait_for 30 windows_of "$pid" || fail "no window"
+win=$(windows_of "$pid" | tail -n1)
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+drive() { "${driver[@]}" "$pid" "$@"; }
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
+keyring_names() {
+  # secret-tool writes the attributes of what it found to standard error.
+  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
+    sed -n 's/^attribute\.key = //p' | sort -u
+}
+# at <name>: a screenshot of what the user sees, kept in NIGHTDIAL_E2E_SHOTS
+# when that names a folder.
+at() { [ -z "${NIGHTDIAL_E2E_SHOTS:-}" ] || import -window root "$NIGHTDIAL_E2E_SHOTS/$1.png" 2>/dev/null || true; }
+now_ms() { date +%s%3N; }
+
+# 1. A real login of a Pod without the app's folders: the wizard.
+drive showing "Not Logged In" click "Not Logged In" click "Login" \
+  showing "Personal Online Datastore Setup Wizard" field "SECURITY KEY" type "$security_key" key Return \
+  type "$security_key"
+grep -q "^pass GET /alice/" "$front_log" || fail "the login did not reach the Pod through the front"
+
+# 2. Each fault on every request under the Pod. Each submit is the Return
+# in the retyped key's field, which keeps the keyboard focus through a
+# failed set-up (the SUBMIT button is below the fold of the small window).
+for mode in 500 reset stall put500; do
+  printf '%s\n' "$mode" >"$fault"
+  met_before=$(grep -c "^$mode " "$front_log" || true)
+  started=$(now_ms)
+  message=$(drive key Return text "Setup failed: ")
+  took=$(($(now_ms) - started))
+  at "setup-failed-$mode"
+  echo "$mode: \"$message\" after $took ms"
+  alive "after the set-up met $mode"
+  [ "$(grep -c "^$mode " "$front_log" || true)" -gt "$met_before" ] || fail "$mode: no request met the fault"
+  # The request time limit, and a margin for a loaded machine.
+  [ "$took" -le $(((limit + 15) * 1000)) ] || fail "$mode: \"Setup failed\" took $took ms"
+  # The wizard stays for another try, its busy dialog closed.
+  drive showing "Personal Online Datastore Setup Wizard" showing "RETYPE SECURITY KEY" gone "Creating resources..."
+  ! keyring_names | grep -qx -- _solid_security_key || fail "$mode: a security key was stored by a failed set-up"
+  # Gone before the next submit, so that the next message is the next one.
+  drive lacking "Setup failed: "
+done
+
+# 3. The Pod answers again: the wizard sets it up.
+printf 'pass\n' >"$fault"
+drive key Return showing "Logged In" containing "$webid_server"
+alive "after the set-up"
+keyring_names | grep -x -- _gatekeep_data >/dev/null || fail "the login is not in the keyring"
+keyring_names | grep -x -- _solid_security_key >/dev/null || fail "the security key is not in the keyring"
+for key_file in enc-keys ind-keys public-key; do
+  find "$work/solid/data/alice" -name "$key_file*" | grep -q . || fail "the Pod has no $key_file file"
+done
+twice=$(find "$work/solid/data/alice" | grep -E '[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}' || true)
+[ -z "$twice" ] || fail "the set-up made resources twice: $(echo $twice)"
+xdotool key --clearmodifiers ctrl+q
+wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
+echo ok
