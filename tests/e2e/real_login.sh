@@ -34,6 +34,7 @@ if [ -z "${NIGHTDIAL_REAL_LOGIN_INNER:-}" ]; then
   exec env NIGHTDIAL_REAL_LOGIN_INNER=1 dbus-run-session -- bash "$0" "$build"
 fi
 source "$here/../support/x11.sh"
+source "$here/common/client_id_document.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$here/real_login/press_by_name.py")
@@ -66,41 +67,11 @@ pod_root=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[
 security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
 
-free_port() { node -e "const s=require('node:net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"; }
-
-# The shipped Client ID document, its own address and the redirect URIs
-# moved to this test's ports; served on localhost, as the server demands of
-# a document over plain HTTP.
-docs_port=$(free_port)
-listener_port=$(free_port)
-client_id="http://localhost:$docs_port/nightdial/client-profile.jsonld"
-mkdir -p "$work/docs/nightdial"
-"$python" - "$here/../../data/client-profile.jsonld" "$work/docs/nightdial/client-profile.jsonld" "$client_id" \
-  "$listener_port" <<'PY'
-import json, sys
-source, target, client_id, port = sys.argv[1:]
-doc = json.load(open(source))
-doc["client_id"] = client_id
-move = lambda uris: [u.replace("http://localhost:4400/", "http://localhost:%s/" % port) for u in uris]
-doc["redirect_uris"] = move(doc["redirect_uris"])
-doc["post_logout_redirect_uris"] = move(doc["post_logout_redirect_uris"])
-json.dump(doc, open(target, "w"))
-PY
-printf '# Nightdial\n' >"$work/docs/nightdial/README.md"
-"$python" -m http.server "$docs_port" --bind 127.0.0.1 --directory "$work/docs" >"$work/docs.log" 2>&1 &
-pids+=($!)
-wait_for 30 node -e "fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "$client_id" ||
-  fail "the Client ID document is not served"
+serve_client_id_document "$python" "$work"
 
 # Every address of the app at loopback; the resolvers at closed ports.
-export NIGHTDIAL_CLIENT_ID_URL=$client_id
-export NIGHTDIAL_REDIRECT_URIS="com.fenwright.nightdial://redirect,http://localhost:$listener_port/redirect.html"
-export NIGHTDIAL_DEFAULT_SERVER=$solid NIGHTDIAL_KNOWN_SERVERS=$solid
+export_loopback_addresses "$solid"
 export NIGHTDIAL_RESOLVERS="127.0.0.1:9,127.0.0.1:9"
-export NIGHTDIAL_README_URL="http://localhost:$docs_port/nightdial/README.md"
-export NIGHTDIAL_PROVIDERS_URL="http://localhost:$docs_port/providers.html"
-export NIGHTDIAL_CHANGELOG_URL="http://localhost:$docs_port/CHANGELOG.md"
-export NIGHTDIAL_AUTHOR_URL="http://localhost:$docs_port/" NIGHTDIAL_SOURCE_URL="http://localhost:$docs_port/"
 export NIGHTDIAL_LOGIN_TIMEOUT=60
 export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
 export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
