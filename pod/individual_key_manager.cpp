@@ -12,6 +12,18 @@
 #include "pod/rest_client.h"
 
 namespace nightdial {
+namespace {
+
+/// Counts its caller among those waiting while it lives.
+struct WaitingCaller {
+  std::atomic<std::size_t>& count;
+  explicit WaitingCaller(std::atomic<std::size_t>& c) : count(c) { ++count; }
+  ~WaitingCaller() { --count; }
+  WaitingCaller(const WaitingCaller&) = delete;
+  WaitingCaller& operator=(const WaitingCaller&) = delete;
+};
+
+}  // namespace
 
 void IndividualKeyManager::loadIndividualKeys() {
   std::unique_lock lock(_mutex);
@@ -21,6 +33,7 @@ void IndividualKeyManager::loadIndividualKeys() {
     // failure if it fails.
     std::shared_future<void> load = _loading;
     lock.unlock();
+    WaitingCaller counted{_waiting};
     load.get();
     return;
   }
@@ -84,7 +97,10 @@ void IndividualKeyManager::_runInKeyFileLock(const std::function<void()>& sectio
     std::promise<void>& link;
     ~CompleteLink() { link.set_value(); }
   } complete{finished};
-  if (previous.valid()) previous.wait();
+  if (previous.valid()) {
+    WaitingCaller counted{_waiting};
+    previous.wait();
+  }
   section();
 }
 

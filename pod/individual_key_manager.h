@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -61,6 +62,9 @@ class IndividualKeyManager {
   void clearDecryptedKeys();
   /// Drops the table and the file's URL (logout).
   void clear();
+  /// How many callers wait now for a read under way or for the key-file
+  /// lock, so that a caller can tell another has queued behind it.
+  std::size_t callersWaiting() const { return _waiting.load(); }
 
  private:
   /// Runs `fn` on the loaded table with `_mutex` held, loading it first
@@ -81,6 +85,7 @@ class IndividualKeyManager {
   std::optional<std::string> _fileUrl;
   /// The key-file lock: the end of the last critical section started.
   std::shared_future<void> _lockTail;
+  std::atomic<std::size_t> _waiting{0};
 };
 
 }  // namespace nightdial

@@ -18,6 +18,7 @@
 #      the locked-keyring text over the card, no key stored; unlocked, the
 #      same card takes the key and stores it.
 #   faults_keyring.sh <build dir>
+# test-needs: desktop
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -8,6 +8,7 @@
 # the stores: a JSON object, the large member intact, the theme mode unset
 # or one of its three values; and the next start must read it.
 #   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too)
+# test-needs: desktop
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -24,6 +24,7 @@
 #      in without the browser or a prompt; the logout of that restored
 #      session ends on this device and still revokes the refresh token.
 #   real_login.sh <build dir>
+# test-needs: desktop
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

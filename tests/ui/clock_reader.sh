@@ -4,6 +4,7 @@
 # description is the shown time and date, announced once when the minute
 # changes, and whose text holds the live second. The program runs at a
 # fixed start time (libfaketime), with the 12-hour clock.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 here=$(dirname "$0")

@@ -7,6 +7,7 @@
 #   clock), over a black one they stay light.
 # The screenshots over white, black and stripes are kept in
 # /tmp/nightdial-shots/ to be looked at.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"

@@ -4,6 +4,7 @@
 # desktop's in the first and black in the second; without a compositing
 # manager the see-through choice falls back to black. The screenshots are
 # kept in /tmp/nightdial-shots/ to be looked at.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"

@@ -5,6 +5,7 @@
 # round again, Shift+Tab walks back, arrows move within the rail, Enter and
 # Space work the control; Ctrl+W, Ctrl+Q and F11 do what they do on a
 # desktop, and F10 opens the overflow menu of a narrow window.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 here=$(dirname "$0")

@@ -2,6 +2,7 @@
 # The real program under openbox remembers the size it was left at: a resize
 # to 800 × 500 is stored a second later and the next start opens at it; with
 # remembering off nothing is stored.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"

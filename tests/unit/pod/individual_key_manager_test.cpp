@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/crypto/random.h"
@@ -29,8 +30,13 @@ class IndividualKeyManagerTest : public ::testing::Test {
   /// The table as the Pod's file holds it now.
   IndKeyTable fileTable() { return readIndKeyFile(); }
 
-  /// Waits until `thread` has had time to queue behind a held request.
-  static void letItQueue() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  /// Waits until `callers` callers have queued behind a held request.
+  void letThemQueue(std::size_t callers = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (keys.callersWaiting() < callers && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(keys.callersWaiting(), callers) << "the other callers never queued";
+  }
 
   KeyFilePod pod;
   std::string keyFile;
@@ -88,7 +94,7 @@ TEST_F(IndividualKeyManagerTest, TwoAdditionsStartedTogetherBothEndUpInTheFile) 
   std::thread first([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl"); });
   ASSERT_TRUE(pod.waitHeld());
   std::thread second([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
-  letItQueue();
+  letThemQueue();
   EXPECT_EQ(pod.count("PUT", keyFile), 1) << "the second section waits for the first";
   pod.release();
   first.join();
@@ -138,7 +144,7 @@ TEST_F(IndividualKeyManagerTest, AFailedSectionReachesOnlyItsCallerAndTheNextOne
       secondFailed = true;
     }
   });
-  letItQueue();
+  letThemQueue();
   pod.release();
   first.join();
   second.join();
@@ -185,7 +191,7 @@ TEST_F(IndividualKeyManagerTest, ConcurrentFirstLoadsShareOneReadAndItsFailure) 
         }
       });
     EXPECT_TRUE(pod.waitHeld());
-    letItQueue();
+    letThemQueue(static_cast<std::size_t>(n - 1));
     pod.release();
     for (auto& t : threads) t.join();
     return std::pair<int, int>{found.load(), failed.load()};
@@ -257,7 +263,7 @@ TEST_F(IndividualKeyManagerTest, AnAdditionStillSavingIsNotOverwrittenByAReEncry
   std::thread add([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
   ASSERT_TRUE(pod.waitHeld());
   std::thread migrate([&] { keys.reEncryptIndividualKeys(master, newMaster); });
-  letItQueue();
+  letThemQueue();
   pod.release();
   add.join();
   migrate.join();
