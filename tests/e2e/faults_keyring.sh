@@ -19,6 +19,7 @@
 #      same card takes the key and stores it.
 #   faults_keyring.sh <build dir>
 # test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

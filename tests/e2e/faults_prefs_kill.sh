@@ -7,12 +7,13 @@
 # file appears. After every kill the file must be the state before or after one of
 # the stores: a JSON object, the large member intact, the theme mode unset
 # or one of its three values; and the next start must read it.
-#   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too)
+#   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too; 20 by
+# default, which suits CI: a long run takes 200 or more)
 # test-needs: desktop
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-kills=${2:-${NIGHTDIAL_FAULT_KILLS:-40}}
+kills=${2:-${NIGHTDIAL_FAULT_KILLS:-20}}
 
 if [ -z "${NIGHTDIAL_FAULTS_INNER:-}" ]; then
   exec env NIGHTDIAL_FAULTS_INNER=1 dbus-run-session -- bash "$0" "$@"

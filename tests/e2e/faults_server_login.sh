@@ -13,6 +13,7 @@
 #      "Logged In") and the session is in the keyring.
 #   faults_server_login.sh <build dir>
 # test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -17,6 +17,7 @@
 #      after a random UUID).
 #   faults_setup_wizard.sh <build dir>
 # test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

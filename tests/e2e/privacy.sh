@@ -30,6 +30,7 @@
 # and kernel sockets are listed apart: they never leave the machine.
 #   privacy.sh <build dir>
 # test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -25,6 +25,7 @@
 #      session ends on this device and still revokes the refresh token.
 #   real_login.sh <build dir>
 # test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
