@@ -92,7 +92,11 @@ void SolidWindowSize::save() {
 }
 
 void SolidWindowSize::_saveSize(const Size& size) {
-  if (!remembering()) return;
+  if (!remembering()) {
+    debugLog("SolidWindowSize", "not remembered, remembering is off: " + std::to_string(static_cast<long>(size.width)) +
+                                    " x " + std::to_string(static_cast<long>(size.height)));
+    return;
+  }
   if (size.width < minimum || size.height < minimum) return;
   _store(size);
 }

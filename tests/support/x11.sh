@@ -76,3 +76,10 @@ start_accessibility_bus() {
   pids+=($!)
   wait_for 30 a11y_bus_owned || fail "no accessibility bus"
 }
+
+# wait_drawn <file> <n> <seconds>: until the program (run with
+# NIGHTDIAL_DEBUG_TIMING=1, its standard error in <file>) has drawn its clock
+# face n times; the first frame is on the screen once the next is drawn.
+wait_drawn() {
+  wait_for "$3" sh -c "[ \$(grep -c '^nightdial-tick ' '$1' 2>/dev/null || echo 0) -ge $2 ]"
+}
