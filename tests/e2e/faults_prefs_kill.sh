@@ -31,11 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The accessibility bus, to find the toggle once.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 export NIGHTDIAL_DATA_DIR="$work/data"
 mkdir -m 700 "$NIGHTDIAL_DATA_DIR"

@@ -111,11 +111,7 @@ served_exactly() {
 }
 
 # The accessibility bus of this session, for the driver.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 export NIGHTDIAL_CHANGELOG_URL=$changelog_url NIGHTDIAL_DEBUG_TIMING=1 NIGHTDIAL_LOG=fine
 # Until the login's run, every other address is a closed loopback port.
