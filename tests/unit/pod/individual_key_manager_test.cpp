@@ -113,7 +113,8 @@ TEST_F(IndividualKeyManagerTest, TwentyConcurrentAdditionsLeaveTwentyEntries) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(pod.count("GET", keyFile), 1) << "one read for all first loads";
+  EXPECT_EQ(pod.count("GET", keyFile), 20)
+      << "each change reads the file as the Pod holds it now, once, and writes it back";
   EXPECT_EQ(fileTable().size(), 20u);
 }
 
@@ -145,7 +146,8 @@ TEST_F(IndividualKeyManagerTest, AFailedSectionReachesOnlyItsCallerAndTheNextOne
 
   EXPECT_NE(firstError.find("Failed to create resource!"), std::string::npos) << firstError;
   EXPECT_FALSE(secondFailed) << "the queued removal does not see the addition's failure";
-  EXPECT_EQ(pod.count("PUT", keyFile), 2) << "the removal ran and saved";
+  EXPECT_EQ(pod.count("GET", keyFile), 3) << "the removal ran: it read the file again";
+  EXPECT_EQ(pod.count("PUT", keyFile), 1) << "the file never held the failed addition: nothing to remove";
   EXPECT_TRUE(fileTable().empty());
 }
 
