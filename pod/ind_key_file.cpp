@@ -64,7 +64,9 @@ IndKeyFileRead readIndKeyFileVersioned() {
     // be a stray or a forged one, and the key that opens the file would be
     // lost with the next save. Both are kept; the app's own form leads.
     const std::string entryUrl = getFileUrl(record.path);
-    if (subject != entryUrl) record.subject = subject;
+    // The app's own form: the path's URL, for a folder with or without its
+    // trailing "/".
+    if (subject != entryUrl && subject != entryUrl + "/") record.subject = subject;
     IndKeyRecord* present = table.find(entryUrl);
     if (!present) {
       table.insertOrAssign(entryUrl, std::move(record));

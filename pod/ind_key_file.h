@@ -29,9 +29,9 @@ struct IndKeyFileRead {
 /// Every subject with a "sessionKey" is one entry, kept under the file URL
 /// of its "path" (not under the subject as written); other subjects (the
 /// title) are skipped. When several subjects give the same path, the one
-/// written in the app's own form (the subject is that URL) is the entry and
-/// the others its `alternatives`; with none in that form, the first by
-/// subject is the entry. Nothing read is dropped. A subject that gives "sessionKey", "iv" or "path"
+/// written in the app's own form (the subject is that URL, for a folder
+/// also with its "/") is the entry and the others its `alternatives`; with
+/// none in that form, the first read is the entry. Nothing read is dropped. A subject that gives "sessionKey", "iv" or "path"
 /// more than once fails with "ERROR: Duplicated encryption key for
 /// resource \"S\"", "ERROR: Duplicated IV for resource \"S\"" or "ERROR:
 /// Duplicated path for resource \"S\""; one without "iv" or "path" with

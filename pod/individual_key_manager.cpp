@@ -47,7 +47,8 @@ void IndividualKeyManager::loadIndividualKeys() {
   // A read that began before `clear` (a logout) belongs to the old session:
   // it must not bring the table back.
   if (_generation == generation) {
-    if (read) _table = std::move(read);
+    // A write adopted meanwhile holds a newer table than this read.
+    if (read && !_table) _table = std::move(read);
     _loading = {};
   }
   lock.unlock();
@@ -148,14 +149,21 @@ void backOff(int attempt) {
 
 }  // namespace
 
+std::uint64_t IndividualKeyManager::_currentGeneration() {
+  std::lock_guard lock(_mutex);
+  return _generation;
+}
+
 std::string IndividualKeyManager::_url() {
   std::lock_guard lock(_mutex);
   if (!_fileUrl) _fileUrl = getFileUrl(getIndKeyPath());
   return *_fileUrl;
 }
 
-void IndividualKeyManager::_adopt(IndKeyTable fresh) {
+void IndividualKeyManager::_adopt(IndKeyTable fresh, std::uint64_t generation) {
   std::lock_guard lock(_mutex);
+  // A table read before a `clear` (a logout) belongs to the old session.
+  if (_generation != generation) return;
   if (_table) {
     for (auto& [url, record] : fresh) {
       const IndKeyRecord* held = _table->find(url);
@@ -170,6 +178,7 @@ void IndividualKeyManager::_adopt(IndKeyTable fresh) {
 
 void IndividualKeyManager::_modify(const std::function<bool(IndKeyTable&)>& change) {
   const std::string url = _url();
+  const std::uint64_t generation = _currentGeneration();
   for (int attempt = 1;; ++attempt) {
     IndKeyFileRead current = readIndKeyFileVersioned();
     {
@@ -183,12 +192,12 @@ void IndividualKeyManager::_modify(const std::function<bool(IndKeyTable&)>& chan
         }
     }
     if (!change(current.table)) {
-      _adopt(std::move(current.table));
+      _adopt(std::move(current.table), generation);
       return;
     }
     try {
       putResource(url, genIndKeyTTLStr(url, &current.table), WriteCondition::matching(current.etag));
-      _adopt(std::move(current.table));
+      _adopt(std::move(current.table), generation);
       return;
     } catch (const PreconditionFailedException&) {
       if (attempt >= maxWriteAttempts)
@@ -214,7 +223,8 @@ std::optional<SecureBuffer> IndividualKeyManager::getIndividualKey(const std::st
     bool reread = false;
     _runInKeyFileLock([&] {
       try {
-        _adopt(readIndKeyFile());
+        const std::uint64_t generation = _currentGeneration();
+        _adopt(readIndKeyFile(), generation);
         reread = true;
       } catch (const std::exception& error) {
         debugLog("IndividualKeyManager", std::string("reading ind-keys.ttl again failed: ") + error.what());
@@ -278,7 +288,17 @@ void IndividualKeyManager::addIndividualKeys(const std::map<std::string, SecureB
     _modify([&](IndKeyTable& table) {
       // The new key replaces the path's entry, and any stray ones for it:
       // the file is now encrypted with this key alone.
-      for (const auto& [url, record] : entries) table.insertOrAssign(url, IndKeyRecord(record));
+      for (const auto& [url, record] : entries) {
+        // A folder's entry read back is kept under its URL without the
+        // "/": the new key replaces it rather than standing beside it.
+        if (url.ends_with('/') && table.contains(url.substr(0, url.size() - 1))) {
+          IndKeyTable rest;
+          for (auto& [entryUrl, entry] : table)
+            if (entryUrl != url.substr(0, url.size() - 1)) rest.insertOrAssign(entryUrl, std::move(entry));
+          table = std::move(rest);
+        }
+        table.insertOrAssign(url, IndKeyRecord(record));
+      }
       return true;
     });
   });

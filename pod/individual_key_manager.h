@@ -101,9 +101,11 @@ class IndividualKeyManager {
   /// changed anything; the result is written with "If-Match" and, once
   /// written, becomes the held table.
   void _modify(const std::function<bool(IndKeyTable&)>& change);
-  /// The held table replaced by `fresh`, keeping the keys already decrypted
+  /// The held table replaced by `fresh` unless `clear` ran since
+  /// `generation` was taken, keeping the keys already decrypted
   /// of entries that are unchanged.
-  void _adopt(IndKeyTable fresh);
+  void _adopt(IndKeyTable fresh, std::uint64_t generation);
+  std::uint64_t _currentGeneration();
   std::string _url();
 
   std::mutex _mutex;
