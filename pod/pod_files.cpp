@@ -151,8 +151,14 @@ void writePod(const std::string& path, const std::string& content, bool encrypte
 
   if (createAcl) {
     const std::string aclUrl = url + ".acl";
-    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist)
-      createResource(aclUrl, genAclTurtle(url), ResourceContentType::turtleText, true, true);
+    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist) {
+      try {
+        // A list another device gave the file meanwhile is left alone too.
+        putResource(aclUrl, genAclTurtle(url), WriteCondition::createOnly());
+      } catch (const PreconditionFailedException&) {
+        debugPrint("NOTE: the access list of " + quoted(path) + " appeared meanwhile; left as it is");
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // never lost.
 
 #include "platform/crypto/random.h"
+#include "pod/acl.h"
 #include "pod/ind_key_file.h"
 #include "pod/individual_key_manager.h"
 #include "pod/key_manager.h"
@@ -127,6 +128,27 @@ TEST_F(PodSyncE2e, AWriteWithoutOverwriteNeverReplacesAFileAnotherDeviceMadeMean
   }
   EXPECT_TRUE(done);
   EXPECT_EQ(read(url), theirs);
+}
+
+TEST_F(PodSyncE2e, AnAccessListAnotherDeviceGaveTheFileMeanwhileIsLeftAlone) {
+  useAppFolder("acl-race");
+  setUpPod(key);
+  const std::string url = app("data/listed.ttl");
+  AclGrants grants;
+  grants.publicAccess = {AccessMode::read};
+  const std::string theirs = genAclTurtle(url, grants);
+  PodRestClient other = otherDevice();
+  bool done = false;
+  transport->hook([&](const HttpRequest& request) {
+    if (request.method == "PUT" && request.url == url + ".acl" && !done) {
+      done = true;
+      other.createResource(url + ".acl", theirs);
+    }
+    return 0;
+  });
+  writePod("listed.ttl", "<#note> <#says> \"hello\" .", false);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(read(url + ".acl"), theirs);
 }
 
 }  // namespace
