@@ -119,7 +119,8 @@ TEST_F(IndividualKeyManagerTest, TwentyConcurrentAdditionsLeaveTwentyEntries) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(pod.count("GET", keyFile), 1) << "one read for all first loads";
+  EXPECT_EQ(pod.count("GET", keyFile), 20)
+      << "each change reads the file as the Pod holds it now, once, and writes it back";
   EXPECT_EQ(fileTable().size(), 20u);
 }
 
@@ -151,7 +152,8 @@ TEST_F(IndividualKeyManagerTest, AFailedSectionReachesOnlyItsCallerAndTheNextOne
 
   EXPECT_NE(firstError.find("Failed to create resource!"), std::string::npos) << firstError;
   EXPECT_FALSE(secondFailed) << "the queued removal does not see the addition's failure";
-  EXPECT_EQ(pod.count("PUT", keyFile), 2) << "the removal ran and saved";
+  EXPECT_EQ(pod.count("GET", keyFile), 3) << "the removal ran: it read the file again";
+  EXPECT_EQ(pod.count("PUT", keyFile), 1) << "the file never held the failed addition: nothing to remove";
   EXPECT_TRUE(fileTable().empty());
 }
 
@@ -308,12 +310,67 @@ TEST_F(IndividualKeyManagerTest, AReadUnderWayWhenTheTableIsClearedIsNotKept) {
   EXPECT_FALSE(keys.getIndividualKey(url, master));
 }
 
-TEST_F(IndividualKeyManagerTest, SavingNoTableWritesTheTitleAlone) {
+TEST_F(IndividualKeyManagerTest, SavingNoTableWritesTheTitleAloneAndNeverOverAFileThatExists) {
   keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
   keys.clear();
   keys.saveIndividualKeys();
+  EXPECT_EQ(fileTable().size(), 1u) << "a file another device made is left as it is";
+
+  pod.remove(keyFile);
+  keys.saveIndividualKeys();
   EXPECT_TRUE(fileTable().empty());
   EXPECT_NE(pod.document(keyFile)->find("Individual Encryption Keys"), std::string::npos);
+}
+
+TEST_F(IndividualKeyManagerTest, AChangeByAnotherWriterBetweenReadAndWriteIsKept) {
+  keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
+  pod.holdNext("PUT", keyFile);
+  std::thread add([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
+  ASSERT_TRUE(pod.waitHeld());
+  // Another device adds c while this one's write of b is on its way.
+  IndKeyTable theirs = fileTable();
+  IndKeyRecord c;
+  c.path = "nightdial/data/c.ttl";
+  c.ivB64 = "AAAAAAAAAAAAAAAAAAAAAA==";
+  c.sessionKey = encryptIndividualKey(genRandIndividualKey(), master, Bytes(16, 0));
+  theirs.insertOrAssign(getFileUrl(c.path), std::move(c));
+  pod.put(keyFile, genIndKeyTTLStr(getFileUrl(getIndKeyPath()), &theirs));
+  pod.release();
+  add.join();
+
+  const IndKeyTable file = fileTable();
+  EXPECT_EQ(file.size(), 3u);
+  for (const auto* path : {"nightdial/data/a.ttl", "nightdial/data/b.ttl", "nightdial/data/c.ttl"})
+    EXPECT_TRUE(file.find(getFileUrl(path))) << path;
+  EXPECT_EQ(pod.count("PUT", keyFile), 3) << "a, b refused as stale, b again";
+  EXPECT_TRUE(keys.getIndividualKey(getFileUrl("nightdial/data/c.ttl"), master)) << "the held table is the merge";
+}
+
+TEST_F(IndividualKeyManagerTest, AFileThatKeepsChangingFailsTheChangeAfterBoundedTries) {
+  pod.failNext("PUT", keyFile, 412, 1000);
+  try {
+    keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("kept changing"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(pod.count("PUT", keyFile), 16);
+  EXPECT_EQ(pod.count("GET", keyFile), 16) << "each try read the file again";
+}
+
+TEST_F(IndividualKeyManagerTest, AKeyAnotherDeviceAddedIsFoundAndANewFileTakesIt) {
+  keys.loadIndividualKeys();
+  IndividualKeyManager otherDevice;
+  const SecureBuffer theirs = genRandIndividualKey();
+  otherDevice.addIndividualKey(theirs, true, master, "nightdial/data/shared.ttl");
+
+  const auto found = keys.getIndividualKey(getFileUrl("nightdial/data/shared.ttl"), master);
+  ASSERT_TRUE(found) << "a miss reads the file again";
+  EXPECT_TRUE(*found == theirs);
+  const SecureBuffer mine = genRandIndividualKey();
+  EXPECT_TRUE(keys.addIndividualKeyUnlessPresent(mine, master, "nightdial/data/shared.ttl") == theirs);
+  EXPECT_TRUE(keys.addIndividualKeyUnlessPresent(mine, master, "nightdial/data/new.ttl") == mine);
+  EXPECT_EQ(fileTable().size(), 2u);
 }
 
 }  // namespace
