@@ -7,16 +7,26 @@ namespace nightdial {
 GtkWakeLock::GtkWakeLock(GtkApplication* application, GtkWindow* window, std::string reason)
     : _application(GTK_APPLICATION(g_object_ref(application))),
       _window(window ? GTK_WINDOW(g_object_ref(window)) : nullptr),
-      _reason(std::move(reason)) {}
+      _reason(std::move(reason)) {
+  // Once the application has shut down, its inhibitions are gone with its
+  // session connection, and asking it to release one touches what it freed:
+  // the lock lets go while the application still can.
+  _shutdown = g_signal_connect_swapped(_application, "shutdown", G_CALLBACK(+[](GtkWakeLock* lock) {
+                                         lock->disable();
+                                         lock->_shutDown = true;
+                                       }),
+                                       this);
+}
 
 GtkWakeLock::~GtkWakeLock() {
+  g_signal_handler_disconnect(_application, _shutdown);
   disable();
   if (_window) g_object_unref(_window);
   g_object_unref(_application);
 }
 
 void GtkWakeLock::enable() {
-  if (_cookie != 0) return;
+  if (_cookie != 0 || _shutDown) return;
   _cookie = gtk_application_inhibit(_application, _window, GTK_APPLICATION_INHIBIT_IDLE, _reason.c_str());
   if (_cookie == 0) debugLog("GtkWakeLock", "enable: the session does not allow inhibiting idle");
 }

@@ -30,6 +30,8 @@ class GtkWakeLock final : public WakeLock {
   GtkWindow* _window;
   std::string _reason;
   guint _cookie = 0;
+  gulong _shutdown = 0;
+  bool _shutDown = false;
 };
 
 }  // namespace nightdial

@@ -176,6 +176,12 @@ attempts() { awk -v role="$2" '$0 ~ "^" role " [0-9]+$" { print $NF }' "$work/$1
 
 stage() { echo "[${SECONDS}s] $*"; }
 
+# The session's keyring, unlocked from the start as on a desktop: else the
+# desktop portal, which the program wakes, starts one of its own that asks
+# for a password nobody types.
+keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+
 # 1. Without a login.
 stage "without a login"
 start_traced guest "$speed"
@@ -200,8 +206,6 @@ check_connections guest changelog="$changelog_port"
 
 # 2. A login, then some minutes with the stored session.
 stage "the Solid server"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
 source "$here/solid-server/start.sh" "$work/solid"
 trap cleanup EXIT
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then

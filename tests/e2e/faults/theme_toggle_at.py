@@ -20,7 +20,8 @@ def main():
         if driver.name_of(node) != "Theme" or node.get_role_name() != "push button":
             return False
         e = node.get_extents(Atspi.CoordType.SCREEN)
-        return e.width > 0 and e.height > 0
+        # Not placed yet: GTK gives the lowest integer as its position.
+        return e.width > 0 and e.height > 0 and e.x > -100000 and e.y > -100000
 
     node = driver.wait_for(app, accept, "the theme toggle")
     e = node.get_extents(Atspi.CoordType.SCREEN)

@@ -114,7 +114,9 @@ def click(app, name, roles=CLICKABLE):
         if name_of(node) != name:
             return False
         extents = node.get_extents(Atspi.CoordType.SCREEN)
-        return extents.width > 0 and extents.height > 0
+        # A window not placed yet has no screen position: GTK gives the
+        # lowest integer then.
+        return extents.width > 0 and extents.height > 0 and extents.x > -100000 and extents.y > -100000
     # A control of the name that can take a click, before a label inside it.
     node = wait_for(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
     e = node.get_extents(Atspi.CoordType.SCREEN)
