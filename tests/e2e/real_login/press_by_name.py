@@ -117,9 +117,22 @@ def click(app, name, roles=CLICKABLE):
         # A window not placed yet has no screen position: GTK gives the
         # lowest integer then.
         return extents.width > 0 and extents.height > 0 and extents.x > -100000 and extents.y > -100000
-    # A control of the name that can take a click, before a label inside it.
-    node = wait_for(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
-    e = node.get_extents(Atspi.CoordType.SCREEN)
+    # A control of the name that can take a click, before a label inside it,
+    # once it stays where it is: a window just mapped may still be moved by
+    # the window manager, and a click at its first place would miss.
+    end = time.time() + WAIT
+    while True:
+        node = wait_for(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
+        try:
+            e = node.get_extents(Atspi.CoordType.SCREEN)
+            time.sleep(0.15)
+            again = node.get_extents(Atspi.CoordType.SCREEN)
+        except gi.repository.GLib.Error:
+            continue  # gone while it was looked at
+        if (e.x, e.y, e.width, e.height) == (again.x, again.y, again.width, again.height):
+            break
+        if time.time() > end:
+            fail("%s kept moving" % name)
     x, y = e.x + e.width // 2, e.y + e.height // 2
     # No --window: that would send the events with XSendEvent, which a real
     # pointer never does; without it xdotool goes through XTEST.
