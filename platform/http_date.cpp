@@ -138,6 +138,7 @@ std::optional<std::chrono::system_clock::time_point> parseHttpDate(std::string_v
   } else {
     return std::nullopt;
   }
+  if (f.year < kEarliestHttpDateYear || f.year > kLatestHttpDateYear) return std::nullopt;
   const year_month_day date{year(f.year), month(static_cast<unsigned>(f.month + 1)),
                             day(static_cast<unsigned>(f.day))};
   if (!date.ok() || f.hour > 23 || f.minute > 59 || f.second > 60) return std::nullopt;
