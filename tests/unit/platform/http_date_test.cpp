@@ -64,6 +64,7 @@ TEST(HttpDate, RefusesYearsOutsideWhatAServerCanMean) {
       {"Wed, 01 Jan 2200 00:00:00 GMT", std::nullopt},
       {"Mon, 01 Jan 1900 00:00:00 GMT", at(1900, 1, 1, 0, 0, 0)},
       {"Tue, 31 Dec 2199 23:59:59 GMT", at(2199, 12, 31, 23, 59, 59)},
+      {"Tue, 31 Dec 2199 23:59:60 GMT", std::nullopt},  // a leap second into 2200
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(parseHttpDate(text), expected) << text;
 }
