@@ -1,5 +1,7 @@
 #include "auth/oidc/oidc_token_store.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "auth/oidc/login_document_limits.h"
@@ -11,8 +13,9 @@ namespace {
 
 const Logger logger("gatekeep.OidcTokenStore");
 const std::string tokensKey = "tokens";
-// The year 2500: far past any token's expiry, well inside the clock.
-constexpr long long kLatestStoredExpiry = 16'725'225'600;
+// 2200-01-01: far past any token's expiry, well inside the clock's
+// nanoseconds (which end in 2262).
+constexpr long long kLatestStoredExpiry = 7'258'118'400;
 
 }  // namespace
 
@@ -37,7 +40,13 @@ std::optional<StoredTokens> OidcTokenStore::loadTokens() {
     tokens.idToken = entry.at("id_token").get<std::string>();
     // Within what the clock can hold (some 292 years either side of 1970):
     // the keyring's entry is outside data too.
-    const long long expiresAt = entry.at("expires_at").get<long long>();
+    // A whole number: converting a fraction beyond the integer range (1e300)
+    // would be undefined.
+    const auto& expiry = entry.at("expires_at");
+    if (!expiry.is_number_integer() ||
+        (expiry.is_number_unsigned() && expiry.get<std::uint64_t>() > static_cast<std::uint64_t>(kLatestStoredExpiry)))
+      throw std::runtime_error("expires_at out of range");
+    const long long expiresAt = expiry.get<long long>();
     if (expiresAt < 0 || expiresAt > kLatestStoredExpiry) throw std::runtime_error("expires_at out of range");
     tokens.expiresAt = std::chrono::system_clock::time_point(std::chrono::seconds(expiresAt));
     tokens.nonce = entry.at("nonce").get<std::string>();

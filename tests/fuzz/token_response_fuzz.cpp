@@ -125,7 +125,7 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
 }
 
 std::string storedEntry(const std::string& claims, std::uint8_t expiry) {
-  static const char* expiries[] = {"1800003600", "1799999000", "0", "-1", "16725225600", "9223372036854775807",
+  static const char* expiries[] = {"1800003600", "1799999000", "0", "-1", "7258118401", "9223372036854775807",
                                    "1e300", "\"soon\""};
   return std::string(R"({"issuer":")") + kIssuer + R"(","access_token":"at-0","token_type":"DPoP",)" +
          R"("refresh_token":"rt-0","id_token":")" + unsignedToken(claims) + R"(","expires_at":)" +

@@ -300,6 +300,9 @@ TEST_F(OidcHostileProviderTest, StoredTokensNoLoginCouldHaveMadeAreRemovedAtRest
       {"an expiry past what the clock holds",
        storedEntry(provider.issuer(), unsignedJwt("{" + sub + "}"), "9000000000000000000")},
       {"an expiry before 1970", storedEntry(provider.issuer(), unsignedJwt("{" + sub + "}"), "-9000000000000000000")},
+      {"an expiry in the year 2500", storedEntry(provider.issuer(), unsignedJwt("{" + sub + "}"), "16725225600")},
+      {"an expiry of 1e300", storedEntry(provider.issuer(), unsignedJwt("{" + sub + "}"), "1e300")},
+      {"an expiry past the integers", storedEntry(provider.issuer(), unsignedJwt("{" + sub + "}"), "18446744073709551615")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
