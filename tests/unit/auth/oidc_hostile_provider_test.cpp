@@ -93,12 +93,14 @@ class OidcHostileProviderTest : public ::testing::Test {
 struct RefusedAnswer {
   const char* name;
   std::function<void(FakeOidcProvider&)> spoil;
-  const char* reason;  // part of the error's text
+  const char* reason;  // part of the error's text; none: the login goes through
 };
 
-// Each answer fails the login with an error that says why, stores nothing
-// and leaves no user. Under the sanitizers of the test build the deep ones
-// used to overflow the stack where a claim was copied.
+// Each hostile answer fails the login with an error that says why, stores
+// nothing and leaves no user. Under the sanitizers of the test build the
+// deep ones used to overflow the stack where a claim was copied. A DPoP
+// token type in any case and an authorized party of this app, or none, are
+// still taken (the last rows).
 TEST_F(OidcHostileProviderTest, AnswersNoLoginCanComeFromAreRefusedWithAReasonAndStoreNothing) {
   const std::vector<RefusedAnswer> cases = {
       {"an ID token claim nested 500,000 deep",
@@ -160,12 +162,31 @@ TEST_F(OidcHostileProviderTest, AnswersNoLoginCanComeFromAreRefusedWithAReasonAn
          p.editIdTokenClaims = [&p](nlohmann::json& claims) { claims["azp"] = nlohmann::json::array({p.clientId}); };
        },
        "The ID token was rejected: its authorized party (azp) is not this app"},
+      {"token type dpop",
+       [](FakeOidcProvider& p) {
+         p.editTokenResponseText = [](std::string& t) { replaceAll(t, "\"DPoP\"", "\"dpop\""); };
+       },
+       nullptr},
+      {"token type DPOP",
+       [](FakeOidcProvider& p) {
+         p.editTokenResponseText = [](std::string& t) { replaceAll(t, "\"DPoP\"", "\"DPOP\""); };
+       },
+       nullptr},
+      {"no authorized party",
+       [](FakeOidcProvider& p) { p.editIdTokenClaims = [](nlohmann::json& claims) { claims.erase("azp"); }; }, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     provider.resetEdits();
+    tokenStore->clearTokens();
     c.spoil(provider);
     auto oidc = client();
+    if (!c.reason) {
+      EXPECT_EQ(oidc->authorize().subject(), provider.webId);
+      joinBrowsers();
+      EXPECT_TRUE(tokenStore->loadTokens());
+      continue;
+    }
     try {
       oidc->authorize();
       ADD_FAILURE() << "the login succeeded";
@@ -175,30 +196,6 @@ TEST_F(OidcHostileProviderTest, AnswersNoLoginCanComeFromAreRefusedWithAReasonAn
     joinBrowsers();
     EXPECT_FALSE(tokenStore->loadTokens());
     EXPECT_FALSE(oidc->currentUser());
-  }
-}
-
-// Token types are compared without regard to case; an authorized party
-// naming this app, or none, is accepted.
-TEST_F(OidcHostileProviderTest, ADpopTokenInAnyCaseAndAnAuthorizedPartyOfThisAppAreAccepted) {
-  const std::vector<std::pair<const char*, std::function<void(FakeOidcProvider&)>>> cases = {
-      {"dpop", [](FakeOidcProvider& p) {
-         p.editTokenResponseText = [](std::string& t) { replaceAll(t, "\"DPoP\"", "\"dpop\""); };
-       }},
-      {"DPOP", [](FakeOidcProvider& p) {
-         p.editTokenResponseText = [](std::string& t) { replaceAll(t, "\"DPoP\"", "\"DPOP\""); };
-       }},
-      {"no azp", [](FakeOidcProvider& p) {
-         p.editIdTokenClaims = [](nlohmann::json& claims) { claims.erase("azp"); };
-       }},
-  };
-  for (const auto& [name, spoil] : cases) {
-    SCOPED_TRACE(name);
-    provider.resetEdits();
-    spoil(provider);
-    const OidcUser user = client()->authorize();
-    joinBrowsers();
-    EXPECT_EQ(user.subject(), provider.webId);
   }
 }
 

@@ -23,7 +23,10 @@ std::string byPattern(const std::string& body) {
   return std::regex_search(body, match, pattern) ? match[1].str() : "";
 }
 
-TEST(WebIdIssuerText, TheTurtleReadingAgreesWithItsPatternOnTypicalProfiles) {
+// The same answers as the pattern on profiles short enough for std::regex,
+// and texts of a length the pattern overflowed the stack on, or built to
+// make a backtracking reader take quadratic time.
+TEST(WebIdIssuerText, TheTurtleReadingAgreesWithItsPatternAndTakesProfilesOfAnyLength) {
   const std::vector<std::string> profiles = {
       "@prefix solid: <http://www.w3.org/ns/solid/terms#>.\n<#me> solid:oidcIssuer <https://idp.example/>.",
       "<#me>\n    SOLID:oidcIssuer   <http://localhost:3000/>;\n    a <http://xmlns.com/foaf/0.1/Person>.\n",
@@ -50,11 +53,7 @@ TEST(WebIdIssuerText, TheTurtleReadingAgreesWithItsPatternOnTypicalProfiles) {
       "no issuer here",
   };
   for (const auto& profile : profiles) EXPECT_EQ(WebIdUtils::issuerInProfile(profile), byPattern(profile)) << profile;
-}
 
-// Texts of a length the pattern overflowed the stack on, and texts built to
-// make a backtracking reader take quadratic time.
-TEST(WebIdIssuerText, LongHostileProfilesAreReadWithoutRecursion) {
   const std::string iri = "https://idp.example/" + std::string(50000, 'a');
   EXPECT_EQ(WebIdUtils::issuerInProfile("<#me> solid:oidcIssuer <" + iri + ">."), iri);
   EXPECT_EQ(WebIdUtils::issuerInProfile("<#me> solid:oidcIssuer <" + std::string(100000, 'a')), "");

@@ -50,8 +50,10 @@ TEST(AccountFieldChecksTest, EachFieldSaysWhatIsWrong) {
 }
 
 // The hand-written Pod-name check takes and refuses what the pattern
-// ^[a-zA-Z0-9._~-]+$ did, on names short enough for std::regex.
-TEST(AccountFieldChecksTest, ThePodNameCheckAgreesWithItsPatternOnTypicalNames) {
+// ^[a-zA-Z0-9._~-]+$ did, on names short enough for std::regex, and checks
+// a pasted name of any length in one pass (the pattern recursed once per
+// character and overflowed the stack).
+TEST(AccountFieldChecksTest, ThePodNameCheckAgreesWithItsPatternAndTakesNamesOfAnyLength) {
   const std::regex pattern("^[a-zA-Z0-9._~-]+$");
   const std::vector<std::string> names = {
       "carol", "Carol.pod_1~-x", "a", "-", "...", "~", "_x_", "UPPER", "0123456789", "a b", " carol", "carol ",
@@ -63,12 +65,6 @@ TEST(AccountFieldChecksTest, ThePodNameCheckAgreesWithItsPatternOnTypicalNames) 
     const bool matches = std::regex_match(name, pattern);
     EXPECT_EQ(checkPodName(name), matches ? Check() : Check(refused)) << "\"" << name << "\"";
   }
-}
-
-// A pasted name of any length is checked in one pass (the old pattern
-// recursed once per character and overflowed the stack).
-TEST(AccountFieldChecksTest, AVeryLongPodNameIsCheckedWithoutRecursion) {
-  const std::string refused = "Pod name may only contain letters, digits, hyphens, underscores, tildes, and dots.";
   EXPECT_EQ(checkPodName(std::string(100000, 'a')), std::nullopt);
   EXPECT_EQ(checkPodName(std::string(100000, 'a') + "/"), refused);
   EXPECT_EQ(checkPodName(std::string(2000000, '.')), std::nullopt);
