@@ -1,7 +1,6 @@
 #include "auth/oidc/oidc_client.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "auth/oidc/form_encoding.h"
 #include "auth/oidc/login_document_limits.h"

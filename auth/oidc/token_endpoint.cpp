@@ -101,7 +101,7 @@ TokenResponse requestTokens(HttpClient& http, const TokenRequestInfo& info, cons
   // token would be sent as a bound one.
   if (const auto required = hook ? hook->requiredTokenType() : std::nullopt;
       required && asciiToLower(tokens.tokenType) != asciiToLower(*required))
-    refuse("its token type is \"" + tokens.tokenType + "\", not " + *required);
+    refuse("its token type is \"" + tokens.tokenType.substr(0, 40) + "\", not " + *required);
   tokens.refreshToken = token(body, "refresh_token", "refresh token");
   tokens.idToken = token(body, "id_token", "ID token");
   tokens.expiresIn = lifetime(body);
