@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/oidc/login_document_limits.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 
 namespace nightdial {
 namespace {
@@ -17,7 +19,7 @@ constexpr const char* kPublicKey = "gatekeep_rsa_public";
 std::vector<std::string> parseScopes(const std::optional<std::string>& text) {
   std::vector<std::string> scopes;
   if (!text) return scopes;
-  const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json parsed = parseOutsideJsonOrDiscarded(*text, kTokenResponseMaxBytes);
   if (!parsed.is_array()) return scopes;
   for (const auto& scope : parsed)
     if (scope.is_string()) scopes.push_back(scope.get<std::string>());

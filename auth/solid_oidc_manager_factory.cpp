@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/oidc/dpop_token_hook.h"
+#include "auth/oidc/login_document_limits.h"
 #include "auth/oidc/provider_metadata.h"
 #include "auth/solid_auth_session_store.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 #include "platform/url.h"
 
 namespace nightdial {
@@ -38,9 +40,10 @@ std::string SolidOidcManagerFactory::providerSpelling(const std::string& issuer,
     HttpRequest request;
     request.url = discoveryUrl(issuer);
     request.headers.set("Accept", "application/json");
+    request.maxBodyBytes = kDiscoveryDocumentMaxBytes;
     const HttpResponse response = http.send(request);
     if (response.status != 200) return issuer;
-    const nlohmann::json document = nlohmann::json::parse(response.text(), nullptr, false);
+    const nlohmann::json document = parseOutsideJsonOrDiscarded(response.text(), kDiscoveryDocumentMaxBytes);
     if (document.is_object() && document.contains("issuer") && document["issuer"] == issuer + "/") return issuer + "/";
   } catch (const std::exception& error) {
     logger.fine("Could not read the discovery document of " + issuer + ": " + error.what());

@@ -141,7 +141,13 @@ std::optional<std::chrono::system_clock::time_point> parseHttpDate(std::string_v
   const year_month_day date{year(f.year), month(static_cast<unsigned>(f.month + 1)),
                             day(static_cast<unsigned>(f.day))};
   if (!date.ok() || f.hour > 23 || f.minute > 59 || f.second > 60) return std::nullopt;
-  return sys_days(date) + hours(f.hour) + minutes(f.minute) + seconds(f.second);
+  // Checked in whole seconds, which hold any four-digit year, before the
+  // clock's finer unit, which does not; a leap second at the end of the
+  // last year counts as past it.
+  const sys_seconds at = sys_days(date) + hours(f.hour) + minutes(f.minute) + seconds(f.second);
+  if (at < sys_days(year(kEarliestHttpDateYear) / 1 / 1) || at >= sys_days(year(kLatestHttpDateYear + 1) / 1 / 1))
+    return std::nullopt;
+  return at;
 }
 
 }  // namespace nightdial

@@ -1,7 +1,12 @@
 #include "platform/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -13,6 +18,24 @@ struct LogConfig {
   LogLevel threshold = LogLevel::severe;
   FILE* out = stderr;
 };
+
+/// Opens the log file for appending, creating it readable by the user
+/// alone: the log may name the user's Pod and WebID. A symbolic link is
+/// refused rather than followed, so that no other local user can point the
+/// log at a file of the user's own. Nothing (after a line on standard
+/// error) when it cannot be opened; the lines then go to standard error.
+FILE* openLogFile(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    std::fprintf(stderr, "NIGHTDIAL_LOG_FILE %s is not used (%s); logging to standard error\n", path,
+                 error == ELOOP ? "it is a symbolic link" : std::strerror(error));
+    return nullptr;
+  }
+  FILE* file = ::fdopen(fd, "a");
+  if (!file) ::close(fd);
+  return file;
+}
 
 const LogConfig& config() {
   static const LogConfig cfg = [] {
@@ -35,7 +58,7 @@ const LogConfig& config() {
     else
       c.threshold = LogLevel::fine;
     if (const char* file = std::getenv("NIGHTDIAL_LOG_FILE"); file && *file) {
-      if (FILE* f = std::fopen(file, "a")) c.out = f;
+      if (FILE* f = openLogFile(file)) c.out = f;
     }
     return c;
   }();
@@ -57,8 +80,39 @@ const char* levelName(LogLevel level) {
   return "?";
 }
 
-void writeLine(std::string_view line) {
+/// The line with its control characters written out ("\n", "\x1b"), so
+/// that text from outside (a server's error description, a file name) can
+/// neither start a forged line nor send a terminal escape. Tabs stay.
+std::string escapedControls(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  static constexpr char hex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const bool c1 = c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+    if (c1) {
+      // U+0080 to U+009F, which some terminals also obey.
+      const auto code = static_cast<unsigned char>(line[++i]);
+      out.append("\\u00").push_back(hex[code >> 4]);
+      out.push_back(hex[code & 0xF]);
+    } else if (c == '\n') {
+      out.append("\\n");
+    } else if (c == '\r') {
+      out.append("\\r");
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      out.append("\\x").push_back(hex[c >> 4]);
+      out.push_back(hex[c & 0xF]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+void writeLine(std::string_view raw) {
   const auto& cfg = config();
+  const std::string line = escapedControls(raw);
   std::lock_guard lock(outMutex());
   std::fwrite(line.data(), 1, line.size(), cfg.out);
   std::fputc('\n', cfg.out);

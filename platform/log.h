@@ -11,8 +11,11 @@ enum class LogLevel { fine = 0, info = 1, warning = 2, severe = 3 };
 /// environment variable NIGHTDIAL_LOG names a level (fine, info, warning,
 /// severe, or all; any other value but "0", "off", "none" and "false" means
 /// all); lines then go to standard error, or to the file named by
-/// NIGHTDIAL_LOG_FILE. Both are read once, at the first line logged.
-/// Never log tokens, keys or passwords.
+/// NIGHTDIAL_LOG_FILE (appended to, created readable by the user alone; a
+/// symbolic link there is refused and the lines go to standard error).
+/// Both are read once, at the first line logged. Control characters in a
+/// line are written out as escapes ("\n", "\x1b"), so that a line holding
+/// text from outside stays one line. Never log tokens, keys or passwords.
 class Logger {
  public:
   explicit Logger(std::string name);

@@ -6,7 +6,9 @@
 
 #include "auth/account/css_account_exceptions.h"
 #include "auth/account/json_secret_body.h"
+#include "auth/oidc/login_document_limits.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 #include "platform/url.h"
 #include "platform/utf8_case.h"
 
@@ -35,6 +37,7 @@ HttpResponse send(HttpClient& http, const std::string& method, const std::string
   request.method = method;
   request.url = url;
   request.headers.set("Accept", kJson);
+  request.maxBodyBytes = kAccountAnswerMaxBytes;
   if (token) request.headers.set("Authorization", kTokenScheme + *token);
   if (body) {
     request.headers.set("Content-Type", kJson);
@@ -96,7 +99,7 @@ std::optional<std::string> control(const nlohmann::json& controls, const char* g
 }
 
 Controls parseControls(const HttpResponse& response, const Url& index) {
-  const auto root = nlohmann::json::parse(response.text());
+  const auto root = parseOutsideJson(response.text(), kAccountAnswerMaxBytes);
   if (!root.is_object()) throw UnexpectedAnswer("the index is not a JSON object");
   Controls result;
   const auto controls = root.find("controls");
@@ -113,8 +116,8 @@ Controls parseControls(const HttpResponse& response, const Url& index) {
 /// object or lacks it.
 std::optional<std::string> answerMember(const HttpResponse& response, const char* name) {
   try {
-    return textMember(nlohmann::json::parse(response.text()), name);
-  } catch (const nlohmann::json::exception&) {
+    return textMember(parseOutsideJson(response.text(), kAccountAnswerMaxBytes), name);
+  } catch (const OutsideJsonError&) {
     return std::nullopt;
   }
 }
@@ -249,7 +252,7 @@ void changeCssAccountPassword(HttpClient& http, const std::string& email, const 
   }
   std::optional<std::string> loginAddress;
   try {
-    const auto root = nlohmann::json::parse(listed.text());
+    const auto root = parseOutsideJson(listed.text(), kAccountAnswerMaxBytes);
     const auto logins = root.is_object() ? root.find("passwordLogins") : root.end();
     if (root.is_object() && logins != root.end() && logins->is_object()) {
       const std::string wanted = utf8ToLower(email);

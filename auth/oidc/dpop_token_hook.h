@@ -12,7 +12,7 @@ namespace nightdial {
 /// refresh carries a DPoP proof for POST to the token endpoint, made with
 /// the one key the tokens are bound to, in the header "DPoP". A refused
 /// code exchange is logged and fails with the error that names the
-/// endpoint.
+/// endpoint. The answer must be a DPoP token.
 class DpopTokenHook final : public TokenRequestHook {
  public:
   explicit DpopTokenHook(std::shared_ptr<const DpopKeyManager> keyManager,
@@ -20,6 +20,7 @@ class DpopTokenHook final : public TokenRequestHook {
 
   void beforeSend(const TokenRequestInfo& info, HttpHeaders& headers) override;
   void onOAuthError(const TokenRequestInfo& info, const std::string& error, const std::string& description) override;
+  std::optional<std::string> requiredTokenType() const override { return std::string("DPoP"); }
 
   const std::shared_ptr<const DpopKeyManager>& keyManager() const { return _keyManager; }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auth/oidc/login_document_limits.h"
 #include "auth/oidc/oidc_exception.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/crypto/jws.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 
 namespace nightdial {
 namespace {
@@ -22,8 +24,10 @@ const Logger logger("gatekeep.IdTokenValidator");
 nlohmann::json decodeSegment(const std::string& segment, const char* what) {
   try {
     const Bytes bytes = base64UrlDecode(segment);
-    nlohmann::json value = nlohmann::json::parse(asText(bytes), nullptr, false);
-    if (value.is_discarded() || !value.is_object()) reject(std::string("its ") + what + " is not a JSON object");
+    std::string problem;
+    nlohmann::json value = parseOutsideJsonOrDiscarded(asText(bytes), kJwtMaxBytes, &problem);
+    if (value.is_discarded()) reject(std::string("its ") + what + " " + problem);
+    if (!value.is_object()) reject(std::string("its ") + what + " is not a JSON object");
     return value;
   } catch (const CryptoError&) {
     reject(std::string("its ") + what + " is not base64url");
@@ -62,6 +66,7 @@ nlohmann::json JwksCache::fetch() {
   HttpRequest request;
   request.url = _uri;
   request.headers.set("Accept", "application/json");
+  request.maxBodyBytes = kJwksMaxBytes;
   HttpResponse response;
   try {
     response = _http->send(request);
@@ -72,11 +77,14 @@ nlohmann::json JwksCache::fetch() {
   if (response.status != 200)
     throw OidcException(OidcErrorKind::idToken,
                         "The provider's keys could not be fetched: HTTP " + std::to_string(response.status));
-  nlohmann::json set = nlohmann::json::parse(response.text(), nullptr, false);
-  if (set.is_discarded() || !set.is_object() || !set.contains("keys") || !set["keys"].is_array())
+  std::string problem;
+  nlohmann::json set = parseOutsideJsonOrDiscarded(response.text(), kJwksMaxBytes, &problem);
+  if (set.is_discarded())
+    throw OidcException(OidcErrorKind::idToken, "The provider's key set " + problem);
+  if (!set.is_object() || !set.contains("keys") || !set["keys"].is_array())
     throw OidcException(OidcErrorKind::idToken, "The provider's key set is not a JWKS");
   logger.fine("Fetched " + std::to_string(set["keys"].size()) + " signing keys from " + _uri);
-  return set["keys"];
+  return std::move(set["keys"]);
 }
 
 std::optional<nlohmann::json> JwksCache::lookup(const std::optional<std::string>& kid, const std::string& alg) const {
@@ -103,6 +111,7 @@ std::optional<nlohmann::json> JwksCache::find(const std::optional<std::string>& 
 }
 
 nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, const IdTokenExpectations& expected) {
+  if (idToken.size() > kJwtMaxBytes) reject("it is larger than " + std::to_string(kJwtMaxBytes) + " bytes");
   const auto first = idToken.find('.');
   const auto second = first == std::string::npos ? std::string::npos : idToken.find('.', first + 1);
   if (second == std::string::npos || idToken.find('.', second + 1) != std::string::npos)
@@ -143,6 +152,10 @@ nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, cons
       if (a.is_string()) audiences.push_back(a.get<std::string>());
   if (std::find(audiences.begin(), audiences.end(), expected.clientId) == audiences.end())
     reject("its audience does not hold this app's client ID");
+  // An authorized party, when named, must be this app (OpenID Connect
+  // Core 3.1.3.7); with several audiences it must be named.
+  if (const auto azp = claims.find("azp"); azp != claims.end() && (!azp->is_string() || *azp != expected.clientId))
+    reject("its authorized party (azp) is not this app");
   if (audiences.size() > 1 && text(claims, "azp") != expected.clientId)
     reject("it has several audiences and its authorized party is not this app");
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "auth/oidc/form_encoding.h"
+#include "auth/oidc/login_document_limits.h"
 #include "auth/oidc/oidc_exception.h"
 #include "auth/oidc/pkce.h"
 #include "platform/crypto/base64.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 #include "platform/settings.h"
 
 namespace nightdial {
@@ -15,18 +17,30 @@ namespace {
 const Logger logger("gatekeep.OidcClient");
 
 // The claims of a JWT without checking it: for an ID token that was
-// validated when it was stored, and for an access token's "exp".
+// validated when it was stored, and for an access token's "exp". A token
+// too large or nested too deep for a login's token has none.
 nlohmann::json unverifiedClaims(const std::string& jwt) {
+  if (jwt.size() > kJwtMaxBytes) return nlohmann::json::object();
   const auto first = jwt.find('.');
   const auto second = first == std::string::npos ? std::string::npos : jwt.find('.', first + 1);
   if (second == std::string::npos) return nlohmann::json::object();
   try {
     const Bytes payload = base64UrlDecode(jwt.substr(first + 1, second - first - 1));
-    nlohmann::json claims = nlohmann::json::parse(asText(payload), nullptr, false);
+    nlohmann::json claims = parseOutsideJsonOrDiscarded(asText(payload), kJwtMaxBytes);
     return claims.is_object() ? claims : nlohmann::json::object();
   } catch (const std::exception&) {
     return nlohmann::json::object();
   }
+}
+
+// A JWT's "exp" as a clock time, within what the clock can hold: an expiry
+// past the longest token lifetime counts as that.
+std::chrono::system_clock::time_point expiryAt(double exp, std::chrono::system_clock::time_point now) {
+  const double latest =
+      std::chrono::duration<double>((now + kMaxTokenLifetime).time_since_epoch()).count();
+  if (!(exp < latest)) return now + kMaxTokenLifetime;  // NaN too
+  if (exp <= 0) return std::chrono::system_clock::time_point();
+  return std::chrono::system_clock::time_point(std::chrono::seconds(static_cast<long long>(exp)));
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
@@ -83,11 +97,24 @@ void OidcClient::init() {
     logger.fine("Stored tokens belong to another issuer and are not used");
     tokens.reset();
   }
+  nlohmann::json claims = tokens ? unverifiedClaims(tokens->idToken) : nlohmann::json::object();
+  if (tokens && claims.empty()) {
+    // A stored ID token without readable claims (too large or too deep for
+    // a login's token) names no user; it is removed so that no later start
+    // reads it again.
+    logger.warning("The stored ID token is not readable; the stored tokens are removed");
+    tokens.reset();
+    try {
+      _services.tokenStore->clearTokens();
+    } catch (const std::exception& error) {
+      logger.warning(std::string("The unreadable stored tokens could not be removed: ") + error.what());
+    }
+  }
   std::lock_guard lock(_mutex);
   _metadata = std::move(metadata);
   _jwks = std::move(jwks);
   _tokens = std::move(tokens);
-  _claims = _tokens ? unverifiedClaims(_tokens->idToken) : nlohmann::json::object();
+  _claims = std::move(claims);
   logger.fine(std::string("Ready for ") + _issuer + (_tokens ? " with stored tokens" : " without stored tokens"));
 }
 
@@ -153,8 +180,7 @@ StoredTokens OidcClient::store(const TokenResponse& response, const std::string&
     tokens.expiresAt = now() + *response.expiresIn;
   } else if (const auto claims = unverifiedClaims(response.accessToken);
              claims.contains("exp") && claims["exp"].is_number()) {
-    tokens.expiresAt = std::chrono::system_clock::time_point(
-        std::chrono::seconds(static_cast<long long>(claims["exp"].get<double>())));
+    tokens.expiresAt = expiryAt(claims["exp"].get<double>(), now());
   } else {
     tokens.expiresAt = now();
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "auth/oidc/login_document_limits.h"
 #include "auth/oidc/oidc_exception.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 #include "platform/url.h"
 
 namespace nightdial {
@@ -125,6 +127,7 @@ ProviderMetadata fetchProviderMetadata(HttpClient& http, const std::string& issu
   HttpRequest request;
   request.url = url;
   request.headers.set("Accept", "application/json");
+  request.maxBodyBytes = kDiscoveryDocumentMaxBytes;
   HttpResponse response;
   try {
     response = http.send(request);
@@ -132,8 +135,9 @@ ProviderMetadata fetchProviderMetadata(HttpClient& http, const std::string& issu
     throw OidcException(OidcErrorKind::transport, "The OpenID provider " + issuer + " did not answer: " + error.what());
   }
   if (response.status != 200) fail(issuer, "its discovery document answered HTTP " + std::to_string(response.status));
-  nlohmann::json document = nlohmann::json::parse(response.text(), nullptr, false);
-  if (document.is_discarded()) fail(issuer, "its discovery document is not JSON");
+  std::string problem;
+  nlohmann::json document = parseOutsideJsonOrDiscarded(response.text(), kDiscoveryDocumentMaxBytes, &problem);
+  if (document.is_discarded()) fail(issuer, "its discovery document " + problem);
   return parseProviderMetadata(document, issuer);
 }
 

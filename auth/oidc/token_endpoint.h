@@ -34,7 +34,14 @@ class TokenRequestHook {
     (void)error;
     (void)description;
   }
+  /// The token type the answer must name ("DPoP" for tokens bound to the
+  /// hook's key), compared without regard to case; nothing accepts any.
+  virtual std::optional<std::string> requiredTokenType() const { return std::nullopt; }
 };
+
+/// The longest lifetime taken from "expires_in"; a larger value counts as
+/// this (the token is refreshed sooner than the provider said, no harm).
+inline constexpr std::chrono::seconds kMaxTokenLifetime{366LL * 24 * 3600};
 
 /// A successful token response (RFC 6749 section 5.1).
 struct TokenResponse {
@@ -48,7 +55,11 @@ struct TokenResponse {
 /// POSTs the form to the token endpoint as a public client (no secret) and
 /// reads the answer. An OAuth error answer goes to the hook, then fails
 /// with OidcException (tokenEndpoint) naming the error code and
-/// description; no answer fails with OidcException (transport).
+/// description; no answer fails with OidcException (transport). An answer
+/// larger or deeper than a token response can be, a token larger than
+/// `kJwtMaxBytes`, or a token type other than the hook requires fails with
+/// OidcException (tokenEndpoint). "expires_in" is ignored when negative and
+/// taken as `kMaxTokenLifetime` beyond that.
 TokenResponse requestTokens(HttpClient& http, const TokenRequestInfo& info, const FormFields& form,
                             TokenRequestHook* hook);
 

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/dpop_token_generator.h"
+#include "auth/oidc/login_document_limits.h"
 #include "auth/solid_auth_session_store.h"
 #include "platform/log.h"
+#include "platform/outside_json.h"
 #include "pod/web_id_source.h"
 
 namespace nightdial {
@@ -139,7 +141,7 @@ std::optional<SolidAuthData> AuthDataManager::restore() {
       discardLoginRemnants();
       return std::nullopt;
     }
-    const nlohmann::json stored = nlohmann::json::parse(*text);
+    const nlohmann::json stored = parseOutsideJson(*text, kTokenResponseMaxBytes);
     if (!stored.is_object()) return std::nullopt;
     const std::string webId = textMember(stored, "web_id");
     {
@@ -238,7 +240,7 @@ std::optional<std::string> AuthDataManager::getWebId() {
   // the login flow can tell the user; an unreadable entry is no WebID.
   const auto text = _services.oidc.secureStore->read(kStoreKey);
   if (!text) return std::nullopt;
-  const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json stored = parseOutsideJsonOrDiscarded(*text, kTokenResponseMaxBytes);
   if (!stored.is_object() || !stored.contains("web_id") || !stored["web_id"].is_string()) {
     debugLog(kOwner, "getWebId: the stored login is not readable");
     return std::nullopt;

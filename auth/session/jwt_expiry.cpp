@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/oidc/login_document_limits.h"
 #include "platform/crypto/base64.h"
+#include "platform/outside_json.h"
 
 namespace nightdial {
 
@@ -22,7 +24,7 @@ bool isJwtExpired(const std::string& token, std::chrono::system_clock::time_poin
   nlohmann::json payload;
   try {
     const Bytes bytes = base64UrlDecode(parts[1]);
-    payload = nlohmann::json::parse(bytes.begin(), bytes.end());
+    payload = parseOutsideJson(asText(bytes), kJwtMaxBytes);
   } catch (const std::exception&) {
     throw std::runtime_error("Invalid payload");
   }

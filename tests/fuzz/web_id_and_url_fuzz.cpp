@@ -4,8 +4,10 @@
 // Besides not crashing, each must keep its own promises: a URL's normal form
 // parses back to itself, encoding a segment twice changes nothing and leaves
 // only unreserved characters and escapes, a split port lies in 1..65535, and
-// the Pod helpers refuse only with PodPathError, and decoded form fields
-// encode and decode back to themselves.
+// the Pod helpers refuse only with PodPathError, decoded form fields
+// encode and decode back to themselves, and on short ASCII texts that are
+// no JSON the issuer is the one the pattern `solid:oidcIssuer\s+<([^>]+)>`
+// (any case) finds, read by std::regex.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cctype>
@@ -13,7 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "auth/oidc/form_encoding.h"
 #include "auth/session/host_and_port.h"
@@ -57,6 +62,18 @@ void checkEncodedSegment(const std::string& segment) {
   }
 }
 
+// std::regex recurses once per character it takes, so only short texts
+// are compared; outside ASCII the two may disagree on case and space.
+void checkIssuerAgainstPattern(const std::string& text, const std::string& issuer) {
+  if (text.size() > 256 || nlohmann::json::accept(text)) return;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return;
+  static const std::regex pattern(R"(solid:oidcIssuer\s+<([^>]+)>)", std::regex::icase);
+  std::smatch match;
+  const std::string expected = std::regex_search(text, match, pattern) ? match[1].str() : "";
+  if (issuer != expected) fault("the issuer differs from the pattern's", text + "] -> [" + issuer + "] vs [" + expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (split->host.empty()) fault("a split host is empty", first);
   }
 
-  (void)WebIdUtils::issuerInProfile(second);
+  const std::string issuer = WebIdUtils::issuerInProfile(second);
+  checkIssuerAgainstPattern(second, issuer);
   const FormFields fields = formDecode(second);
   if (formDecode(formEncode(fields)) != fields) fault("form fields do not survive encoding", second);
   (void)appendQuery(first, fields);

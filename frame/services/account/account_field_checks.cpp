@@ -1,16 +1,28 @@
 #include "frame/services/account/account_field_checks.h"
 
-#include <regex>
-
 namespace nightdial {
 namespace {
 
 bool empty(CheckedText text) { return !text || text->empty(); }
 
-/// Letters, digits, hyphens, underscores, tildes and dots, one or more.
+/// Letters, digits, hyphens, underscores, tildes and dots (ASCII), one or
+/// more.
 bool isPodName(std::string_view text) {
-  static const std::regex pattern("^[a-zA-Z0-9._~-]+$");
-  return std::regex_match(text.begin(), text.end(), pattern);
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                         c == '_' || c == '~' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+/// The characters of a UTF-8 text: its bytes but the continuation bytes.
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
 }
 
 }  // namespace
@@ -23,7 +35,7 @@ std::optional<std::string> checkAccountEmail(CheckedText text) {
 
 std::optional<std::string> checkAccountPassword(CheckedText text) {
   if (empty(text)) return "Please enter a password.";
-  if (text->size() < 8) return "Password must be at least 8 characters.";
+  if (characterCount(*text) < 8) return "Password must be at least 8 characters.";
   return std::nullopt;
 }
 

@@ -48,6 +48,23 @@ class FakeOidcProvider {
   bool jwtAccessTokens = false;
   /// How long the discovery document takes to answer.
   std::chrono::milliseconds discoveryDelay{0};
+  /// Change the ID token's claims before they are signed, the claims of a
+  /// JWT access token, and the token response's JSON as text, for the
+  /// hostile answers that no JSON value could be dumped into (nesting far
+  /// deeper than the dump can recurse).
+  std::function<void(nlohmann::json& claims)> editIdTokenClaims;
+  std::function<void(std::string& claimsText)> editIdTokenClaimsText;
+  std::function<void(std::string& claimsText)> editAccessTokenClaimsText;
+  std::function<void(std::string& bodyText)> editTokenResponseText;
+  /// Back to honest answers.
+  void resetEdits() {
+    std::lock_guard lock(_mutex);
+    editIdTokenClaims = nullptr;
+    editIdTokenClaimsText = nullptr;
+    editAccessTokenClaimsText = nullptr;
+    editTokenResponseText = nullptr;
+    jwtAccessTokens = false;
+  }
 
   FakeOidcProvider() : _rsa(RsaPrivateKey::fromPem(asText(generateRsaKeyPair().privatePem.view()))) {
     auto& s = _server.server();
@@ -131,8 +148,12 @@ class FakeOidcProvider {
 
   /// A signed JWT of the given claims.
   std::string sign(const nlohmann::json& claims, const std::string& alg, const std::string& kid) const {
+    return signText(claims.dump(), alg, kid);
+  }
+  /// A signed JWT of claims given as text.
+  std::string signText(const std::string& claims, const std::string& alg, const std::string& kid) const {
     nlohmann::json header{{"alg", alg}, {"typ", "JWT"}, {"kid", kid}};
-    const std::string input = base64UrlEncode(asBytes(header.dump())) + "." + base64UrlEncode(asBytes(claims.dump()));
+    const std::string input = base64UrlEncode(asBytes(header.dump())) + "." + base64UrlEncode(asBytes(claims));
     if (alg == "none") return input + ".";
     const Bytes signature = alg == "ES256" ? _ec.signEs256(asBytes(input)) : _rsa.signRs256(asBytes(input));
     return input + "." + base64UrlEncode(signature);
@@ -160,7 +181,10 @@ class FakeOidcProvider {
     claims["exp"] = f == IdTokenFault::expired ? now - 3600 : now + 3600;
     std::string kid = idTokenAlg == "ES256" ? "ec-1" : "rsa-1";
     if (f == IdTokenFault::unknownKey) kid = "gone";
-    std::string jwt = sign(claims, f == IdTokenFault::noneAlg ? "none" : idTokenAlg, kid);
+    if (editIdTokenClaims) editIdTokenClaims(claims);
+    std::string claimsText = claims.dump();
+    if (editIdTokenClaimsText) editIdTokenClaimsText(claimsText);
+    std::string jwt = signText(claimsText, f == IdTokenFault::noneAlg ? "none" : idTokenAlg, kid);
     if (f == IdTokenFault::badSignature) {
       // Another payload under the same signature.
       claims["sub"] = "http://localhost:9/mallory/profile/card#me";
@@ -176,7 +200,9 @@ class FakeOidcProvider {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    return sign({{"webid", webId}, {"jti", opaque}, {"iat", now}, {"exp", now + expiresIn}}, "ES256", "ec-1");
+    std::string claims = nlohmann::json{{"webid", webId}, {"jti", opaque}, {"iat", now}, {"exp", now + expiresIn}}.dump();
+    if (editAccessTokenClaimsText) editAccessTokenClaimsText(claims);
+    return signText(claims, "ES256", "ec-1");
   }
 
   void token(const httplib::Request& req, httplib::Response& res) {
@@ -213,7 +239,9 @@ class FakeOidcProvider {
       return error("unsupported_grant_type", "");
     }
     res.set_header("Cache-Control", "no-store");
-    res.set_content(body.dump(), "application/json");
+    std::string text = body.dump();
+    if (editTokenResponseText) editTokenResponseText(text);
+    res.set_content(text, "application/json");
   }
 
   LoopbackServer _server;

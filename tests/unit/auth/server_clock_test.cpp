@@ -88,6 +88,10 @@ TEST(ServerClock, AFailedSynchronisationKeepsThePreviousOffsetAndIsRetriedNextTi
   const Case cases[] = {
       {"no Date header", [](auto& f) { f.date.reset(); }},
       {"unreadable Date header", [](auto& f) { f.date = "soon"; }},
+      // Years no server's present can be: the offset would lie centuries
+      // off (or overflow the clock), and every DPoP proof would be stale.
+      {"a Date in the year 9999", [](auto& f) { f.date = "Fri, 31 Dec 9999 23:59:59 GMT"; }},
+      {"a Date in the year 0997", [](auto& f) { f.date = "Sat, 01 Jan 0997 00:00:00 GMT"; }},
       {"no answer", [](auto& f) { f.fail = true; }},
   };
   for (const auto& c : cases) {

@@ -50,5 +50,24 @@ TEST(HttpDate, RefusesGarbage) {
   }
 }
 
+// A year far outside any server's present would set the clock's offset
+// centuries off, or overflow the clock's nanoseconds; the years at the
+// bounds are still read.
+TEST(HttpDate, RefusesYearsOutsideWhatAServerCanMean) {
+  const std::vector<std::pair<const char*, std::optional<system_clock::time_point>>> cases = {
+      {"Fri, 31 Dec 9999 23:59:59 GMT", std::nullopt},
+      {"Sat, 01 Jan 0997 00:00:00 GMT", std::nullopt},
+      {"Sat, 01 Jan 0000 00:00:00 GMT", std::nullopt},
+      {"Fri Dec 31 23:59:59 9999", std::nullopt},
+      {"Tue Jan  1 00:00:00 0997", std::nullopt},
+      {"Sun, 01 Jan 1899 00:00:00 GMT", std::nullopt},
+      {"Wed, 01 Jan 2200 00:00:00 GMT", std::nullopt},
+      {"Mon, 01 Jan 1900 00:00:00 GMT", at(1900, 1, 1, 0, 0, 0)},
+      {"Tue, 31 Dec 2199 23:59:59 GMT", at(2199, 12, 31, 23, 59, 59)},
+      {"Tue, 31 Dec 2199 23:59:60 GMT", std::nullopt},  // a leap second into 2200
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parseHttpDate(text), expected) << text;
+}
+
 }  // namespace
 }  // namespace nightdial

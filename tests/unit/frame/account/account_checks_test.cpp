@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "frame/services/account/account_field_checks.h"
 #include "frame/services/account/account_outcome_messages.h"
 
@@ -45,6 +47,42 @@ TEST(AccountFieldChecksTest, EachFieldSaysWhatIsWrong) {
       {"new repeat equal", checkChangedPasswordRepeat("x", "x"), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+// The hand-written Pod-name check takes and refuses what the pattern
+// ^[a-zA-Z0-9._~-]+$ did, on names short enough for std::regex, and checks
+// a pasted name of any length in one pass (the pattern recursed once per
+// character and overflowed the stack).
+TEST(AccountFieldChecksTest, ThePodNameCheckAgreesWithItsPatternAndTakesNamesOfAnyLength) {
+  const std::regex pattern("^[a-zA-Z0-9._~-]+$");
+  const std::vector<std::string> names = {
+      "carol", "Carol.pod_1~-x", "a", "-", "...", "~", "_x_", "UPPER", "0123456789", "a b", " carol", "carol ",
+      "carol\n", "\ncarol", "carol\t", "bad/name", "bad\\name", "caf\xc3\xa9", "\xce\xb1", "a@b", "a+b", "a%20b",
+      "a:b", "a?b", "a#b", "a*b", "[a]", "(a)", "a,b", "a;b", "a=b", std::string("a\0b", 3), "\x7f", "\xff",
+      "z", "Z", "9", "aZ9._~-"};
+  const std::string refused = "Pod name may only contain letters, digits, hyphens, underscores, tildes, and dots.";
+  for (const auto& name : names) {
+    const bool matches = std::regex_match(name, pattern);
+    EXPECT_EQ(checkPodName(name), matches ? Check() : Check(refused)) << "\"" << name << "\"";
+  }
+  EXPECT_EQ(checkPodName(std::string(100000, 'a')), std::nullopt);
+  EXPECT_EQ(checkPodName(std::string(100000, 'a') + "/"), refused);
+  EXPECT_EQ(checkPodName(std::string(2000000, '.')), std::nullopt);
+}
+
+// Passwords count characters, not the bytes of their UTF-8 encoding.
+TEST(AccountFieldChecksTest, ThePasswordLengthCountsCharacters) {
+  const std::string tooShort = "Password must be at least 8 characters.";
+  const std::vector<std::pair<std::string, Check>> cases = {
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", tooShort},            // five e-acute: 10 bytes
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", tooShort},                  // three CJK: 9 bytes
+      {"\xf0\x9f\x94\x91\xf0\x9f\x94\x91" "abcde", tooShort},                 // two emoji and 5 letters: 7
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::nullopt},  // eight e-acute
+      {"\xf0\x9f\x94\x91\xf0\x9f\x94\x91" "abcdef", std::nullopt},            // 8 characters
+      {"abcdefg", tooShort},
+      {"abcdefgh", std::nullopt},
+  };
+  for (const auto& [password, expected] : cases) EXPECT_EQ(checkAccountPassword(password), expected) << password;
 }
 
 TEST(AccountFieldChecksTest, TheFormsHaveTheirFieldsInOrderAndCompareThroughTheForm) {
