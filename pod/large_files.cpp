@@ -163,6 +163,10 @@ LargeFileChunks fetch(const std::string& path) {
 
 Bytes readLargeFileAsBytes(const std::string& path) {
   LargeFileChunks chunks = fetch(path);
+  return readLargeFileAsBytes(chunks);
+}
+
+Bytes readLargeFileAsBytes(LargeFileChunks& chunks) {
   // The size is the Pod's claim: nothing is set aside for it. The bytes
   // grow as they really arrive, and more than it names stop the read.
   Bytes all;

@@ -108,7 +108,10 @@ SolidBackupExport SolidBackupService::exportBackup(std::string_view securityKey,
   for (const auto& file : files) {
     try {
       if (file.large) {
-        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(file.path)), true, true});
+        // A plain large file stays plain when it is restored.
+        LargeFileChunks chunks = fetch(file.path);
+        const bool encrypted = chunks.encrypted();
+        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(chunks)), encrypted, true});
       } else {
         std::string content = readPod(file.path);
         entries.push_back({file.path, std::move(content), isFileEncrypted(file.path), false});
@@ -170,6 +173,9 @@ SolidBackupImport SolidBackupService::importBackup(std::string_view currentKey, 
     if (file.large) largeNow.insert(file.path);
     if (backupPaths.contains(file.path)) continue;
     try {
+      // The names come from the Pod's listings: one that would lead out
+      // of its folder is not followed.
+      if (const auto problem = backupPathProblem(file.path)) throw std::runtime_error(*problem);
       if (file.large)
         deleteLargeFile(file.path);
       else
