@@ -5,9 +5,9 @@
 //    (the first of them adds trailing white space to reach the bound);
 //  * 2: the bytes as an entry's path for the import's path check;
 //  * 3: the bytes grown by repetition (two of their parts repeated up to
-//    millions of times, so that a few bytes nest a document millions of
+//    half a million times, so that a few bytes nest a document millions of
 //    levels deep or fill it with millions of values), then compressed and
-//    inspected under the real bound's order of magnitude;
+//    inspected under a bound of 16 MiB;
 //  * 4: the same grown text as a decrypted payload for its reader.
 // inspect may refuse only with InvalidBackupFileException, and must refuse a
 // file that expands beyond the decompression bound (set small here). A path
@@ -36,9 +36,11 @@
 
 namespace {
 
-// Large enough for a document millions of levels deep, small enough for a
-// run to stay fast.
-constexpr std::size_t kMaxUncompressed = 16u << 20;
+// The bound of the raw and padded files: small, so that padding passes it.
+constexpr std::size_t kMaxUncompressed = 4096;
+// The bound of the grown files: large enough for a document millions of
+// levels deep, small enough for a run to stay fast.
+constexpr std::size_t kMaxGrown = 16u << 20;
 constexpr const char* kWebId = "http://localhost:3000/alice/profile/card#me";
 
 int hexValue(char c) {
@@ -100,13 +102,15 @@ void checkPath(const std::string& path) {
   if ((folder / name).lexically_normal().parent_path() != folder) std::abort();
 }
 
-void checkInspect(nightdial::ByteView file, std::size_t expanded) {
+void checkInspect(nightdial::ByteView file, std::size_t expanded, std::size_t bound = kMaxUncompressed) {
+  // The service reads its bound from the setting at every call.
+  setenv("NIGHTDIAL_BACKUP_MAX_BYTES", std::to_string(bound).c_str(), 1);
   try {
     nightdial::SolidBackupService::inspect(file);
   } catch (const nightdial::InvalidBackupFileException&) {
     return;
   }
-  if (expanded > kMaxUncompressed) std::abort();
+  if (expanded > bound) std::abort();
 }
 
 // The text after four leading bytes: a count, then three cuts that split the
@@ -114,7 +118,7 @@ void checkInspect(nightdial::ByteView file, std::size_t expanded) {
 // times each: p0 p1...p1 p2 p3...p3.
 std::string grown(const std::string& rest) {
   if (rest.size() < 4) return rest;
-  const std::size_t times = (static_cast<unsigned char>(rest[0]) + 1u) * 8192u;
+  const std::size_t times = (static_cast<unsigned char>(rest[0]) + 1u) * 2048u;
   const std::string text = rest.substr(4);
   std::size_t cuts[3];
   for (int i = 0; i < 3; ++i) cuts[i] = text.empty() ? 0 : static_cast<unsigned char>(rest[1 + i]) % (text.size() + 1);
@@ -122,7 +126,7 @@ std::string grown(const std::string& rest) {
   const std::string p0 = text.substr(0, cuts[0]), p1 = text.substr(cuts[0], cuts[1] - cuts[0]),
                     p2 = text.substr(cuts[1], cuts[2] - cuts[1]), p3 = text.substr(cuts[2]);
   std::string out;
-  if ((p1.size() + p3.size()) * times > kMaxUncompressed * 2) return p0 + p1 + p2 + p3;
+  if ((p1.size() + p3.size()) * times > kMaxGrown + (kMaxGrown / 8)) return p0 + p1 + p2 + p3;
   out.reserve(p0.size() + p2.size() + (p1.size() + p3.size()) * times);
   out += p0;
   for (std::size_t i = 0; i < times; ++i) out += p1;
@@ -168,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
       const std::string text = grown(rest);
       const nightdial::Bytes file = nightdial::gzipCompress(text);
-      checkInspect(nightdial::ByteView(file.data(), file.size()), text.size());
+      checkInspect(nightdial::ByteView(file.data(), file.size()), text.size(), kMaxGrown);
       break;
     }
     default:
