@@ -113,25 +113,27 @@ void checkInspect(nightdial::ByteView file, std::size_t expanded, std::size_t bo
   if (expanded > bound) std::abort();
 }
 
-// The text after four leading bytes: a count, then three cuts that split the
-// rest into parts p0 p1 p2 p3; p1 and p3 are repeated (count + 1) * 8192
-// times each: p0 p1...p1 p2 p3...p3.
+// The text after five leading bytes: a count, then four cuts that split the
+// rest into parts p0 p1 p2 p3 p4; p1 and p3 are repeated (count + 1) * 2048
+// times each: p0 p1...p1 p2 p3...p3 p4.
 std::string grown(const std::string& rest) {
-  if (rest.size() < 4) return rest;
+  if (rest.size() < 5) return rest;
   const std::size_t times = (static_cast<unsigned char>(rest[0]) + 1u) * 2048u;
-  const std::string text = rest.substr(4);
-  std::size_t cuts[3];
-  for (int i = 0; i < 3; ++i) cuts[i] = text.empty() ? 0 : static_cast<unsigned char>(rest[1 + i]) % (text.size() + 1);
-  std::sort(cuts, cuts + 3);
+  const std::string text = rest.substr(5);
+  std::size_t cuts[4];
+  for (int i = 0; i < 4; ++i) cuts[i] = static_cast<unsigned char>(rest[1 + i]) % (text.size() + 1);
+  std::sort(cuts, cuts + 4);
   const std::string p0 = text.substr(0, cuts[0]), p1 = text.substr(cuts[0], cuts[1] - cuts[0]),
-                    p2 = text.substr(cuts[1], cuts[2] - cuts[1]), p3 = text.substr(cuts[2]);
+                    p2 = text.substr(cuts[1], cuts[2] - cuts[1]), p3 = text.substr(cuts[2], cuts[3] - cuts[2]),
+                    p4 = text.substr(cuts[3]);
+  if ((p1.size() + p3.size()) * times > kMaxGrown + (kMaxGrown / 8)) return text;
   std::string out;
-  if ((p1.size() + p3.size()) * times > kMaxGrown + (kMaxGrown / 8)) return p0 + p1 + p2 + p3;
-  out.reserve(p0.size() + p2.size() + (p1.size() + p3.size()) * times);
+  out.reserve(p0.size() + p2.size() + p4.size() + (p1.size() + p3.size()) * times);
   out += p0;
   for (std::size_t i = 0; i < times; ++i) out += p1;
   out += p2;
   for (std::size_t i = 0; i < times; ++i) out += p3;
+  out += p4;
   return out;
 }
 
