@@ -50,7 +50,8 @@ std::size_t GzipReadBuffer::_inflate() {
     _produced += produced;
     if (_limits.maxExpansion > 0) {
       const std::size_t consumed = _offset - _stream.avail_in;
-      if (_produced > _limits.expansionAllowance && (_produced - _limits.expansionAllowance) / _limits.maxExpansion > consumed)
+      const std::size_t beyond = _produced > _limits.expansionAllowance ? _produced - _limits.expansionAllowance : 0;
+      if (beyond / _limits.maxExpansion > consumed)
         throw GzipError("the compressed data expand more than " + std::to_string(_limits.maxExpansion) + "-fold");
     }
     if (code == Z_STREAM_END) {

@@ -54,7 +54,8 @@ std::string reserialised(const std::string& turtle, const std::string& url,
   const ParsedMap map = turtleToTripleMap(turtle, url);
   std::vector<std::string> lines;
   for (const auto& [predicate, values] : *map.find(url))
-    for (const auto& value : values) lines.push_back("<" + url + "> <" + predicate + "> " + term(predicate, value) + " .");
+    for (const auto& value : values)
+      lines.push_back("<" + url + "> <" + predicate + "> " + term(predicate, value) + " .");
   arrange(lines);
   std::string text;
   for (const auto& line : lines) text += line + "\n";
@@ -119,9 +120,9 @@ TEST_F(PodFilesE2e, ALargeFileWhoseMetadataNamesOtherResourcesTouchesNoneOfThem)
   EXPECT_FALSE(read(card).empty());
 
   // Put right again, the file is whole and goes as it should.
-  writePod(location.metadataPath,
-           subject + "<" + qelPredicateUrl(QELPredicate::dataSize) + "> 1000 .\n" + chunk(chunkUrl(location.chunkDirUrl, 0)),
-           false, true, true);
+  const std::string repaired =
+      subject + "<" + qelPredicateUrl(QELPredicate::dataSize) + "> 1000 .\n" + chunk(chunkUrl(location.chunkDirUrl, 0));
+  writePod(location.metadataPath, repaired, false, true, true);
   EXPECT_TRUE(readLargeFileAsBytes(path) == bytes);
   deleteLargeFile(path);
   EXPECT_EQ(read(keyFile), keysBefore);

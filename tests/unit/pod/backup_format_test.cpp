@@ -344,8 +344,8 @@ TEST(BackupFormat, JsonNestedDeeperThanABackupsIsRefusedWithoutRecursion) {
   const std::string prefix = "The selected file is not a valid hearthkit backup (";
   // Two million levels fit in a few kilobytes; taking them for a version
   // and showing it in the message recursed once a level.
-  const std::string deepVersion = "{\"magic\":\"hearthkit-backup\",\"formatVersion\":" + nested(2000000, "[", "2", "]") +
-                                  ",\"kdf\":{},\"cipher\":{}}";
+  const std::string deepVersion = "{\"magic\":\"hearthkit-backup\",\"formatVersion\":" +
+                                  nested(2000000, "[", "2", "]") + ",\"kdf\":{},\"cipher\":{}}";
   const Bytes bomb = gzipCompress(deepVersion);
   ASSERT_LT(bomb.size(), 64u << 10);
   const std::string refused = inspectError(bomb, 64u << 20);
@@ -431,7 +431,8 @@ TEST(BackupFormat, ABombInsideTheBoundIsRefusedWithinASmallMultipleOfTheFile) {
     const long before = peakResidentKiB();
     const std::string error = inspectError(bomb, std::size_t{1} << 30);
     const long growth = peakResidentKiB() - before;
-    EXPECT_EQ(error, "The selected file is not a valid hearthkit backup (the compressed data expand more than 4-fold).");
+    EXPECT_EQ(error,
+              "The selected file is not a valid hearthkit backup (the compressed data expand more than 4-fold).");
     EXPECT_LT(growth, 16 * 1024) << "peak resident size grew by " << growth << " KiB";
   }
 }

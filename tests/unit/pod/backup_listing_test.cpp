@@ -27,8 +27,8 @@ class BackupListingTest : public ::testing::Test {
     server.server().Get(".*", [this, listing](const httplib::Request& req, httplib::Response& res) {
       ++listings;
       const std::string names = listing(req.path);
-      const std::string turtle =
-          names.empty() ? "<> a <http://www.w3.org/ns/ldp#Container> ." : "<> <http://www.w3.org/ns/ldp#contains> " + names + " .";
+      const std::string turtle = names.empty() ? "<> a <http://www.w3.org/ns/ldp#Container> ."
+                                               : "<> <http://www.w3.org/ns/ldp#contains> " + names + " .";
       res.set_content(turtle, "text/turtle");
     });
   }

@@ -148,7 +148,8 @@ TEST_F(BackupServiceTest, ALargeFileComesBackAsEncryptedAsItWas) {
   writeLargeFile(true, local / "secret.bin", "media/secret.bin");
   const SolidBackupHeader header = SolidBackupService::inspect(SolidBackupService::exportBackup("alice key").bytes);
   std::map<std::string, bool> encrypted;
-  for (const auto& parsed : decryptBackupPayload(header, "alice key")) encrypted[parsed.entry.path] = parsed.entry.encrypted;
+  for (const auto& parsed : decryptBackupPayload(header, "alice key"))
+    encrypted[parsed.entry.path] = parsed.entry.encrypted;
   EXPECT_EQ(encrypted, (std::map<std::string, bool>{{"media/plain.bin", false}, {"media/secret.bin", true}}));
 
   pod.reset();
@@ -179,10 +180,10 @@ TEST_F(BackupServiceTest, ARestoreDeletesNothingALargeFilesMetadataNamesBesideIt
   const std::string keyFile = "nightdial/encryption/enc-keys.ttl";
   const std::string keys = *pod->document(keyFile);
   const std::string meta = pod->url(data("media/clip.bin.ttl"));
-  pod->put(data("media/clip.bin.ttl"),
-           "<" + meta + "> <" + qelPredicateUrl(QELPredicate::dataSize) + "> 3145728 .\n<" + meta + "> <" +
-               qelPredicateUrl(QELPredicate::dataChunk) + "> <" + pod->url("profile/card") + ">, <" + pod->url(keyFile) +
-               "> .\n");
+  const std::string chunks = "<" + pod->url("profile/card") + ">, <" + pod->url(keyFile) + ">";
+  pod->put(data("media/clip.bin.ttl"), "<" + meta + "> <" + qelPredicateUrl(QELPredicate::dataSize) + "> 3145728 .\n<" +
+                                           meta + "> <" + qelPredicateUrl(QELPredicate::dataChunk) + "> " + chunks +
+                                           " .\n");
   pod->forgetRequests();
 
   const SolidBackupImport imported = SolidBackupService::importBackup("alice key", header, "alice key");
