@@ -1,7 +1,11 @@
 #include "pod/large_file_layout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
+
+#include "pod/chunking.h"
 
 #include "platform/crypto/base64.h"
 #include "pod/paths.h"
@@ -70,9 +74,68 @@ SecureBuffer decodeSecret(const std::string& base64, std::size_t size, const std
   return secret;
 }
 
+/// A URL from the document as shown in an error: cut short, so that a
+/// hostile document cannot fill the log.
+std::string shown(const std::string& url) {
+  constexpr std::size_t most = 200;
+  return url.size() <= most ? url : url.substr(0, most) + "...";
+}
+
+/// The index of a chunk named `url`: the chunk folder URL, a decimal index
+/// written as the app writes it (no sign, no leading zero) and ".bin".
+/// Anything else, in another folder, on another origin or under another
+/// name, is not a chunk of this file.
+std::optional<std::size_t> chunkIndex(const std::string& url, const std::string& chunkDirUrl) {
+  constexpr std::string_view suffix = ".bin";
+  if (!url.starts_with(chunkDirUrl) || !url.ends_with(suffix)) return std::nullopt;
+  const std::string_view digits =
+      std::string_view(url).substr(chunkDirUrl.size(), url.size() - chunkDirUrl.size() - suffix.size());
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::size_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return index;
+}
+
+/// The chunk URLs of the document in the order of their indexes.
+std::vector<std::string> orderedChunks(const std::vector<std::string>& listed, const LargeFileLocation& location) {
+  std::vector<std::pair<std::size_t, const std::string*>> indexed;
+  indexed.reserve(listed.size());
+  for (const auto& url : listed) {
+    const auto index = chunkIndex(url, location.chunkDirUrl);
+    if (!index)
+      throw std::runtime_error("The large file metadata " + location.metadataUrl +
+                               " names a resource that is not one of its chunks: " + shown(url));
+    indexed.emplace_back(*index, &url);
+  }
+  std::sort(indexed.begin(), indexed.end());
+  std::vector<std::string> chunks;
+  chunks.reserve(indexed.size());
+  for (std::size_t i = 0; i < indexed.size(); ++i) {
+    if (indexed[i].first != i) {
+      const bool twice = i > 0 && indexed[i].first == indexed[i - 1].first;
+      throw std::runtime_error("The large file metadata " + location.metadataUrl +
+                               (twice ? " names chunk " + std::to_string(indexed[i].first) + " twice"
+                                      : " has no chunk " + std::to_string(i)));
+    }
+    chunks.push_back(*indexed[i].second);
+  }
+  return chunks;
+}
+
+/// Whether `chunks` chunks can hold `dataSize` bytes as the app cuts them.
+bool sizeFits(std::uint64_t dataSize, std::size_t chunks) {
+  if (chunks == 0) return dataSize == 0;
+  const std::uint64_t fullBefore = static_cast<std::uint64_t>(chunks - 1) * largeFileChunkSize;
+  if (dataSize <= fullBefore) return false;
+  return dataSize <= static_cast<std::uint64_t>(chunks) * largeFileMaxChunkBytes;
+}
+
 }  // namespace
 
-LargeFileMetadata parseLargeFileMetadata(std::string_view turtle, const std::string& metadataUrl) {
+LargeFileMetadata parseLargeFileMetadata(std::string_view turtle, const LargeFileLocation& location) {
+  const std::string& metadataUrl = location.metadataUrl;
   const ParsedMap parsed = turtleToTripleMap(turtle, metadataUrl);
   if (!parsed.contains(metadataUrl)) throw std::runtime_error("No large file metadata in " + metadataUrl);
   const auto& fields = parsed.at(metadataUrl);
@@ -85,7 +148,11 @@ LargeFileMetadata parseLargeFileMetadata(std::string_view turtle, const std::str
     throw std::runtime_error("The dataSize in " + metadataUrl + " is not a decimal integer: " + *size);
 
   const std::string chunkPredicate = qelPredicateUrl(QELPredicate::dataChunk);
-  if (fields.contains(chunkPredicate)) metadata.chunkUrls = fields.at(chunkPredicate);
+  if (fields.contains(chunkPredicate)) metadata.chunkUrls = orderedChunks(fields.at(chunkPredicate), location);
+  if (!sizeFits(metadata.dataSize, metadata.chunkUrls.size()))
+    throw std::runtime_error("The large file metadata " + metadataUrl + " gives " + std::to_string(metadata.dataSize) +
+                             " bytes for " + std::to_string(metadata.chunkUrls.size()) +
+                             " chunks, which cannot hold them");
 
   if (const std::string* key = single(fields, QELPredicate::encryptionKey)) {
     const std::string* iv = single(fields, QELPredicate::ivB64);

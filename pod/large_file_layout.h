@@ -41,9 +41,21 @@ struct LargeFileMetadata {
 /// and IV in Base64. Binds "qel" and "c" (the chunk folder).
 std::string largeFileMetadataTurtle(const LargeFileLocation& location, const LargeFileMetadata& metadata);
 
-/// Reads a metadata document back. A document without the metadata
-/// subject, without a decimal dataSize, or with a key but no IV (or of the
-/// wrong lengths) is refused with a std::runtime_error naming the URL.
-LargeFileMetadata parseLargeFileMetadata(std::string_view turtle, const std::string& metadataUrl);
+/// The most plain bytes one chunk may hold: what one answer of the Pod may
+/// carry. Every chunk but the last holds at least largeFileChunkSize.
+inline constexpr std::uint64_t largeFileMaxChunkBytes = 64ull * 1024 * 1024;
+
+/// Reads the metadata document of the large file at `location` back.
+/// The chunks come in the order of the indexes in their names, whatever
+/// order the document lists them in (RDF gives triples none). Refused with
+/// a std::runtime_error naming the URL, before anything is fetched: a
+/// document without the metadata subject, without a decimal dataSize, or
+/// with a key but no IV (or of the wrong lengths); a chunk URL that is not
+/// exactly a chunk of this file (the chunk folder URL, a decimal index
+/// without leading zeros, ".bin"), a chunk named twice or missing from the
+/// run 0, 1, 2, ...; and a size that the chunks cannot hold (no chunks but
+/// bytes, fewer bytes than the full chunks before the last need, or more
+/// than largeFileMaxChunkBytes per chunk).
+LargeFileMetadata parseLargeFileMetadata(std::string_view turtle, const LargeFileLocation& location);
 
 }  // namespace nightdial

@@ -41,6 +41,8 @@ bool isChunkName(const std::string& name) {
 // Deletes the file; one that is gone already (an earlier delete stopped
 // part-way) is passed over, so that a second delete can finish the job.
 void deleteUnlessGone(const std::string& url, ResourceContentType type) {
+  // Only the large file's own parts come here, never a protected file.
+  if (isFileProtected(url)) throw std::runtime_error("Delete protected file is not allowed");
   try {
     deleteResource(url, type);
   } catch (const AccessForbiddenException&) {
@@ -141,10 +143,13 @@ std::optional<Bytes> LargeFileChunks::next() {
     if (_delivered != _metadata.dataSize) throw mismatch();
     return std::nullopt;
   }
+  const bool last = _next + 1 == _metadata.chunkUrls.size();
   Bytes plain = getResource(_metadata.chunkUrls[_next++]);
   if (_metadata.key) decryptChunkInPlace(plain, *_metadata.key, *_metadata.iv);
   _delivered += plain.size();
-  if (_delivered > _metadata.dataSize) throw mismatch();
+  // Every chunk but the last is full: a short one means the file is not
+  // what its metadata says, and is caught here rather than at the end.
+  if (_delivered > _metadata.dataSize || (!last && plain.size() < largeFileChunkSize)) throw mismatch();
   return plain;
 }
 
@@ -153,14 +158,18 @@ LargeFileChunks fetch(const std::string& path) {
   if (!exists(location.metadataUrl, true) || !exists(location.chunkDirUrl, false))
     throw std::runtime_error("Failed to get the requested file \"" + path);
   const std::string text = readPod(location.metadataUrl, PathType::absoluteUrl);
-  return LargeFileChunks(path, parseLargeFileMetadata(text, location.metadataUrl));
+  return LargeFileChunks(path, parseLargeFileMetadata(text, location));
 }
 
 Bytes readLargeFileAsBytes(const std::string& path) {
   LargeFileChunks chunks = fetch(path);
+  return readLargeFileAsBytes(chunks);
+}
+
+Bytes readLargeFileAsBytes(LargeFileChunks& chunks) {
+  // The size is the Pod's claim: nothing is set aside for it. The bytes
+  // grow as they really arrive, and more than it names stop the read.
   Bytes all;
-  // The size comes from the Pod: reserve it only up to a sane bound.
-  all.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(chunks.dataSize(), 256u * 1024 * 1024)));
   while (std::optional<Bytes> chunk = chunks.next()) all.insert(all.end(), chunk->begin(), chunk->end());
   return all;
 }
@@ -173,6 +182,12 @@ void deleteLargeFile(const std::string& path) {
     debugPrint("The requested file does not exist.");
     return;
   }
+  // The metadata is read and checked before anything changes: one that
+  // names anything but this file's own chunks stops the delete here.
+  std::optional<LargeFileMetadata> metadata;
+  if (hasMetadata && hasChunkDir)
+    metadata = parseLargeFileMetadata(readPod(location.metadataUrl, PathType::absoluteUrl), location);
+
   // Shares go first, so that no one is left with a grant on what is gone.
   const auto revoke = [](const std::string& url, bool isFile) {
     try {
@@ -185,14 +200,11 @@ void deleteLargeFile(const std::string& path) {
   if (hasMetadata) revoke(location.metadataUrl, true);
   if (hasChunkDir) revoke(location.chunkDirUrl, false);
 
-  bool encrypted = false;
+  const bool encrypted = metadata && metadata->key.has_value();
   if (hasChunkDir) {
     std::vector<std::string> chunks;
-    if (hasMetadata) {
-      LargeFileMetadata metadata =
-          parseLargeFileMetadata(readPod(location.metadataUrl, PathType::absoluteUrl), location.metadataUrl);
-      encrypted = metadata.key.has_value();
-      chunks = std::move(metadata.chunkUrls);
+    if (metadata) {
+      chunks = std::move(metadata->chunkUrls);
     } else {
       // An encrypted upload that failed as its metadata was being written
       // has entered the metadata's key already; with the upload gone the

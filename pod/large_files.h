@@ -47,6 +47,8 @@ class LargeFileChunks {
   std::optional<Bytes> next();
 
   std::uint64_t dataSize() const { return _metadata.dataSize; }
+  /// Whether the file is stored encrypted (its metadata holds a file key).
+  bool encrypted() const { return _metadata.key.has_value(); }
   std::size_t chunkCount() const { return _metadata.chunkUrls.size(); }
 
  private:
@@ -63,6 +65,8 @@ LargeFileChunks fetch(const std::string& path);
 
 /// The whole large file at once.
 Bytes readLargeFileAsBytes(const std::string& path);
+/// The rest of an opened large file at once.
+Bytes readLargeFileAsBytes(LargeFileChunks& chunks);
 
 /// Deletes the large file `path`: its chunks, marker, the chunk folder's
 /// access list, the chunk folder and the metadata document, with the

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "pod/acl.h"
 #include "pod/enc_ttl.h"
+#include "pod/ind_key_file.h"
 #include "pod/key_manager.h"
 #include "pod/media_types.h"
 #include "pod/platform_cipher.h"
@@ -46,19 +47,39 @@ const std::string* firstValue(const OrderedMap<std::string, std::vector<std::str
   return &values->front();
 }
 
+/// Whether ind-keys.ttl, as the Pod holds it now, has an entry for the
+/// file at `url`. No key file: none.
+bool hasOwnKeyEntry(const std::string& url) {
+  try {
+    return readIndKeyFile().contains(url);
+  } catch (const ResourceNotExistException&) {
+    return false;
+  }
+}
+
+/// A plain answer for a file that has a key of its own: the file was
+/// written encrypted, so this is not its content (a redirect to another
+/// document, or a document put in its place) and is not taken for it.
+std::string plainUnlessKeyed(std::string text, const std::string& url) {
+  if (hasOwnKeyEntry(url))
+    throw std::runtime_error("The encrypted file " + url + " came back unencrypted; its answer is not taken");
+  return text;
+}
+
 /// Steps after the status check: the text of the file, decrypted when it
 /// is an encrypted document of this app.
 std::string readText(const std::string& url) {
   const HttpBody body = getResource(url);
   std::string text = toValidUtf8(asText(body));
+  // Only Turtle documents are ever written encrypted.
   if (!endsWithTtl(url)) return text;
 
   const ParsedMap map = turtleToTripleMap(text, url);
   const auto* predicates = map.find(url);
-  if (!predicates) return text;
+  if (!predicates) return plainUnlessKeyed(std::move(text), url);
   const std::string* iv = firstValue(*predicates, vocab::term::iv);
   const std::string* encData = firstValue(*predicates, vocab::term::encData);
-  if (!iv || !encData) return text;
+  if (!iv || !encData) return plainUnlessKeyed(std::move(text), url);
 
   std::optional<std::string> folderUrl;
   if (const std::string* inherit = firstValue(*predicates, vocab::term::inheritKeyFrom))
@@ -147,6 +168,15 @@ void writePod(const std::string& path, const std::string& content, bool encrypte
     }
   } catch (const PreconditionFailedException&) {
     throw std::runtime_error(alreadyExists(path));
+  }
+  // A file that was encrypted before is plain now: its key goes, or the key
+  // would mark its plain content as a forgery at the next read. No key file:
+  // there is no key to remove.
+  if (!encrypted && endsWithTtl(url)) {
+    try {
+      KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(url));
+    } catch (const ResourceNotExistException&) {
+    }
   }
 
   if (createAcl) {

@@ -51,6 +51,20 @@ bool missingKeyFile(const std::vector<std::string>& files, const std::string& ur
   return contains(files, url) && checkResourceStatus(url) == ResourceStatus::notExist;
 }
 
+/// Whether `aclUrl` is the list of the app folder's own sub-folder
+/// `folder` ("nightdial/shared/.acl" below the Pod root). The Pod's own
+/// name, a folder of that name elsewhere or one further down do not count:
+/// a Pod called "shared" must not open its profile folder to everyone.
+bool isFolderListOf(const std::string& aclUrl, std::string_view folder) {
+  std::string path;
+  try {
+    path = extractResourcePathFromUrl(aclUrl);
+  } catch (const PodPathError&) {
+    return false;
+  }
+  return path == appDirName() + "/" + std::string(folder) + "/.acl";
+}
+
 }  // namespace
 
 std::optional<SetupAcl> setupAclFor(const std::string& aclUrl) {
@@ -67,10 +81,10 @@ std::optional<SetupAcl> setupAclFor(const std::string& aclUrl) {
   } else if (name == "permissions-log.ttl.acl") {
     grants.isFile = true;
     grants.publicAccess = {AccessMode::append};
-  } else if (aclUrl.find("/notifications/") != std::string::npos) {
+  } else if (isFolderListOf(aclUrl, "notifications")) {
     grants.isFile = false;
     grants.publicAccess = {AccessMode::append};
-  } else if (aclUrl.find("/shared/") != std::string::npos) {
+  } else if (isFolderListOf(aclUrl, "shared")) {
     grants.isFile = false;
     grants.publicAccess = {AccessMode::read};
     grants.authUserAccess = {AccessMode::read, AccessMode::write};

@@ -22,10 +22,12 @@ struct SetupAcl {
 /// The set-up's access list for the file at `aclUrl`, or nothing when the
 /// URL does not name an access list (its name's last "."-part is not
 /// "acl"). public-key.ttl.acl lets everyone read the public key;
-/// permissions-log.ttl.acl lets everyone append to the log; a list in
-/// notifications/ lets everyone append to that folder; one in shared/ lets
-/// everyone read it and authenticated users read and write it; every other
-/// folder is the owner's alone.
+/// permissions-log.ttl.acl lets everyone append to the log; the list of the
+/// app folder's notifications/ lets everyone append to that folder; the one
+/// of the app folder's shared/ lets everyone read it and authenticated users
+/// read and write it (the folders are matched by their place below the Pod
+/// root, never by a "/shared/" elsewhere in the URL); every other folder is
+/// the owner's alone.
 std::optional<SetupAcl> setupAclFor(const std::string& aclUrl);
 
 /// Sets up the app's folder in the logged-in user's Pod: creates

@@ -39,4 +39,46 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+bool Utf8Check::add(std::string_view piece) {
+  for (const char c : piece) {
+    if (!_ok) return false;
+    const auto b = static_cast<unsigned char>(c);
+    if (_needed > 0) {
+      if (b < _low || b > _high) return _ok = false;
+      --_needed;
+      _low = 0x80;
+      _high = 0xBF;
+      continue;
+    }
+    if (b < 0x80) continue;
+    // The lead byte says how many follow and, where overlong forms,
+    // surrogates or code points past U+10FFFF begin, which second bytes
+    // are allowed.
+    _low = 0x80;
+    _high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      _needed = 1;
+    } else if (b == 0xE0) {
+      _needed = 2;
+      _low = 0xA0;
+    } else if (b == 0xED) {
+      _needed = 2;
+      _high = 0x9F;
+    } else if (b >= 0xE1 && b <= 0xEF) {
+      _needed = 2;
+    } else if (b == 0xF0) {
+      _needed = 3;
+      _low = 0x90;
+    } else if (b >= 0xF1 && b <= 0xF3) {
+      _needed = 3;
+    } else if (b == 0xF4) {
+      _needed = 3;
+      _high = 0x8F;
+    } else {
+      return _ok = false;
+    }
+  }
+  return _ok;
+}
+
 }  // namespace nightdial

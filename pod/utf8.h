@@ -10,4 +10,20 @@ namespace nightdial {
 /// (GLib's validator refuses it, which is why this check exists).
 bool isValidUtf8(std::string_view text);
 
+/// The same check over text that comes in pieces, a character possibly cut
+/// between two of them.
+class Utf8Check {
+ public:
+  /// Whether the text so far can still be well-formed.
+  bool add(std::string_view piece);
+  /// Whether the text ends well-formed (no character cut short).
+  bool finish() const { return _ok && _needed == 0; }
+
+ private:
+  bool _ok = true;
+  int _needed = 0;
+  unsigned char _low = 0x80;
+  unsigned char _high = 0xBF;
+};
+
 }  // namespace nightdial

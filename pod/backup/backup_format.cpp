@@ -2,17 +2,22 @@
 
 #include <charconv>
 #include <cstdio>
+#include <istream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/secure_buffer.h"
-#include "platform/settings.h"
+#include "platform/backup_file_limit.h"
 #include "pod/backup/backup_exceptions.h"
 #include "pod/backup/backup_format_labels.h"
+#include "pod/backup/backup_header_reader.h"
 #include "pod/backup/backup_keys.h"
+#include "pod/backup/backup_payload_reader.h"
 #include "pod/backup/gzip.h"
+#include "pod/backup/gzip_stream.h"
 #include "pod/key_helpers.h"
 #include "pod/utf8.h"
 
@@ -21,15 +26,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kDefaultMaxUncompressed = std::size_t{1} << 30;
+/// How far a backup file may expand: Base64 of ciphertext shrinks to about
+/// three quarters under GZip, so a few times its size, and 1 MiB for the
+/// small header of a near empty backup, is more than any backup needs.
+constexpr std::size_t kMaxExpansion = 4;
+constexpr std::size_t kExpansionAllowance = std::size_t{1} << 20;
 
 std::string invalidFile(const std::string& error) {
   return "The selected file is not a valid hearthkit backup (" + error + ").";
 }
 
-std::string textMember(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+/// The message for a header part this app cannot have written.
+/// `named` says what the file names ("the cipher \"AES-128-GCM\"").
+std::string notSupported(const std::string& named, const std::string& expected) {
+  return "This backup file is not supported: it names " + named + ", and this application makes and reads backups "
+         "with " + expected + " only.";
 }
 
 Bytes decodeHeaderBytes(const std::string& base64, const char* what) {
@@ -48,14 +59,7 @@ SecureBuffer payloadKey(const SolidBackupHeader& header, std::string_view securi
 
 }  // namespace
 
-std::size_t backupMaxUncompressedBytes() {
-  const std::string text = settings::value("NIGHTDIAL_BACKUP_MAX_BYTES", "");
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0)
-    return kDefaultMaxUncompressed;
-  return value;
-}
+std::size_t backupMaxUncompressedBytes() { return settings::backupMaxBytes(); }
 
 std::string backupTimestamp(std::chrono::system_clock::time_point time) {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
@@ -114,38 +118,65 @@ Bytes buildBackupFile(const std::vector<BackupEntry>& entries, std::string_view 
 }
 
 SolidBackupHeader inspectBackup(ByteView bytes, std::size_t maxUncompressed) {
-  Json header;
+  BackupHeaderFields header;
   try {
-    const std::string text = gzipDecompress(bytes, maxUncompressed);
-    if (!isValidUtf8(text)) throw std::runtime_error("the contents are not UTF-8 text");
-    header = Json::parse(text);
-    if (!header.is_object()) throw std::runtime_error("the contents are not a JSON object");
+    // The header is read as it is decompressed: the expanded text is never
+    // held whole, and only the members named below are kept. A backup's
+    // payload is Base64 of ciphertext, which GZip cannot shrink by much, so
+    // a file that expands far more than that is no backup.
+    GzipReadBuffer buffer(bytes, {maxUncompressed, kMaxExpansion, kExpansionAllowance, true});
+    try {
+      std::istream text(&buffer);
+      header = readBackupHeader(text);
+    } catch (const GzipError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A fault of the compressed stream is told before one of its text,
+      // wherever the text went wrong.
+      const std::string textFault = e.what();
+      try {
+        buffer.drain();
+      } catch (const GzipError&) {
+        throw;
+      }
+      throw std::runtime_error(textFault);
+    }
   } catch (const std::exception& e) {
     throw InvalidBackupFileException(invalidFile(e.what()));
   }
-  const auto magic = header.find("magic");
-  if (magic == header.end() || !magic->is_string() || magic->get<std::string>() != backupMagic)
+  if (!header.magic.text || *header.magic.text != backupMagic)
     throw InvalidBackupFileException("The selected file is not a hearthkit backup.");
-  const auto version = header.find("formatVersion");
-  if (version == header.end() || !version->is_number_integer() || version->get<long long>() != backupFormatVersion) {
-    const std::string shown = version == header.end() ? "-1" : version->dump();
+  if (header.formatVersion.number != std::optional<std::uint64_t>(backupFormatVersion)) {
+    const std::string shown = header.formatVersion.present ? header.formatVersion.shown : "-1";
     throw InvalidBackupFileException("Unsupported backup format version: " + shown +
                                      ". This application supports version " + std::to_string(backupFormatVersion) +
                                      ".");
   }
-  const auto kdf = header.find("kdf");
-  const auto cipher = header.find("cipher");
-  if (kdf == header.end() || !kdf->is_object() || cipher == header.end() || !cipher->is_object())
+  if (!header.kdfIsObject || !header.cipherIsObject)
     throw InvalidBackupFileException("The backup header is incomplete.");
+  // The key derivation and the cipher are the ones this app writes; a file
+  // may not choose others, nor its own cost.
+  if (!header.kdfAlgorithm.text || *header.kdfAlgorithm.text != backupKdfAlgorithm)
+    throw InvalidBackupFileException(notSupported(
+        header.kdfAlgorithm.present ? "the key derivation " + header.kdfAlgorithm.shown : "no key derivation",
+        std::string(backupKdfAlgorithm)));
+  if (header.kdfIterations.number != std::optional<std::uint64_t>(backupKdfIterations))
+    throw InvalidBackupFileException(
+        notSupported(header.kdfIterations.present ? header.kdfIterations.shown + " key-derivation iterations"
+                                                  : "no key-derivation iteration count",
+                     std::to_string(backupKdfIterations) + " key-derivation iterations"));
+  if (!header.cipherAlgorithm.text || *header.cipherAlgorithm.text != backupCipherAlgorithm)
+    throw InvalidBackupFileException(notSupported(
+        header.cipherAlgorithm.present ? "the cipher " + header.cipherAlgorithm.shown : "no cipher",
+        std::string(backupCipherAlgorithm)));
 
   SolidBackupHeader result;
-  result.appId = textMember(header, "appId");
-  const auto count = header.find("fileCount");
-  if (count != header.end() && count->is_number_unsigned()) result.fileCount = count->get<std::size_t>();
-  result.salt = textMember(*kdf, "salt");
-  result.iv = textMember(*cipher, "iv");
-  result.keyFingerprint = textMember(header, "keyFingerprint");
-  result.payload = textMember(header, "payload");
+  result.appId = header.appId.text.value_or("");
+  result.fileCount = static_cast<std::size_t>(header.fileCount.number.value_or(0));
+  result.salt = header.salt.text.value_or("");
+  result.iv = header.iv.text.value_or("");
+  result.keyFingerprint = header.keyFingerprint.text.value_or("");
+  result.payload = std::move(header.payload.text).value_or("");
   return result;
 }
 
@@ -156,42 +187,15 @@ bool backupKeyMatches(const SolidBackupHeader& header, std::string_view security
 
 std::vector<ParsedBackupEntry> decryptBackupPayload(const SolidBackupHeader& header, std::string_view securityKey) {
   const SecureBuffer key = payloadKey(header, securityKey);
-  Json payload;
   try {
     const Bytes iv = base64Decode(header.iv);
     const Bytes ciphertext = base64Decode(header.payload);
     const SecureBuffer plain = aes256Decrypt(AesMode::cbc, key, iv, ciphertext);
     if (!isValidUtf8(plain.text())) throw std::runtime_error("the payload is not UTF-8 text");
-    payload = Json::parse(plain.text());
-    if (!payload.is_object()) throw std::runtime_error("the payload is not a JSON object");
+    return readBackupPayload(plain.text());
   } catch (const std::exception& e) {
     throw InvalidBackupFileException("Failed to decrypt the backup payload (" + std::string(e.what()) + ").");
   }
-  std::vector<ParsedBackupEntry> entries;
-  const auto files = payload.find("files");
-  if (files == payload.end() || !files->is_array()) return entries;
-  for (const auto& item : *files) {
-    ParsedBackupEntry parsed;
-    if (!item.is_object()) {
-      parsed.problem = "The backup entry is not an object.";
-      entries.push_back(std::move(parsed));
-      continue;
-    }
-    const auto path = item.find("path");
-    const auto content = item.find("content");
-    const auto encrypted = item.find("encrypted");
-    const auto large = item.find("large");
-    if (path != item.end() && path->is_string()) parsed.entry.path = path->get<std::string>();
-    if (content != item.end() && content->is_string()) parsed.entry.content = content->get<std::string>();
-    parsed.entry.encrypted = !(encrypted != item.end() && encrypted->is_boolean() && !encrypted->get<bool>());
-    parsed.entry.large = large != item.end() && large->is_boolean() && large->get<bool>();
-    if (path == item.end() || !path->is_string())
-      parsed.problem = "The backup entry has no path.";
-    else if (content == item.end() || !content->is_string())
-      parsed.problem = "The backup entry has no content.";
-    entries.push_back(std::move(parsed));
-  }
-  return entries;
 }
 
 }  // namespace nightdial

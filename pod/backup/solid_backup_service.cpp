@@ -112,7 +112,10 @@ SolidBackupExport SolidBackupService::exportBackup(std::string_view securityKey,
       // the file is read under its decoded path.
       const std::string path = decodedListedPath(file.path);
       if (file.large) {
-        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(path)), true, true});
+        // A plain large file stays plain when it is restored.
+        LargeFileChunks chunks = fetch(path);
+        const bool encrypted = chunks.encrypted();
+        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(chunks)), encrypted, true});
       } else {
         std::string content = readPod(path);
         entries.push_back({file.path, std::move(content), isFileEncrypted(path), false});
@@ -174,6 +177,9 @@ SolidBackupImport SolidBackupService::importBackup(std::string_view currentKey, 
     if (file.large) largeNow.insert(file.path);
     if (backupPaths.contains(file.path)) continue;
     try {
+      // The names come from the Pod's listings: one that would lead out
+      // of its folder is not followed.
+      if (const auto problem = backupPathProblem(file.path)) throw std::runtime_error(*problem);
       if (file.large)
         deleteLargeFile(decodedListedPath(file.path));
       else

@@ -52,11 +52,29 @@ void writeFileAtomically(const std::filesystem::path& target, const std::vector<
   }
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file) {
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) fail("Cannot open " + file.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  constexpr std::size_t piece = 1 << 20;
+  while (in) {
+    const std::size_t had = bytes.size();
+    if (had > maxBytes) {
+      errno = EFBIG;
+      fail("The file " + file.string() + " holds more than " + std::to_string(maxBytes) + " bytes");
+    }
+    // One byte past the limit is enough to tell that the file passes it.
+    const std::size_t room = maxBytes - had;
+    const std::size_t want = room >= piece ? piece : room + 1;
+    bytes.resize(had + want);
+    in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(want));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) fail("Cannot read " + file.string());
+  if (bytes.size() > maxBytes) {
+    errno = EFBIG;
+    fail("The file " + file.string() + " holds more than " + std::to_string(maxBytes) + " bytes");
+  }
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -12,7 +13,10 @@ namespace nightdial {
 /// temporary file is removed and std::system_error is thrown.
 void writeFileAtomically(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes);
 
-/// The whole file's bytes; throws std::system_error.
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file);
+/// The whole file's bytes; throws std::system_error. A file of more than
+/// `maxBytes` (a chosen file may be anything, /dev/zero included) is not
+/// read further than that: std::system_error with EFBIG.
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file,
+                                        std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 }  // namespace nightdial

@@ -15,6 +15,7 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "platform/async.h"
+#include "platform/backup_file_limit.h"
 #include "platform/log.h"
 
 namespace nightdial {
@@ -339,7 +340,9 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     withLoginBackend<BackupInspectOutcome>(
         [bytes, path](LoginBackend& backend) {
-          *bytes = readWholeFile(path);
+          // No backup expands to less than its file: one larger than the
+          // bound is not read in full.
+          *bytes = readWholeFile(path, settings::backupMaxBytes());
           return backend.inspectBackup(*bytes);
         },
         [this, bytes](BackupInspectOutcome header) {

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <system_error>
@@ -58,6 +59,28 @@ TEST(BackupAtomicWrite, ReplacesTheOldContentsWholeAndLeavesNothingBeside) {
   writeFileAtomically(target, {});
   EXPECT_TRUE(readWholeFile(target).empty());
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"pod.solidbak"}));
+}
+
+// A chosen file is read no further than the largest backup: a huge file,
+// or one without an end, is refused rather than held.
+TEST(BackupAtomicWrite, AReadStopsAtItsLimit) {
+  test::TempDir dir;
+  const fs::path small = dir.path() / "small.solidbak";
+  writeFileAtomically(small, std::vector<std::uint8_t>(4096, 7));
+  EXPECT_EQ(readWholeFile(small, 4096).size(), 4096u);
+  const fs::path sparse = dir.path() / "huge.solidbak";
+  { std::ofstream(sparse, std::ios::binary).put('x'); }
+  fs::resize_file(sparse, std::uintmax_t{64} << 30);  // 64 GiB of nothing on disk
+  for (const fs::path& file : {small, sparse, fs::path("/dev/zero")}) {
+    SCOPED_TRACE(file.string());
+    try {
+      readWholeFile(file, 4095);
+      ADD_FAILURE() << "read past its limit";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code(), std::errc::file_too_large);
+      EXPECT_NE(std::string(e.what()).find("holds more than 4095 bytes"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(BackupAtomicWrite, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/base64.h"
+#include "platform/crypto/random.h"
 #include "pod/backup/backup_exceptions.h"
 #include "pod/backup/backup_format.h"
 #include "pod/backup/backup_keys.h"
@@ -41,7 +43,8 @@ Bytes gzipJson(const Json& json) { return gzipCompress(json.dump()); }
 Json validHeader() {
   return Json{{"magic", "hearthkit-backup"},      {"formatVersion", 1},
               {"appId", "nightdial"},             {"fileCount", 2},
-              {"kdf", {{"salt", "AAAA"}}},        {"cipher", {{"iv", "BBBB"}}},
+              {"kdf", {{"algorithm", "PBKDF2-HMAC-SHA256"}, {"iterations", 150000}, {"salt", "AAAA"}}},
+              {"cipher", {{"algorithm", "AES-256-CBC"}, {"iv", "BBBB"}}},
               {"keyFingerprint", "fp"},           {"payload", "pl"}};
 }
 
@@ -149,7 +152,7 @@ TEST(BackupFormat, TheInspectorRefusesWhatIsNotAReadableBackup) {
   Json sparse = validHeader();
   sparse.erase("appId");
   sparse.erase("fileCount");
-  sparse["kdf"] = Json::object();
+  sparse["kdf"].erase("salt");
   const SolidBackupHeader header = inspectBackup(gzipJson(sparse), 1 << 20);
   EXPECT_EQ(header.appId, "");
   EXPECT_EQ(header.fileCount, 0u);
@@ -166,7 +169,12 @@ TEST(BackupFormat, AStreamThatExpandsBeyondTheLimitIsRefusedBeforeItIsHeld) {
   EXPECT_EQ(inspectError(bomb, 1u << 20),
             "The selected file is not a valid hearthkit backup (the decompressed data exceed the limit of 1048576 "
             "bytes).");
-  EXPECT_EQ(inspectError(bomb, 9u << 20), "<accepted>");
+  // Under a larger limit the spaces still expand far more than a backup's
+  // Base64 ever does; a payload of that kind is read.
+  EXPECT_EQ(inspectError(bomb, 9u << 20),
+            "The selected file is not a valid hearthkit backup (the compressed data expand more than 4-fold).");
+  header["payload"] = base64Encode(randomBytes(6u << 20));
+  EXPECT_EQ(inspectError(gzipJson(header), 9u << 20), "<accepted>");
 
   test::ScopedEnv unset("NIGHTDIAL_BACKUP_MAX_BYTES", "");
   EXPECT_EQ(backupMaxUncompressedBytes(), std::size_t{1} << 30);
@@ -281,6 +289,152 @@ TEST(BackupFormat, PayloadEntriesWithoutPathOrContentAreMarkedAndFlagsDefault) {
   const std::string empty = "{}";
   header.payload = base64Encode(aes256Encrypt(AesMode::cbc, key, iv, asBytes(empty)));
   EXPECT_TRUE(decryptBackupPayload(header, "k").empty());
+}
+
+TEST(BackupFormat, AHeaderThisAppCannotHaveWrittenIsNotSupported) {
+  const std::string notSupported = "This backup file is not supported: it names ";
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> change;
+    std::string message;
+  };
+  const std::string kdfTail = ", and this application makes and reads backups with PBKDF2-HMAC-SHA256 only.";
+  const std::string iterationsTail =
+      ", and this application makes and reads backups with 150000 key-derivation iterations only.";
+  const std::string cipherTail = ", and this application makes and reads backups with AES-256-CBC only.";
+  const std::vector<Case> cases = {
+      {"another key derivation", [](Json& h) { h["kdf"]["algorithm"] = "scrypt"; },
+       notSupported + "the key derivation \"scrypt\"" + kdfTail},
+      {"another hash", [](Json& h) { h["kdf"]["algorithm"] = "PBKDF2-HMAC-SHA1"; },
+       notSupported + "the key derivation \"PBKDF2-HMAC-SHA1\"" + kdfTail},
+      {"no key derivation", [](Json& h) { h["kdf"].erase("algorithm"); }, notSupported + "no key derivation" + kdfTail},
+      {"fewer iterations", [](Json& h) { h["kdf"]["iterations"] = 1000; },
+       notSupported + "1000 key-derivation iterations" + iterationsTail},
+      {"a cost of its own choosing", [](Json& h) { h["kdf"]["iterations"] = 4000000000u; },
+       notSupported + "4000000000 key-derivation iterations" + iterationsTail},
+      {"iterations as text", [](Json& h) { h["kdf"]["iterations"] = "150000"; },
+       notSupported + "\"150000\" key-derivation iterations" + iterationsTail},
+      {"no iterations", [](Json& h) { h["kdf"].erase("iterations"); },
+       notSupported + "no key-derivation iteration count" + iterationsTail},
+      {"another cipher", [](Json& h) { h["cipher"]["algorithm"] = "AES-256-GCM"; },
+       notSupported + "the cipher \"AES-256-GCM\"" + cipherTail},
+      {"no cipher", [](Json& h) { h["cipher"].erase("algorithm"); }, notSupported + "no cipher" + cipherTail},
+      {"a long name, cut short", [](Json& h) { h["cipher"]["algorithm"] = std::string(5000, 'Z'); },
+       notSupported + "the cipher \"" + std::string(40, 'Z') + "...\"" + cipherTail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json header = validHeader();
+    c.change(header);
+    EXPECT_EQ(inspectError(gzipJson(header)), c.message);
+  }
+}
+
+/// `open` `depth` times, then `middle`, then `close` `depth` times.
+std::string nested(std::size_t depth, const std::string& open, const std::string& middle, const std::string& close) {
+  std::string text;
+  text.reserve(depth * (open.size() + close.size()) + middle.size());
+  for (std::size_t i = 0; i < depth; ++i) text += open;
+  text += middle;
+  for (std::size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(BackupFormat, JsonNestedDeeperThanABackupsIsRefusedWithoutRecursion) {
+  const std::string prefix = "The selected file is not a valid hearthkit backup (";
+  // Two million levels fit in a few kilobytes; taking them for a version
+  // and showing it in the message recursed once a level.
+  const std::string deepVersion = "{\"magic\":\"hearthkit-backup\",\"formatVersion\":" +
+                                  nested(2000000, "[", "2", "]") + ",\"kdf\":{},\"cipher\":{}}";
+  const Bytes bomb = gzipCompress(deepVersion);
+  ASSERT_LT(bomb.size(), 64u << 10);
+  const std::string refused = inspectError(bomb, 64u << 20);
+  EXPECT_TRUE(refused.starts_with(prefix)) << refused;
+
+  // Within a small file the depth itself is what is refused, wherever it lies.
+  const std::string tooDeep = prefix + "the contents nest deeper than 8 levels).";
+  for (const std::string& text :
+       {"{\"magic\":\"hearthkit-backup\",\"formatVersion\":" + nested(100, "[", "1", "]") + "}",
+        "{\"magic\":\"hearthkit-backup\",\"extra\":" + nested(100, "{\"a\":", "1", "}") + "}",
+        "{\"kdf\":{\"salt\":" + nested(100, "[", "", "]") + "}}"}) {
+    SCOPED_TRACE(text.substr(0, 60));
+    EXPECT_EQ(inspectError(gzipCompress(text)), tooDeep);
+  }
+  // As deep as a header may be is read.
+  Json header = validHeader();
+  header["extra"] = Json::parse(nested(6, "[", "", "]"));
+  EXPECT_EQ(inspectError(gzipJson(header)), "<accepted>");
+
+  // The payload, once decrypted, is held to the same depth.
+  const Bytes salt(16, 7), iv(16, 9);
+  const SecureBuffer key = backupEncryptionKey("k", salt);
+  SolidBackupHeader sealed;
+  sealed.salt = base64Encode(salt);
+  sealed.iv = base64Encode(iv);
+  for (const std::string& text : {"{\"files\":[" + nested(1000000, "[", "", "]") + "]}",
+                                  "{\"files\":[{\"path\":\"a.ttl\",\"content\":" + nested(50, "{\"x\":", "1", "}") +
+                                      "}]}"}) {
+    SCOPED_TRACE(text.substr(0, 60));
+    sealed.payload = base64Encode(aes256Encrypt(AesMode::cbc, key, iv, asBytes(text)));
+    try {
+      decryptBackupPayload(sealed, "k");
+      ADD_FAILURE() << "a payload nested past any backup's was read";
+    } catch (const InvalidBackupFileException& e) {
+      EXPECT_EQ(e.message(), "Failed to decrypt the backup payload (the contents nest deeper than 8 levels).");
+    }
+  }
+}
+
+/// The GZip form of `head`, `count` times `fill`, then `tail`, made
+/// piecewise so that the test never holds the expanded text.
+Bytes gzipOfRun(const std::string& head, const std::string& fill, std::size_t count, const std::string& tail) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  std::vector<Bytef> out(64u << 10);
+  Bytes gzip;
+  const auto feed = [&](const std::string& piece, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      gzip.insert(gzip.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0 || stream.avail_in > 0);
+  };
+  feed(head, Z_NO_FLUSH);
+  std::string block;
+  while (block.size() < (1u << 20)) block += fill;
+  const std::size_t perBlock = block.size() / fill.size();
+  for (std::size_t done = 0; done < count; done += perBlock) {
+    const std::size_t n = std::min(perBlock, count - done);
+    feed(n == perBlock ? block : block.substr(0, n * fill.size()), Z_NO_FLUSH);
+  }
+  feed(tail, Z_FINISH);
+  deflateEnd(&stream);
+  return gzip;
+}
+
+TEST(BackupFormat, ABombInsideTheBoundIsRefusedWithinASmallMultipleOfTheFile) {
+  // Inside the real 1 GiB bound: a 512 MiB payload, and an array of tens
+  // of millions of numbers, each in a file of well under a megabyte.
+  const std::string head = "{\"magic\":\"hearthkit-backup\",\"formatVersion\":1,\"kdf\":{},\"cipher\":{},";
+  const std::vector<std::pair<const char*, Bytes>> bombs = {
+      {"a huge payload", gzipOfRun(head + "\"payload\":\"", "A", std::size_t{512} << 20, "\"}")},
+      {"millions of values", gzipOfRun(head + "\"extra\":[0", ",0", std::size_t{40} << 20, "]}")},
+  };
+  for (const auto& [name, bomb] : bombs) {
+    SCOPED_TRACE(name);
+    ASSERT_LT(bomb.size(), 1u << 20);
+    if (!resetPeakResident()) GTEST_SKIP() << "/proc/self/clear_refs is not writable here";
+    const long before = peakResidentKiB();
+    const std::string error = inspectError(bomb, std::size_t{1} << 30);
+    const long growth = peakResidentKiB() - before;
+    EXPECT_EQ(error,
+              "The selected file is not a valid hearthkit backup (the compressed data expand more than 4-fold).");
+    EXPECT_LT(growth, 16 * 1024) << "peak resident size grew by " << growth << " KiB";
+  }
 }
 
 TEST(BackupFormat, TimestampsAndFileNames) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "pod/paths.h"
 #include "pod/pod_exceptions.h"
 #include "pod/pod_files.h"
+#include "pod/vocabulary.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/pod/memory_pod.h"
@@ -134,6 +136,66 @@ TEST_F(BackupServiceTest, AnExportRestoresIntoAPodWithAnotherKeyWithItsContentsA
   for (const auto& [path, error] : again.failures) ADD_FAILURE() << path << ": " << error;
   EXPECT_EQ(readLargeFileAsBytes("media/clip.bin"), large);
   EXPECT_TRUE(leftInTemp().empty());
+}
+
+TEST_F(BackupServiceTest, ALargeFileComesBackAsEncryptedAsItWas) {
+  KeyManager::instance().initPodKeys("alice key");
+  const Bytes plain = pattern(3 * 1024 * 1024 + 5);
+  const Bytes secret = pattern(1024 * 1024 + 3);
+  writeLocal(local / "plain.bin", plain);
+  writeLocal(local / "secret.bin", secret);
+  writeLargeFile(false, local / "plain.bin", "media/plain.bin");
+  writeLargeFile(true, local / "secret.bin", "media/secret.bin");
+  const SolidBackupHeader header = SolidBackupService::inspect(SolidBackupService::exportBackup("alice key").bytes);
+  std::map<std::string, bool> encrypted;
+  for (const auto& parsed : decryptBackupPayload(header, "alice key"))
+    encrypted[parsed.entry.path] = parsed.entry.encrypted;
+  EXPECT_EQ(encrypted, (std::map<std::string, bool>{{"media/plain.bin", false}, {"media/secret.bin", true}}));
+
+  pod.reset();
+  KeyManager::instance().clear();
+  pod.emplace();
+  KeyManager::instance().initPodKeys("bob key");
+  const SolidBackupImport imported = SolidBackupService::importBackup("bob key", header, "alice key");
+  EXPECT_EQ(imported.restored, 2u);
+  EXPECT_EQ(readLargeFileAsBytes("media/plain.bin"), plain);
+  EXPECT_EQ(readLargeFileAsBytes("media/secret.bin"), secret);
+  // Stored as they were: the plain chunks as the bytes themselves.
+  const auto chunk = pod->document(data("media/.plain.bin.chunks/0.bin"));
+  ASSERT_TRUE(chunk);
+  EXPECT_TRUE(Bytes(chunk->begin(), chunk->end()) == Bytes(plain.begin(), plain.begin() + 2 * 1024 * 1024));
+  EXPECT_FALSE(isFileEncrypted("media/plain.bin.ttl"));
+  EXPECT_TRUE(isFileEncrypted("media/secret.bin.ttl"));
+}
+
+TEST_F(BackupServiceTest, ARestoreDeletesNothingALargeFilesMetadataNamesBesideItsChunks) {
+  KeyManager::instance().initPodKeys("alice key");
+  const SolidBackupHeader header = SolidBackupService::inspect(buildBackupFile(
+      {{"good.txt", "fine", false, false}}, "alice key", "nightdial", "u", "2026-01-05T09:30:00.000Z"));
+  // A large file the backup lacks, whose metadata the Pod has changed to
+  // name the key file and the WebID card as chunks.
+  writeLocal(local / "clip.bin", pattern(3 * 1024 * 1024));
+  writeLargeFile(false, local / "clip.bin", "media/clip.bin");
+  pod->put("profile/card", "<#me> a <http://xmlns.com/foaf/0.1/Person> .");
+  const std::string keyFile = "nightdial/encryption/enc-keys.ttl";
+  const std::string keys = *pod->document(keyFile);
+  const std::string meta = pod->url(data("media/clip.bin.ttl"));
+  const std::string chunks = "<" + pod->url("profile/card") + ">, <" + pod->url(keyFile) + ">";
+  pod->put(data("media/clip.bin.ttl"), "<" + meta + "> <" + qelPredicateUrl(QELPredicate::dataSize) + "> 3145728 .\n<" +
+                                           meta + "> <" + qelPredicateUrl(QELPredicate::dataChunk) + "> " + chunks +
+                                           " .\n");
+  pod->forgetRequests();
+
+  const SolidBackupImport imported = SolidBackupService::importBackup("alice key", header, "alice key");
+  EXPECT_EQ(imported.restored, 1u);
+  EXPECT_EQ(pod->document(keyFile), keys);
+  EXPECT_TRUE(pod->document("profile/card"));
+  for (const auto& change : changes()) {
+    EXPECT_EQ(change.find("enc-keys.ttl"), std::string::npos) << change;
+    EXPECT_EQ(change.find("/profile/"), std::string::npos) << change;
+  }
+  EXPECT_NE(test::readCapturedLog(logFile).find("[SolidBackupService] could not remove \"media/clip.bin\": "),
+            std::string::npos);
 }
 
 TEST_F(BackupServiceTest, NothingChangesWhenTheLoginAppOrAKeyIsWrong) {

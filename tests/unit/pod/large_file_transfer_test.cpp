@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/crypto/base64.h"
@@ -13,6 +14,8 @@
 #include "pod/large_files.h"
 #include "pod/pod_exceptions.h"
 #include "pod/rest_client.h"
+#include "pod/vocabulary.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 #include "pod/acl.h"
 #include "tests/unit/pod/memory_pod.h"
@@ -146,6 +149,95 @@ TEST_F(LargeFileTransferTest, FetchNeedsTheChunkFolderAndEveryChunk) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Failed to get the requested file \"media/clip.bin");
   }
+}
+
+// The metadata document of `chunks` chunks holding `size` bytes as
+// N-Triples, one a line, in the order given by `arrange`.
+std::string metadataNTriples(const std::string& metadataUrl, std::uint64_t size,
+                             const std::vector<std::string>& chunks,
+                             const std::function<void(std::vector<std::string>&)>& arrange = {}) {
+  std::vector<std::string> lines = {"<" + metadataUrl + "> <" + qelPredicateUrl(QELPredicate::dataSize) + "> \"" +
+                                    std::to_string(size) + "\"^^<http://www.w3.org/2001/XMLSchema#integer> ."};
+  for (const auto& chunk : chunks)
+    lines.push_back("<" + metadataUrl + "> <" + qelPredicateUrl(QELPredicate::dataChunk) + "> <" + chunk + "> .");
+  if (arrange) arrange(lines);
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST_F(LargeFileTransferTest, AMetadataDocumentInAnotherTripleOrderReadsBackByteEqual) {
+  // Twelve chunks: sorted as strings, chunk 10 comes before chunk 2.
+  const Bytes input = pattern(11 * 2 * MiB + 300 * KiB);
+  send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());
+  std::vector<std::string> chunks;
+  for (std::size_t i = 0; i < 12; ++i) chunks.push_back(pod.url(dir + std::to_string(i) + ".bin"));
+  ASSERT_TRUE(pod.document(dir + "11.bin"));
+
+  const std::vector<std::pair<const char*, std::function<void(std::vector<std::string>&)>>> orders = {
+      {"reversed", [](std::vector<std::string>& lines) { std::reverse(lines.begin(), lines.end()); }},
+      {"sorted as strings", [](std::vector<std::string>& lines) { std::sort(lines.begin(), lines.end()); }},
+  };
+  for (const auto& [name, arrange] : orders) {
+    SCOPED_TRACE(name);
+    pod.put(meta, metadataNTriples(pod.url(meta), input.size(), chunks, arrange));
+    EXPECT_TRUE(readLargeFileAsBytes("media/clip.bin") == input);
+  }
+}
+
+TEST_F(LargeFileTransferTest, ResourcesAMetadataDocumentNamesBesideItsChunksAreNeverRequested) {
+  // Another origin that would answer anything.
+  test::LoopbackServer elsewhere;
+  elsewhere.server().Get(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(2 * MiB, 'x'), "application/octet-stream");
+  });
+  elsewhere.server().Delete(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+
+  const Bytes input = pattern(3 * MiB);
+  send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());
+  const std::string keyFile = "nightdial/encryption/enc-keys.ttl";
+  const std::string card = "profile/card";
+  const std::string notes = "nightdial/data/notes.ttl";
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string podPath;  ///< what must stay untouched in the Pod; empty for another origin
+  };
+  const std::vector<Case> cases = {
+      {"the key file", pod.url(keyFile), keyFile},
+      {"the WebID card", pod.url(card), card},
+      {"a data file", pod.url(notes), notes},
+      {"another origin", elsewhere.url("/alice/nightdial/data/media/.clip.bin.chunks/1.bin"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& path : {keyFile, card, notes}) pod.put(path, "<#it> <#is> \"" + path + "\" .");
+    pod.put(meta, metadataNTriples(pod.url(meta), input.size(), {pod.url(dir + "0.bin"), c.url}));
+    pod.forgetRequests();
+
+    EXPECT_THROW(readLargeFileAsBytes("media/clip.bin"), std::runtime_error);
+    EXPECT_THROW(deleteLargeFile("media/clip.bin"), std::runtime_error);
+
+    for (const auto& request : pod.requests()) {
+      EXPECT_FALSE(request.starts_with("DELETE")) << request;
+      if (!c.podPath.empty()) {
+        EXPECT_NE(request, "GET /alice/" + c.podPath);
+      }
+    }
+    for (const auto& path : {keyFile, card, notes}) EXPECT_TRUE(pod.document(path)) << path;
+    EXPECT_TRUE(pod.document(dir + "0.bin"));
+    EXPECT_EQ(elsewhere.requests(), 0u);
+  }
+}
+
+TEST_F(LargeFileTransferTest, AShortChunkStopsTheReadBeforeTheNextIsFetched) {
+  const Bytes input = pattern(5 * MiB);
+  send(blocksOf(input, 64 * KiB), false, {}, "media/clip.bin", input.size());
+  pod.put(dir + "0.bin", "ten bytes!");
+  pod.forgetRequests();
+  EXPECT_THROW(readLargeFileAsBytes("media/clip.bin"), std::runtime_error);
+  for (const auto& request : pod.requests())
+    EXPECT_FALSE(request.ends_with("1.bin") || request.ends_with("2.bin")) << request;
 }
 
 TEST_F(LargeFileTransferTest, EveryOperationNeedsALogin) {

@@ -82,6 +82,13 @@ class MemoryPod {
   void answerNormally() {
     std::lock_guard lock(_mutex);
     _failures.clear();
+    _redirects.clear();
+  }
+  /// GET and HEAD of a Pod-relative path answer 302 to another one (as
+  /// written, relative to the Pod) until `answerNormally`.
+  void redirect(const std::string& podPath, const std::string& toPodPath) {
+    std::lock_guard lock(_mutex);
+    _redirects["/alice/" + podPath] = "/alice/" + toPodPath;
   }
 
   /// "METHOD /alice/path" of every request so far, in order.
@@ -123,6 +130,11 @@ class MemoryPod {
   void onGet(const httplib::Request& req, httplib::Response& res) {
     if (record(req, res)) return;
     std::lock_guard lock(_mutex);
+    if (auto to = _redirects.find(req.path); to != _redirects.end()) {
+      res.status = 302;
+      res.set_header("Location", to->second);
+      return;
+    }
     auto it = _documents.find(req.path);
     if (it != _documents.end()) {
       res.status = 200;
@@ -189,6 +201,7 @@ class MemoryPod {
   std::map<std::string, std::string> _documents;
   std::set<std::string> _folders;
   std::map<std::string, int> _failures;
+  std::map<std::string, std::string> _redirects;
   std::vector<std::string> _requests;
   test::LoopbackServer _server;
 };

@@ -180,6 +180,43 @@ TEST_F(PodFilesTest, ARefusedEncryptedWriteEntersNoKey) {
   EXPECT_FALSE(km().getIndividualKey(pod.url(data("plain.ttl"))));
 }
 
+// A file written encrypted has a key of its own: an answer in plain, from
+// a redirect or put in its place, is an error and not its content.
+TEST_F(PodFilesTest, AnEncryptedFileThatComesBackPlainIsAnError) {
+  km().initPodKeys("night key");
+  const std::string url = pod.url(data("diary/day1.ttl"));
+  const std::string plain = "<" + url + "> <http://purl.org/dc/terms/title> \"forged\" .";
+  pod.put(data("elsewhere/plain.ttl"), plain);
+  writePod("diary/other.ttl", "another secret", true);
+  const std::string refused = "The encrypted file " + url + " came back unencrypted; its answer is not taken";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"a redirect to a plain document", [&] { pod.redirect(data("diary/day1.ttl"), data("elsewhere/plain.ttl")); }},
+      {"a redirect to another encrypted file", [&] { pod.redirect(data("diary/day1.ttl"), data("diary/other.ttl")); }},
+      {"a plain document in its place", [&] { pod.put(data("diary/day1.ttl"), plain); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pod.answerNormally();
+    writePod("diary/day1.ttl", "the real secret", true, true, true);
+    ASSERT_EQ(readPod("diary/day1.ttl"), "the real secret");
+    c.arrange();
+    EXPECT_EQ(thrownMessage([] { (void)readPod("diary/day1.ttl"); }), refused);
+    km().clear(true);
+    EXPECT_EQ(thrownMessage([&] { (void)readPod(url, PathType::absoluteUrl); }), refused);
+  }
+  pod.answerNormally();
+  // A file without a key reads as it is, and so does one written plain
+  // over its encrypted form: its key goes with the plain write.
+  EXPECT_EQ(readPod("elsewhere/plain.ttl"), plain);
+  writePod("diary/day1.ttl", plain, false, true, true);
+  EXPECT_EQ(readPod("diary/day1.ttl"), plain);
+  EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl")->find("day1.ttl"), std::string::npos);
+}
+
 TEST_F(PodFilesTest, ReadFailuresNameTheUrl) {
   const std::string url = pod.url(data("missing.ttl"));
   EXPECT_EQ(thrownMessage([] { (void)readPod("missing.ttl"); }),

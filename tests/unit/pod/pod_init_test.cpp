@@ -190,6 +190,54 @@ TEST_F(PodInitTest, TheSetUpAccessListsGrantWhatEachResourceNeeds) {
   EXPECT_FALSE(setupAclFor(base + "logs/notes.acl.ttl"));
 }
 
+// Only the app folder's own shared/ and notifications/ are opened: not a
+// Pod that happens to be called so, nor a folder of that name elsewhere.
+TEST_F(PodInitTest, TheSharedAndNotificationsGrantsGoToTheAppsOwnFoldersOnly) {
+  using M = AccessModes;
+  const M none;
+  struct Case {
+    std::string acl;
+    M everyone, authenticated;
+  };
+  const std::vector<Case> cases = {
+      {"http://localhost:3000/shared/nightdial/profile/.acl", none, none},
+      {"http://localhost:3000/shared/nightdial/data/.acl", none, none},
+      {"http://localhost:3000/shared/nightdial/shared/.acl", {AccessMode::read}, {AccessMode::read, AccessMode::write}},
+      {"http://localhost:3000/notifications/nightdial/profile/.acl", none, none},
+      {"http://localhost:3000/notifications/nightdial/shared/.acl", {AccessMode::read},
+       {AccessMode::read, AccessMode::write}},
+      {"http://localhost:3000/notifications/nightdial/notifications/.acl", {AccessMode::append}, none},
+      {"http://localhost:3000/alice/nightdial/data/shared/.acl", none, none},
+      {"http://localhost:3000/alice/nightdial/data/notifications/.acl", none, none},
+      {"http://localhost:3000/alice/nightdial/shared/sub/.acl", none, none},
+      {"http://localhost:3000/alice/other/shared/.acl", none, none},
+      {"http://localhost:3000/alice/shared/.acl", none, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.acl);
+    const auto acl = setupAclFor(c.acl);
+    ASSERT_TRUE(acl);
+    EXPECT_FALSE(acl->grants.isFile);
+    EXPECT_EQ(acl->grants.publicAccess, c.everyone);
+    EXPECT_EQ(acl->grants.authUserAccess, c.authenticated);
+  }
+}
+
+// The whole set-up of a Pod named "shared": its profile folder stays the
+// owner's, its shared folder is opened as for any other Pod.
+TEST_F(PodInitTest, ASetUpOfAPodNamedSharedKeepsItsOtherFoldersPrivate) {
+  const std::string webId = pod.webId("shared");
+  setWebIdProvider([webId] { return std::optional<std::string>(webId); });
+  pod.seed("/shared/profile/card", "<#me> a <http://xmlns.com/foaf/0.1/Person>.");
+  const PodStructureCheck fresh = structure();
+  initPod("a security key", fresh.folders, fresh.files, *store);
+  const PermissionMap profile = extractAclPerm(parseACL(pod.body("/shared/nightdial/profile/.acl")));
+  const PermissionMap shared = extractAclPerm(parseACL(pod.body("/shared/nightdial/shared/.acl")));
+  EXPECT_EQ(profile.size(), 1u) << "the owner alone";
+  EXPECT_TRUE(profile.find(webId));
+  EXPECT_EQ(shared.at(publicAgentClass()).permissions, (std::vector<std::string>{"Read"}));
+}
+
 TEST_F(PodInitTest, ASetUpCreatesEverythingInOrderAndMarksThePod) {
   const PodStructureCheck fresh = structure();
   pod.clearRequests();
