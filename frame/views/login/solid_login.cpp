@@ -464,6 +464,10 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
       },
       [stop](std::exception_ptr error) {
         debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describeError(error));
+        // A keyring that did not answer in time is not asked again at this
+        // start: the clock opens as on a device that never logged in.
+        if (SolidLoginStatusNotifier::isSecureStoreProblem(error))
+          SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         stop();
       },
       _lifetime.token(), keyringReadLimit());
