@@ -98,6 +98,25 @@ TEST_F(LoginStartupTest, RememberedLoginWithAnIncompletePodLogsOutOnceAndOpensTh
             "Your Pod directory structure is not initialised or is incomplete. Please log in to initialise your Pod.");
 }
 
+TEST_F(LoginStartupTest, ASessionRestoredWithoutTheBrowserIsRememberedForTheNextStart) {
+  // The preferences were reset, so the start was a guest's; the login page
+  // (as the status bar's tap opens it) then finds the stored login.
+  const std::string webId = "http://localhost:3000/alice/profile/card#me";
+  loginSide.backend->update([&](test::FakeLoginBackend::State& s) {
+    s.storedWebId = webId;
+    s.valid = true;
+  });
+  bool loaded = false;
+  withLoginBackend<bool>([](LoginBackend&) { return true; }, [&](bool) { loaded = true; }, {}, {});
+  ASSERT_TRUE(test::pumpUntil([&] { return loaded; }));
+  ASSERT_FALSE(fakes.prefs->getString("hearthkit_last_webid"));
+  navigator.push(std::make_unique<SolidLogin>(appConfig()));
+  window->show_all();
+  ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  EXPECT_FALSE(loginSide.backend->called("browser:http://localhost:3000"));
+  EXPECT_EQ(fakes.prefs->getString("hearthkit_last_webid"), webId);
+}
+
 TEST_F(LoginStartupTest, ChosenLoginPageShowsThePanelAndASecondScreenNeverSkips) {
   fakes.prefs->setBool("hearthkit.skipLogin", false);
   start();

@@ -452,6 +452,9 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
       [this, then, alive, stop](std::optional<LoginOutcome> session) {
         if (alive.expired()) return;
         if (!session) return stop();
+        // Remembered as a login's WebID is, so that the next start knows
+        // that this device holds a login.
+        SolidLoginAuthHandler::setLastWebId(session->webId);
         SolidLoginStatusNotifier::instance().setWebId(session->webId);
         SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
           if (alive.expired()) return;

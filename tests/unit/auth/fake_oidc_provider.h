@@ -27,7 +27,11 @@
 namespace nightdial::test {
 
 /// How the fake provider spoils the ID tokens it issues.
-enum class IdTokenFault { none, badSignature, wrongAudience, wrongNonce, expired, wrongIssuer, unknownKey, noneAlg };
+/// noNonce and otherWebId are for refreshes: the nonce left out, or the same
+/// "sub" with another "webid".
+enum class IdTokenFault {
+  none, badSignature, wrongAudience, wrongNonce, expired, wrongIssuer, unknownKey, noneAlg, noNonce, otherWebId
+};
 
 class FakeOidcProvider {
  public:
@@ -156,6 +160,8 @@ class FakeOidcProvider {
     claims["aud"] = f == IdTokenFault::wrongAudience ? "http://localhost:9/other.jsonld" : clientId;
     claims["azp"] = clientId;
     claims["nonce"] = f == IdTokenFault::wrongNonce ? "another-nonce" : nonce;
+    if (f == IdTokenFault::noNonce) claims.erase("nonce");
+    if (f == IdTokenFault::otherWebId) claims["webid"] = "http://localhost:9/mallory/profile/card#me";
     claims["iat"] = f == IdTokenFault::expired ? now - 7200 : now;
     claims["exp"] = f == IdTokenFault::expired ? now - 3600 : now + 3600;
     std::string kid = idTokenAlg == "ES256" ? "ec-1" : "rsa-1";

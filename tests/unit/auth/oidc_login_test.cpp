@@ -316,6 +316,83 @@ TEST_F(OidcLoginTest, RefreshesBeforeExpiryWithTheSameDpopKeyAndKeepsTheOriginal
             std::string::npos);
 }
 
+TEST_F(OidcLoginTest, ARefreshedIdTokenMayLeaveOutTheNonceButNeverNamesAnotherNonceOrWebId) {
+  struct Case {
+    IdTokenFault fault;
+    bool accepted;
+    const char* logged;
+  };
+  const std::vector<Case> cases{
+      {IdTokenFault::none, true, ""},
+      {IdTokenFault::noNonce, true, ""},
+      {IdTokenFault::wrongNonce, false, "its nonce is not the one this login sent"},
+      {IdTokenFault::otherWebId, false, "it names another WebID than the login did"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    provider.refreshFault = IdTokenFault::none;
+    provider.expiresIn = 30;  // inside the refresh margin
+    auto oidc = client();
+    const OidcUser first = oidc->authorize();
+    provider.refreshFault = c.fault;
+    const auto current = oidc->currentUser();
+    EXPECT_EQ(current.has_value(), c.accepted);
+    if (c.accepted) {
+      ASSERT_TRUE(current);
+      EXPECT_NE(current->accessToken, first.accessToken) << "not refreshed";
+      EXPECT_EQ(current->idTokenClaims["webid"], first.idTokenClaims["webid"]);
+      // The next refresh still holds the login's nonce, not an empty one.
+      provider.refreshFault = IdTokenFault::none;
+      EXPECT_TRUE(oidc->refresh());
+    } else {
+      EXPECT_NE(newLog().find(c.logged), std::string::npos);
+    }
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+  }
+}
+
+TEST_F(OidcLoginTest, TheEndSessionListenerLetsGoOfItsPortAfterItsRedirectOrItsTimeLimit) {
+  OidcClientConfig c = config();
+  c.postLogoutRedirectUri = "http://localhost:" + std::to_string(port) + "/logout.html";
+  c.logoutTimeout = std::chrono::seconds(1);
+  // The port is free when another listener can take it, as a second
+  // instance's login would.
+  auto portFree = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      try {
+        RedirectListener taken("http://localhost:" + std::to_string(port) + "/redirect.html", RedirectExpectation{});
+        return true;
+      } catch (const OidcException&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  };
+  for (const bool browserComesBack : {true, false}) {
+    SCOPED_TRACE(browserComesBack ? "the redirect came" : "no redirect");
+    auto oidc = client(c);
+    oidc->authorize();
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+    script = [browserComesBack](FakeOidcProvider&, const FormFields& endSession) {
+      return browserComesBack ? "/logout.html?state=" + formEscape(field(endSession, "state")) : std::string();
+    };
+    oidc->logout();
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+    if (browserComesBack) {
+      std::lock_guard lock(pagesMutex);
+      ASSERT_FALSE(pages.empty());
+      EXPECT_EQ(pages.back().first, 200);
+    }
+    // The client lives on (the session keeps it until the next login).
+    EXPECT_TRUE(portFree()) << "the end-session listener still holds port " << port;
+    script = goodRedirect;
+  }
+}
+
 TEST_F(OidcLoginTest, ANewClientRestoresTheStoredTokensWithoutTheBrowser) {
   const OidcUser user = client()->authorize();
   opened.clear();
