@@ -5,6 +5,7 @@
 #include "auth/oidc/form_encoding.h"
 #include "auth/oidc/oidc_exception.h"
 #include "auth/oidc/pkce.h"
+#include "auth/oidc/pushed_authorization.h"
 #include "platform/crypto/base64.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -141,6 +142,7 @@ AuthorizationRequest OidcClient::newAuthorizationRequest() const {
                                                                     : std::vector<std::string>{});
   if (!prompts.empty()) fields.emplace_back("prompt", join(prompts));
   request.url = appendQuery(provider.authorizationEndpoint, fields);
+  request.parameters = std::move(fields);
   return request;
 }
 
@@ -204,8 +206,18 @@ OidcUser OidcClient::authorize() {
     }
   } release{this};
 
+  std::string authorizationUrl = request.url;
+  if (provider.requirePushedAuthorizationRequests) {
+    // The parameters go to the provider directly, with the DPoP proof; the
+    // browser carries only their reference.
+    const std::string requestUri =
+        pushAuthorizationRequest(*_services.http, *provider.pushedAuthorizationRequestEndpoint, request.parameters,
+                                 _services.tokenHook.get(), _config.redirectUri);
+    authorizationUrl =
+        appendQuery(provider.authorizationEndpoint, {{"client_id", _config.clientId}, {"request_uri", requestUri}});
+  }
   logger.fine("Opening the authorization page of " + provider.authorizationEndpoint + " in the browser");
-  if (!_services.openUrl(request.url))
+  if (!_services.openUrl(authorizationUrl))
     throw OidcException(OidcErrorKind::transport, "The browser could not be opened for the login");
   const RedirectOutcome outcome =
       listener.wait(std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginTimeout));

@@ -77,7 +77,10 @@ struct OidcUser {
 
 /// The parts of one authorization request, kept until its redirect.
 struct AuthorizationRequest {
+  /// The authorization URL with every parameter; a provider that requires
+  /// pushed authorization requests is sent `parameters` first instead.
   std::string url;
+  FormFields parameters;
   std::string state;
   std::string nonce;
   std::string codeVerifier;

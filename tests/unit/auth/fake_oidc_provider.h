@@ -52,6 +52,9 @@ class FakeOidcProvider {
   bool jwtAccessTokens = false;
   /// How long the discovery document takes to answer.
   std::chrono::milliseconds discoveryDelay{0};
+  /// The provider takes authorization requests only pushed (RFC 9126) to
+  /// its endpoint /par; the browser then brings only their request_uri.
+  bool requirePar = false;
 
   FakeOidcProvider() : _rsa(RsaPrivateKey::fromPem(asText(generateRsaKeyPair().privatePem.view()))) {
     auto& s = _server.server();
@@ -80,6 +83,23 @@ class FakeOidcProvider {
       res.set_content(set.dump(), "application/json");
     });
     s.Post("/token", [this](const httplib::Request& req, httplib::Response& res) { token(req, res); });
+    s.Post("/par", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(_mutex);
+      parDpopHeaders.push_back(req.get_header_value("DPoP"));
+      const FormFields form = formDecode(req.body);
+      std::string clientOfRequest;
+      for (const auto& [k, v] : form)
+        if (k == "client_id") clientOfRequest = v;
+      if (clientOfRequest != clientId) {
+        res.status = 401;
+        res.set_content(nlohmann::json{{"error", "invalid_client"}}.dump(), "application/json");
+        return;
+      }
+      const std::string uri = "urn:ietf:params:oauth:request_uri:" + std::to_string(_pushed.size() + 1);
+      _pushed[uri] = form;
+      res.status = 201;
+      res.set_content(nlohmann::json{{"request_uri", uri}, {"expires_in", 60}}.dump(), "application/json");
+    });
     s.Post("/revoke", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(_mutex);
       if (failRevocation) {
@@ -105,7 +125,28 @@ class FakeOidcProvider {
     d["code_challenge_methods_supported"] = {"S256"};
     d["id_token_signing_alg_values_supported"] = {"ES256", "RS256"};
     d["authorization_response_iss_parameter_supported"] = announceIss;
+    if (requirePar) {
+      d["require_pushed_authorization_requests"] = true;
+      d["pushed_authorization_request_endpoint"] = _server.url("/par");
+    }
     return d;
+  }
+
+  /// The parameters of the authorization request the browser brings: its
+  /// query, or, when pushed requests are required, the pushed request its
+  /// request_uri names (once; nothing for a query without one).
+  FormFields authorizationParameters(const FormFields& query) {
+    std::lock_guard lock(_mutex);
+    if (!requirePar) return query;
+    for (const auto& [k, v] : query) {
+      if (k != "request_uri") continue;
+      const auto it = _pushed.find(v);
+      if (it == _pushed.end()) return {};
+      FormFields pushed = it->second;
+      _pushed.erase(it);
+      return pushed;
+    }
+    return {};
   }
 
   /// Registers the authorization request the browser saw: the code it
@@ -125,6 +166,7 @@ class FakeOidcProvider {
 
   /// What the token endpoint saw.
   std::vector<std::string> dpopHeaders;
+  std::vector<std::string> parDpopHeaders;
   std::vector<std::string> grantTypes;
   std::vector<std::string> revoked;
   std::vector<std::string> exchangedCodes;
@@ -227,6 +269,7 @@ class FakeOidcProvider {
   RsaPrivateKey _rsa;
   std::mutex _mutex;
   std::map<std::string, Grant> _grants;
+  std::map<std::string, FormFields> _pushed;
   std::string _nonce;
   int _codes = 0;
   int _accessTokens = 0;

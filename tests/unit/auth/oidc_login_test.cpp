@@ -45,7 +45,8 @@ FormFields queryOf(const std::string& url) {
 /// it is sent back with (empty: it does not come back).
 using BrowserScript = std::function<std::string(FakeOidcProvider&, const FormFields&)>;
 
-std::string goodRedirect(FakeOidcProvider& provider, const FormFields& auth) {
+std::string goodRedirect(FakeOidcProvider& provider, const FormFields& query) {
+  const FormFields auth = provider.authorizationParameters(query);
   return "/redirect.html?code=" + formEscape(provider.issueCode(auth)) + "&state=" + formEscape(field(auth, "state")) +
          "&iss=" + formEscape(provider.issuer());
 }
@@ -391,6 +392,44 @@ TEST_F(OidcLoginTest, TheEndSessionListenerLetsGoOfItsPortAfterItsRedirectOrItsT
     EXPECT_TRUE(portFree()) << "the end-session listener still holds port " << port;
     script = goodRedirect;
   }
+}
+
+TEST_F(OidcLoginTest, AProviderThatRequiresPushedRequestsGetsThemWithADpopProofAndTheBrowserOnlyTheirReference) {
+  provider.requirePar = true;
+  auto oidc = client();
+  const OidcUser user = oidc->authorize();
+  EXPECT_FALSE(user.accessToken.empty());
+  ASSERT_EQ(opened.size(), 1u);
+  // The browser's request names the client and the pushed request only.
+  const FormFields query = queryOf(opened[0]);
+  ASSERT_EQ(query.size(), 2u) << opened[0];
+  EXPECT_EQ(field(query, "client_id"), provider.clientId);
+  EXPECT_EQ(field(query, "request_uri").rfind("urn:ietf:params:oauth:request_uri:", 0), 0u);
+  EXPECT_EQ(opened[0].find("code_challenge"), std::string::npos);
+  // The pushed request carried a DPoP proof for POST to its endpoint, made
+  // with the key the tokens are bound to.
+  ASSERT_EQ(provider.parDpopHeaders.size(), 1u);
+  const auto proof = test::decodeJwt(provider.parDpopHeaders[0]);
+  EXPECT_EQ(proof.claims["htm"], "POST");
+  EXPECT_EQ(proof.claims["htu"], provider.discovery()["pushed_authorization_request_endpoint"]);
+  ASSERT_FALSE(provider.dpopHeaders.empty());
+  EXPECT_EQ(proof.header["jwk"], test::decodeJwt(provider.dpopHeaders[0]).header["jwk"]);
+}
+
+TEST_F(OidcLoginTest, ARefusedPushedRequestFailsTheLoginWithoutOpeningTheBrowser) {
+  provider.requirePar = true;
+  OidcClientConfig c = config();
+  auto oidc = client(c);
+  provider.clientId = "http://localhost:9/another-client.jsonld";  // the provider no longer knows this client
+  try {
+    oidc->authorize();
+    FAIL() << "the login went on";
+  } catch (const OidcException& error) {
+    EXPECT_EQ(error.kind(), OidcErrorKind::tokenEndpoint);
+    EXPECT_NE(std::string(error.what()).find("The pushed authorization request at "), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("invalid_client"), std::string::npos);
+  }
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(OidcLoginTest, ANewClientRestoresTheStoredTokensWithoutTheBrowser) {

@@ -35,6 +35,14 @@ TEST(OidcDiscovery, AcceptsHttpsAndLoopbackProvidersAndRefusesEverythingElse) {
   EXPECT_NO_THROW(parseProviderMetadata(document("https://pod.example/"), "https://pod.example/"));
   EXPECT_NO_THROW(parseProviderMetadata(document("http://127.0.0.1:8/"), "http://127.0.0.1:8/"));
   EXPECT_NO_THROW(parseProviderMetadata(document("http://[::1]:8/"), "http://[::1]:8/"));
+  // A provider that takes only pushed authorization requests is used
+  // through its endpoint for them.
+  nlohmann::json pushed = document(local);
+  pushed["require_pushed_authorization_requests"] = true;
+  pushed["pushed_authorization_request_endpoint"] = "http://localhost:3000/par";
+  const auto par = parseProviderMetadata(pushed, local);
+  EXPECT_TRUE(par.requirePushedAuthorizationRequests);
+  EXPECT_EQ(par.pushedAuthorizationRequestEndpoint, "http://localhost:3000/par");
 
   struct Case {
     const char* name;
@@ -51,7 +59,13 @@ TEST(OidcDiscovery, AcceptsHttpsAndLoopbackProvidersAndRefusesEverythingElse) {
       {"a plain-http end session elsewhere",
        [](nlohmann::json& d) { d["end_session_endpoint"] = "http://evil.example/end"; }},
       {"no S256", [](nlohmann::json& d) { d["code_challenge_methods_supported"] = {"plain"}; }},
-      {"pushed requests only", [](nlohmann::json& d) { d["require_pushed_authorization_requests"] = true; }},
+      {"pushed requests only, with no endpoint for them",
+       [](nlohmann::json& d) { d["require_pushed_authorization_requests"] = true; }},
+      {"a plain-http pushed request endpoint elsewhere",
+       [](nlohmann::json& d) {
+         d["require_pushed_authorization_requests"] = true;
+         d["pushed_authorization_request_endpoint"] = "http://evil.example/par";
+       }},
       {"a plain-http issuer elsewhere", [](nlohmann::json& d) { d = document("http://pod.example/"); },
        "http://pod.example/"},
       {"not an object", [](nlohmann::json& d) { d = nlohmann::json::array(); }},
