@@ -19,6 +19,7 @@ bash "$here/pod_rest.sh" "$build" >"$work/pod_rest.out" 2>&1 || { cat "$work/pod
 bash "$here/oidc_login.sh" "$build" >"$work/oidc_login.out" 2>&1 || { cat "$work/oidc_login.out" >&2; exit 1; }
 bash "$here/session_login.sh" "$build" >"$work/session_login.out" 2>&1 || { cat "$work/session_login.out" >&2; exit 1; }
 bash "$here/pod_setup.sh" "$build" >"$work/pod_setup.out" 2>&1 || { cat "$work/pod_setup.out" >&2; exit 1; }
+bash "$here/second_provider.sh" "$build" >"$work/second_provider.out" 2>&1 || { cat "$work/second_provider.out" >&2; exit 1; }
 
 # The check means something only if the log holds the runs and the secrets
 # were recorded.
@@ -26,7 +27,8 @@ for expected in 'PodRestClient => PUT http://localhost:' 'PodRestClient => GET h
                 'KeyManager => migrating POD keys to version 2' \
                 'nightdial.SecureStore: KeyringLocked: ' \
                 'DPoP hook: generating proof for token endpoint: ' 'gatekeep.OidcClient: Login complete for ' \
-                'gatekeep.SolidAuthManager: Session restored for: ' 'gatekeep.SolidAuthManager: Logging out'; do
+                'gatekeep.SolidAuthManager: Session restored for: ' 'gatekeep.SolidAuthManager: Logging out' \
+                'gatekeep.PushedAuthorization: POST '; do
   if ! grep -qF -- "$expected" "$NIGHTDIAL_LOG_FILE"; then
     echo "the captured log lacks \"$expected\"" >&2
     exit 1

@@ -6,19 +6,23 @@
 // only), authorization requests accepted only when pushed (RFC 9126),
 // refreshed ID tokens without a nonce, refresh tokens rotated at every use.
 // It also serves the WebID profile of its one user, naming it as issuer.
-//   node provider.mjs PORT ACCOUNT_EMAIL ACCOUNT_PASSWORD
+//   node provider.mjs PORT ACCOUNT_EMAIL ACCOUNT_PASSWORD [WEBID]
+// With WEBID the account is that WebID (one a Solid server holds, whose
+// profile names this provider); without, the provider's own.
 // Prints "ready <issuer> <webid>" once it listens. GET /test/events answers
 // what its token endpoint did (grant types, whether a refreshed ID token
-// carried a nonce, whether the refresh token was rotated).
+// carried a nonce, whether the refresh token was rotated); with
+// NIGHTDIAL_E2E_SECRETS_FILE set, the tokens it hands out are appended to it.
 import { createHash } from 'node:crypto';
+import { appendFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 
 import { SignJWT, decodeJwt, exportJWK, generateKeyPair } from 'jose';
 import Provider from 'oidc-provider';
 
-const [port, email, password] = process.argv.slice(2);
+const [port, email, password, givenWebId] = process.argv.slice(2);
 const issuer = `http://localhost:${port}/`;
-const webId = `${issuer}alice/profile/card#me`;
+const webId = givenWebId || `${issuer}alice/profile/card#me`;
 const accountId = 'alice';
 
 // The provider ends with the script that started it.
@@ -172,6 +176,11 @@ provider.use(async (ctx, next) => {
   }
   if (ctx.body.access_token) event.accessTokenWebId = decodeJwt(ctx.body.access_token).webid ?? null;
   events.push(event);
+  // The tokens it handed out, for the check that no log holds them.
+  if (process.env.NIGHTDIAL_E2E_SECRETS_FILE) {
+    const tokens = [ctx.body.access_token, ctx.body.refresh_token, ctx.body.id_token].filter(Boolean);
+    appendFileSync(process.env.NIGHTDIAL_E2E_SECRETS_FILE, tokens.map((t) => `${t}\n`).join(''));
+  }
 });
 
 const form = (req) =>

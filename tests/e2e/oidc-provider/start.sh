@@ -2,13 +2,16 @@
 # Starts the second Solid-OIDC provider (provider.mjs) for the end-to-end
 # tests, on 127.0.0.1, with one account whose WebID it serves itself. Source
 # it from a test script:
-#   source tests/e2e/oidc-provider/start.sh <work dir>
+#   source tests/e2e/oidc-provider/start.sh <work dir> [WebID]
+# With a WebID (one a Solid server holds) the account is that WebID;
+# without, the provider serves a WebID of its own.
 # It exports NIGHTDIAL_E2E_OP_URL (http://localhost:<port>/, the issuer),
 # NIGHTDIAL_E2E_OP_{EMAIL,PASSWORD,WEBID} and NIGHTDIAL_E2E_OP_PID; call
 # oidc_provider_stop from the caller's EXIT trap.
 set -euo pipefail
 op_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 op_work=$1
+op_webid=${2:-}
 mkdir -p "$op_work"
 
 # npm ci only when the installed packages are missing or older than the
@@ -28,7 +31,7 @@ op_port=$(node -e "const s=require('node:net').createServer().listen(0,'127.0.0.
 export NIGHTDIAL_E2E_OP_EMAIL=alice@example.com
 NIGHTDIAL_E2E_OP_PASSWORD=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
 export NIGHTDIAL_E2E_OP_PASSWORD
-node "$op_dir/provider.mjs" "$op_port" "$NIGHTDIAL_E2E_OP_EMAIL" "$NIGHTDIAL_E2E_OP_PASSWORD" \
+node "$op_dir/provider.mjs" "$op_port" "$NIGHTDIAL_E2E_OP_EMAIL" "$NIGHTDIAL_E2E_OP_PASSWORD" $op_webid \
   >"$op_work/provider.log" 2>&1 &
 export NIGHTDIAL_E2E_OP_PID=$!
 

@@ -4,8 +4,9 @@
 // to the DPoP key, knows the app only by its Client ID document, leaves the
 // nonce out of refreshed ID tokens and rotates the refresh token at every
 // refresh; its access tokens live 90 s, inside the app's two-minute margin,
-// so every use of the login refreshes. The WebID is served by the provider
-// and names it as issuer. The module logs in through the test browser,
+// so every use of the login refreshes. The WebID is alice's on the Community
+// Solid Server, whose profile names the second provider as its only issuer;
+// the Pod stays there. The module logs in through the test browser,
 // restores the login in a new login side (as the next start does), refreshes
 // it, and logs out; a fresh login logs out through the end-session page, and
 // the next login can listen on the same port at once.
@@ -141,7 +142,7 @@ TEST(SecondProviderE2e, LogsInWithPushedRequestsRestoresRefreshesWithRotationAnd
     ASSERT_TRUE(outcome) << "the login did not complete";
     EXPECT_EQ(outcome->webId, webId);
     EXPECT_EQ(outcome->issuer, issuer);
-    EXPECT_NE(outcome->profileDocument.find("solid:oidcIssuer <" + issuer + ">"), std::string::npos);
+    EXPECT_NE(outcome->profileDocument.find("<" + issuer + ">"), std::string::npos) << "the profile names another issuer";
     EXPECT_EQ(browser.failures(), 0);
     ASSERT_EQ(browser.urls().size(), 1u);
     // The browser carried only the pushed request's reference.
@@ -154,6 +155,9 @@ TEST(SecondProviderE2e, LogsInWithPushedRequestsRestoresRefreshesWithRotationAnd
     // The access token expires within the margin: this check refreshes.
     EXPECT_TRUE(backend->isUserLoggedIn());
     EXPECT_EQ(backend->getWebId(), webId);
+    // The Pod takes the provider's tokens: alice's own Pod answers that the
+    // key file is missing (a stranger is told 401, which reads "unknown").
+    EXPECT_EQ(backend->keyFileStatus().status, "notExist");
   }
 
   // 2. The next start: a new login side restores the stored login from the
@@ -165,6 +169,7 @@ TEST(SecondProviderE2e, LogsInWithPushedRequestsRestoresRefreshesWithRotationAnd
     EXPECT_EQ(restored->webId, webId);
     EXPECT_TRUE(backend->isUserLoggedIn());
     EXPECT_EQ(browser.urls().size(), 1u) << "the restore opened the browser";
+    EXPECT_EQ(backend->keyFileStatus().status, "notExist") << "the Pod refused the refreshed token";
 
     const nlohmann::json events = providerEvents(issuer);
     int codes = 0, refreshes = 0;
