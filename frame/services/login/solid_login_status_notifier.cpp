@@ -37,6 +37,7 @@ void SolidLoginStatusNotifier::setSecureStoreUnavailable(bool value) {
 }
 
 void SolidLoginStatusNotifier::noteSecureStoreUnavailable() {
+  if (_secureStoreUnavailable) return;
   Logger("SolidLoginStatusNotifier").warning("The secure store cannot be read: running without the stored login");
   setSecureStoreUnavailable(true);
 }
@@ -56,13 +57,14 @@ void SolidLoginStatusNotifier::retrySecureStore(std::function<void(bool)> done) 
       [this, done](Answer outcome) {
         _retrying = false;
         _secureStoreUnavailable = false;
-        if (outcome) SolidLoginAuthHandler::setLastWebId(outcome->webId);
-        const std::optional<std::string> webId = outcome ? std::optional(outcome->webId) : std::nullopt;
-        if (webId == _webId || (webId && webId->empty() && !_webId)) {
-          notifyListeners();
-        } else {
-          setWebId(webId);
+        std::optional<std::string> webId;
+        if (outcome && !outcome->webId.empty()) {
+          SolidLoginAuthHandler::setLastWebId(outcome->webId);
+          webId = outcome->webId;
         }
+        // One change for the listeners: the note went, and maybe the WebID.
+        _webId = std::move(webId);
+        notifyListeners();
         if (done) done(true);
       },
       [this, done](std::exception_ptr error) {
