@@ -32,3 +32,17 @@ function(nightdial_library name)
     BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${name} LIBRARY DESTINATION ${NIGHTDIAL_INSTALL_DIR}/lib)
 endfunction()
+
+# nightdial_precompile(<target> <header>...): the heavy library headers that
+# most of a target's files include, compiled once for the target instead of
+# once per file (NIGHTDIAL_PCH, on by default). Each file still includes what
+# it uses.
+function(nightdial_precompile name)
+  if(NIGHTDIAL_PCH)
+    foreach(header IN LISTS ARGN)
+      # C++ headers only: a library may have C files too.
+      string(REPLACE ">" "$<ANGLE-R>" header "${header}")
+      target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
+endfunction()

@@ -193,6 +193,19 @@ std::string encodePath(std::string_view path) {
   return out;
 }
 
+std::string encodeDecodedPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '/' || (c != '%' && isUnreserved(c)))
+      out.push_back(ch);
+    else
+      appendEscape(out, c);
+  }
+  return out;
+}
+
 std::string percentDecode(std::string_view text) {
   auto value = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -90,6 +90,13 @@ std::string encodePathSegment(std::string_view segment);
 /// slashes stay.
 std::string encodePath(std::string_view path);
 
+/// A path of decoded names separated by "/" (a "%" in it is a percent sign,
+/// never the start of an escape), encoded for a URL: every byte but the
+/// unreserved characters and "/" becomes "%" and two upper-case hexadecimal
+/// digits, "%" included. percentDecode undoes it exactly: "100%41.ttl"
+/// gives "100%2541.ttl", which decodes to "100%41.ttl" again.
+std::string encodeDecodedPath(std::string_view path);
+
 /// The text with every "%" and two hexadecimal digits replaced by the byte
 /// they name; a "%" without two digits after it stays as it is.
 std::string percentDecode(std::string_view text);

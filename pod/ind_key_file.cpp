@@ -32,10 +32,12 @@ std::optional<std::string> singleValue(const OrderedMap<std::string, std::vector
 
 SecureBuffer genRandIndividualKey() { return randomKey(individualKeyLength); }
 
-IndKeyTable readIndKeyFile() {
+IndKeyTable readIndKeyFile() { return readIndKeyFileVersioned().table; }
+
+IndKeyFileRead readIndKeyFileVersioned() {
   const std::string url = getFileUrl(getIndKeyPath());
-  const HttpBody body = getResource(url);
-  const ParsedMap parsed = turtleToTripleMap(asText(body), url);
+  const VersionedDocument document = getVersionedResource(url);
+  const ParsedMap parsed = turtleToTripleMap(asText(document.body), url);
 
   const auto& ns = vocab::solidTerms();
   const std::string sessionKeyIri = ns(vocab::term::sessionKey);
@@ -58,10 +60,26 @@ IndKeyTable readIndKeyFile() {
     record.ivB64 = *iv;
     // Other apps of the family may write an entry under a subject of their
     // own; lookups go by the file URL of the path, so the entry goes there.
-    const std::string url = getFileUrl(record.path);
-    table.insertOrAssign(url, std::move(record));
+    // A second entry for the same path must not replace the first: it may
+    // be a stray or a forged one, and the key that opens the file would be
+    // lost with the next save. Both are kept; the app's own form leads.
+    const std::string entryUrl = getFileUrl(record.path);
+    // The app's own form: the path's URL, for a folder with or without its
+    // trailing "/".
+    if (subject != entryUrl && subject != entryUrl + "/") record.subject = subject;
+    IndKeyRecord* present = table.find(entryUrl);
+    if (!present) {
+      table.insertOrAssign(entryUrl, std::move(record));
+    } else if (record.subject.empty()) {
+      record.alternatives = std::move(present->alternatives);
+      present->alternatives.clear();
+      record.alternatives.insert(record.alternatives.begin(), std::move(*present));
+      *present = std::move(record);
+    } else {
+      present->alternatives.push_back(std::move(record));
+    }
   }
-  return table;
+  return {std::move(table), document.etag};
 }
 
 std::string genIndKeyTTLStr(const std::string& fileUrl, const IndKeyTable* table) {
@@ -70,12 +88,16 @@ std::string genIndKeyTTLStr(const std::string& fileUrl, const IndKeyTable* table
 
   TripleMap map;
   map[fileUrl].insertOrAssign(terms("title"), std::string(indKeyFileTitle));
+  const auto write = [&](const std::string& subject, const IndKeyRecord& record) {
+    auto& predicates = map[subject];
+    predicates.insertOrAssign(solidTerms(vocab::term::path), record.path);
+    predicates.insertOrAssign(solidTerms(vocab::term::iv), record.ivB64);
+    predicates.insertOrAssign(solidTerms(vocab::term::sessionKey), record.sessionKey);
+  };
   if (table) {
     for (const auto& [url, record] : *table) {
-      auto& predicates = map[url];
-      predicates.insertOrAssign(solidTerms(vocab::term::path), record.path);
-      predicates.insertOrAssign(solidTerms(vocab::term::iv), record.ivB64);
-      predicates.insertOrAssign(solidTerms(vocab::term::sessionKey), record.sessionKey);
+      write(record.subject.empty() ? url : record.subject, record);
+      for (const IndKeyRecord& other : record.alternatives) write(other.subject.empty() ? url : other.subject, other);
     }
   }
   return tripleMapToTurtle(map, {solidTerms, terms});

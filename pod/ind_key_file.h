@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/crypto/secure_buffer.h"
@@ -18,20 +19,33 @@ inline constexpr std::string_view indKeyFileTitle = "Individual Encryption Keys"
 /// A new individual key: 32 bytes from the secure random generator.
 SecureBuffer genRandIndividualKey();
 
+/// ind-keys.ttl as read: the table and the entity tag it was read with.
+struct IndKeyFileRead {
+  IndKeyTable table;
+  std::optional<std::string> etag;
+};
+
 /// Reads app/encryption/ind-keys.ttl of the logged-in user into a table.
 /// Every subject with a "sessionKey" is one entry, kept under the file URL
 /// of its "path" (not under the subject as written); other subjects (the
-/// title) are skipped. A subject that gives "sessionKey", "iv" or "path"
+/// title) are skipped. When several subjects give the same path, the one
+/// written in the app's own form (the subject is that URL, for a folder
+/// also with its "/") is the entry and the others its `alternatives`; with
+/// none in that form, the first read is the entry. Nothing read is dropped. A subject that gives "sessionKey", "iv" or "path"
 /// more than once fails with "ERROR: Duplicated encryption key for
 /// resource \"S\"", "ERROR: Duplicated IV for resource \"S\"" or "ERROR:
 /// Duplicated path for resource \"S\""; one without "iv" or "path" with
 /// "ERROR: Missing IV for resource \"S\"" or "ERROR: Missing path for
 /// resource \"S\"". Read failures of the REST client propagate.
 IndKeyTable readIndKeyFile();
+/// The same, with the file's entity tag.
+IndKeyFileRead readIndKeyFileVersioned();
 
 /// The Turtle of the individual key file at `fileUrl`: the file's title
 /// and, in table order, each entry's URL with its "path", "iv" and
-/// "sessionKey". No table, or an empty one, gives the title alone.
+/// "sessionKey". An entry read under another subject, and every
+/// alternative, is written under the subject it was read under, with the
+/// values read. No table, or an empty one, gives the title alone.
 std::string genIndKeyTTLStr(const std::string& fileUrl, const IndKeyTable* table = nullptr);
 
 /// The encrypted form ("sessionKey") of an individual key: AES-256 in

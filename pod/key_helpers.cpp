@@ -53,8 +53,8 @@ SecureBuffer decryptPrivateKey(std::string_view encryptedB64, ByteView masterKey
 }
 
 EncKeyFile readEncKeyFile(const std::string& url) {
-  const HttpBody body = getResource(url);
-  const std::string text = toValidUtf8(asText(body));
+  const VersionedDocument document = getVersionedResource(url);
+  const std::string text = toValidUtf8(asText(document.body));
   const ParsedMap map = turtleToTripleMap(text, url);
   const auto* subject = map.find(url);
   if (!subject) throw invalidContent(url);
@@ -76,6 +76,7 @@ EncKeyFile readEncKeyFile(const std::string& url) {
     if (error != std::errc() || last != end) throw invalid;
     file.version = parsed;
   }
+  file.etag = document.etag;
   return file;
 }
 

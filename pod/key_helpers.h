@@ -29,6 +29,9 @@ struct EncKeyFile {
   std::string verificationKey;
   /// "keyVersion", 1 when absent.
   int version = 1;
+  /// The entity tag the file was read with (none when the server gave
+  /// none, or when it was not read but written).
+  std::optional<std::string> etag;
 };
 
 /// The length of salts and IVs.

@@ -116,11 +116,29 @@ KeyManager::Verified KeyManager::_migrateToV2(ByteView securityKey, const Secure
   record.ivB64 = base64Encode(iv);
 
   // The key file first: once it is replaced, the individual keys are
-  // re-encrypted for the master key it now verifies.
-  _operations.saveEncryptionKey(derived.verificationKey, record, base64Encode(salt));
+  // re-encrypted for the master key it now verifies. It is replaced only
+  // as it was read: another device that migrated meanwhile drew another
+  // salt, and its key file is the one to keep.
+  try {
+    _operations.saveEncryptionKey(derived.verificationKey, record, base64Encode(salt),
+                                  WriteCondition::matching(file->etag));
+  } catch (const PreconditionFailedException&) {
+    log("the key file changed on the Pod during the migration; verifying against it");
+    _operations.reloadEncryptionKey();
+    if (auto now = _operations.held(); now && now->version >= currentKeyVersion) return _verifyAndDerive(securityKey);
+    throw;
+  }
   _operations.hold(derived.verificationKey, record);
+  // Should this write not go through, the entries stay under the legacy
+  // master key; a lookup tries that key too and finishes the move.
   _individualKeys.reEncryptIndividualKeys(legacyMasterKey, derived.masterKey);
   return {std::move(derived.masterKey), currentKeyVersion, std::move(salt)};
+}
+
+std::optional<SecureBuffer> KeyManager::_legacyMasterKey() {
+  std::lock_guard lock(_mutex);
+  if (!_securityKey) return std::nullopt;
+  return genLegacyMasterKey(*_securityKey);
 }
 
 bool KeyManager::hasSecurityKey() {
@@ -169,6 +187,36 @@ void KeyManager::setSecurityKey(std::string_view securityKey) {
   } catch (...) {
     // A key the keyring could not keep is not held either: the next try
     // verifies and stores it again, rather than answering that it is set.
+    _dropKeys();
+    throw;
+  }
+}
+
+void KeyManager::useSecurityKey(std::string_view securityKey) {
+  const SecureBuffer key = SecureBuffer::fromText(securityKey);
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(_mutex);
+    generation = _generation;
+  }
+  // What is held may be an earlier attempt's, or the key file another
+  // device replaced.
+  _operations.reloadEncryptionKey();
+  const SecureBuffer masterKey = _resolveMasterKey(key, generation);
+  {
+    std::lock_guard lock(_mutex);
+    if (_generation == generation && _securityKey && !(*_securityKey == key)) {
+      // Another key was held: what was decrypted with it goes.
+      ++_generation;
+      generation = _generation;
+      _securityKey.reset();
+      _masterKey.reset();
+    }
+  }
+  _hold(generation, &key, masterKey, nullptr);
+  try {
+    KeyStorage(_secureStore()).writeSecurityKey(key);
+  } catch (...) {
     _dropKeys();
     throw;
   }
@@ -238,8 +286,8 @@ void KeyManager::initPodKeys(std::string_view securityKey) {
     record.ivB64 = base64Encode(iv);
     record.decrypted = std::move(pair.privatePem);
 
-    _operations.saveEncryptionKey(derived.verificationKey, record, base64Encode(salt));
-    _individualKeys.saveIndividualKeys(nullptr);
+    _operations.saveEncryptionKey(derived.verificationKey, record, base64Encode(salt), WriteCondition::createOnly());
+    _individualKeys.saveIndividualKeys();
     _operations.savePublicKey(publicKeyBody);
 
     _operations.hold(derived.verificationKey, record);
@@ -260,7 +308,7 @@ void KeyManager::completePodKeys(bool individualKeys, bool publicKey) {
   // Verifies the held or stored key first: nothing is written for a Pod
   // whose keys this user cannot open.
   (void)getMasterKey();
-  if (individualKeys) _individualKeys.saveIndividualKeys(nullptr);
+  if (individualKeys) _individualKeys.saveIndividualKeys();
   if (publicKey) {
     const SecureBuffer privateKey = getPrivateKey();
     const std::string publicPem = RsaPrivateKey::fromPem(privateKey.text()).publicPem();
@@ -317,7 +365,17 @@ void KeyManager::clear(bool keepStoredSecurityKey) {
 }
 
 std::optional<SecureBuffer> KeyManager::getIndividualKey(const std::string& url) {
-  return _individualKeys.getIndividualKey(url, getMasterKey());
+  const SecureBuffer masterKey = getMasterKey();
+  const std::optional<SecureBuffer> legacy = _legacyMasterKey();
+  return _individualKeys.getIndividualKey(url, masterKey,
+                                          legacy ? std::optional<ByteView>(legacy->view()) : std::nullopt);
+}
+
+SecureBuffer KeyManager::addIndividualKeyUnlessPresent(ByteView key, const std::string& path) {
+  const SecureBuffer masterKey = getMasterKey();
+  const std::optional<SecureBuffer> legacy = _legacyMasterKey();
+  return _individualKeys.addIndividualKeyUnlessPresent(key, masterKey, path,
+                                                       legacy ? std::optional<ByteView>(legacy->view()) : std::nullopt);
 }
 
 void KeyManager::addIndividualKey(ByteView key, const std::string& path, bool isFile) {

@@ -46,6 +46,11 @@ class KeyManager {
   /// Does nothing when a verified key is already held. A wrong key throws
   /// SecurityKeyVerificationException and nothing is held or stored.
   void setSecurityKey(std::string_view securityKey);
+  /// Verifies `securityKey` against the key file as the Pod holds it now
+  /// (read again) and keeps it, whatever key is held: a set-up must not go
+  /// on with a key other than the one typed. A wrong key throws
+  /// SecurityKeyVerificationException and leaves the held key as it was.
+  void useSecurityKey(std::string_view securityKey);
   /// The 32-byte master key. Throws "You must first set the security key!"
   /// without a key.
   SecureBuffer getMasterKey();
@@ -55,7 +60,10 @@ class KeyManager {
   SecureBuffer getPrivateKey();
   /// Makes new keys for a Pod that has none: salt, master key, an RSA-2048
   /// key pair; writes enc-keys.ttl, an empty ind-keys.ttl and
-  /// public-key.ttl, and stores the security key.
+  /// public-key.ttl, and stores the security key. The key file is created
+  /// only if it does not exist ("If-None-Match: *"): when another device
+  /// made one meanwhile, nothing is written and PreconditionFailedException
+  /// is thrown.
   void initPodKeys(std::string_view securityKey);
   /// With the keys verified: writes an empty ind-keys.ttl when `individualKeys`
   /// and the public key derived from the private key when `publicKey` (a
@@ -72,6 +80,9 @@ class KeyManager {
   std::optional<SecureBuffer> getIndividualKey(const std::string& url);
   /// Enters `key` for the Pod-relative `path` and saves ind-keys.ttl.
   void addIndividualKey(ByteView key, const std::string& path, bool isFile = true);
+  /// Enters `key` for the file at `path` unless ind-keys.ttl on the Pod has
+  /// an entry for it already; answers the key it holds for the path then.
+  SecureBuffer addIndividualKeyUnlessPresent(ByteView key, const std::string& path);
   /// Removes the key of `path` and saves ind-keys.ttl.
   void removeIndividualKey(const std::string& path);
   /// The key another user shared for the document at `url`, or nothing.
@@ -107,6 +118,9 @@ class KeyManager {
              const Bytes* salt);
   /// Drops the security key and the master key.
   void _dropKeys();
+  /// The version 1 master key of the held security key: what the entries
+  /// of an interrupted migration may still be encrypted with.
+  std::optional<SecureBuffer> _legacyMasterKey();
   std::shared_ptr<SecureStore> _secureStore();
 
   std::mutex _mutex;

@@ -27,19 +27,34 @@ void KeyOperations::loadEncryptionKey() {
     _record = std::move(file.record);
     _saltB64 = std::move(file.saltB64);
     _version = file.version;
+    _etag = std::move(file.etag);
   } catch (const std::exception& error) {
     debugLog("KeyOperations", "loadEncryptionKey() error: " + errorTypeName(error));
     throw;
   }
 }
 
+void KeyOperations::reloadEncryptionKey() {
+  {
+    std::lock_guard lock(_mutex);
+    _verificationKey.reset();
+    _record.reset();
+    _saltB64.reset();
+    _version.reset();
+    _etag.reset();
+  }
+  loadEncryptionKey();
+}
+
 void KeyOperations::saveEncryptionKey(const std::string& verificationKey, const PrvKeyRecord& record,
-                                      const std::string& saltB64) {
+                                      const std::string& saltB64, const WriteCondition& condition) {
   const std::string url = encKeyFileUrl();
-  createResource(url, genEncKeyTTLStr(url, verificationKey, record, saltB64));
+  putResource(url, genEncKeyTTLStr(url, verificationKey, record, saltB64), condition);
   std::lock_guard lock(_mutex);
   _saltB64 = saltB64;
   _version = currentKeyVersion;
+  // The server's new tag is not known until the file is read again.
+  _etag.reset();
 }
 
 void KeyOperations::savePublicKey(const std::string& publicKeyBody) {
@@ -69,6 +84,7 @@ void KeyOperations::clear() {
   _record.reset();
   _saltB64.reset();
   _version.reset();
+  _etag.reset();
   _encKeyUrl.reset();
   _pubKeyUrl.reset();
 }
@@ -81,6 +97,7 @@ std::optional<EncKeyFile> KeyOperations::held() {
   file.record = *_record;
   file.saltB64 = _saltB64;
   file.version = _version.value_or(1);
+  file.etag = _etag;
   return file;
 }
 

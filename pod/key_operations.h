@@ -6,6 +6,7 @@
 
 #include "platform/crypto/secure_buffer.h"
 #include "pod/key_helpers.h"
+#include "pod/rest_client.h"
 
 namespace nightdial {
 
@@ -19,9 +20,14 @@ class KeyOperations {
   /// are held. Throws "Cannot load encryption keys: User is not logged in.
   /// …" without a login, and the reader's errors (logged first).
   void loadEncryptionKey();
-  /// Writes the key file (replacing it) with "keyVersion" "2", then holds the
-  /// salt text and version 2.
-  void saveEncryptionKey(const std::string& verificationKey, const PrvKeyRecord& record, const std::string& saltB64);
+  /// Drops what is held of the key file and reads it again.
+  void reloadEncryptionKey();
+  /// Writes the key file with "keyVersion" "2" under `condition` (another
+  /// device may have written it meanwhile), then holds the salt text and
+  /// version 2. A refused condition throws PreconditionFailedException and
+  /// holds nothing new.
+  void saveEncryptionKey(const std::string& verificationKey, const PrvKeyRecord& record, const std::string& saltB64,
+                         const WriteCondition& condition);
   /// Writes the public key file (replacing it).
   void savePublicKey(const std::string& publicKeyBody);
   /// Holds a verification key and record as the key file's current content.
@@ -45,6 +51,7 @@ class KeyOperations {
   std::optional<PrvKeyRecord> _record;
   std::optional<std::string> _saltB64;
   std::optional<int> _version;
+  std::optional<std::string> _etag;
   std::optional<std::string> _encKeyUrl;
   std::optional<std::string> _pubKeyUrl;
 };

@@ -27,10 +27,13 @@ std::string podUrl(std::string_view path, const std::optional<std::string>& webI
   if (!webIdUrl) throw PodPathError("WebID is null");
   const auto segments = webIdUrl->pathSegments();
   if (segments.empty()) throw PodPathError("Invalide WebID (" + *id + ")");
-  // The path's names are encoded here, once, so that the URL sent and the
-  // URL a DPoP proof names are the same text ("my notes.ttl" becomes
-  // "my%20notes.ttl"; an escape already there stays).
-  return webIdUrl->origin() + "/" + segments.front() + "/" + encodePath(path);
+  // A path holds names as they are (decoded); they are encoded here, once,
+  // so that the URL sent and the URL a DPoP proof names are the same text
+  // ("my notes.ttl" becomes "my%20notes.ttl"). A "%" in a name is a percent
+  // sign: "100%41.ttl" is a file of that name, not "100A.ttl", so that a
+  // path read back from a URL (extractResourcePathFromUrl) names the same
+  // URL again.
+  return webIdUrl->origin() + "/" + segments.front() + "/" + encodeDecodedPath(path);
 }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -148,6 +151,24 @@ std::string extractResourcePathFromUrl(std::string_view url, bool isFile) {
   }
   if (!isFile && !path.ends_with('/')) path.push_back('/');
   return path;
+}
+
+std::string decodedListedPath(std::string_view listedPath) {
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const auto slash = listedPath.find('/', start);
+    const std::string_view segment =
+        listedPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const std::string decoded = percentDecode(segment);
+    if (decoded.find('/') != std::string::npos)
+      throw PodPathError("A name in " + std::string(listedPath) + " holds an encoded \"/\"");
+    out += decoded;
+    if (slash == std::string_view::npos) break;
+    out.push_back('/');
+    start = slash + 1;
+  }
+  return out;
 }
 
 std::string getResAclFile(std::string_view url, bool isFile) {

@@ -79,6 +79,12 @@ std::string generateWebIdFromResourceUrl(std::string_view url);
 /// Throws PodPathError for a text that is not an absolute URL.
 std::string extractResourcePathFromUrl(std::string_view url, bool isFile = true);
 
+/// The decoded form of a relative path as a container listing gives it
+/// (names percent-encoded, as backup entries keep them): each segment
+/// decoded. Throws PodPathError for a segment that decodes to a "/" (it
+/// would name another folder).
+std::string decodedListedPath(std::string_view listedPath);
+
 /// The URL of the resource's access control list.
 std::string getResAclFile(std::string_view url, bool isFile = true);
 

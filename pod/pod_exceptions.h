@@ -40,6 +40,9 @@ NIGHTDIAL_POD_EXCEPTION(NotLoggedInException);
 NIGHTDIAL_POD_EXCEPTION(SecurityKeyVerificationException);
 /// Another app folder has no usable key file.
 NIGHTDIAL_POD_EXCEPTION(AppEncryptionNotSetupException);
+/// A conditional write was refused (HTTP 412): the document changed, or
+/// came into being, since it was read.
+NIGHTDIAL_POD_EXCEPTION(PreconditionFailedException);
 
 #undef NIGHTDIAL_POD_EXCEPTION
 

@@ -70,13 +70,18 @@ std::string readText(const std::string& url) {
 }
 
 /// The file's own individual key, or a new random one entered under its
-/// Pod-relative path.
+/// Pod-relative path. Should another device enter one for the path
+/// meanwhile, that one is taken: the file must be encrypted with the key
+/// the key file keeps.
 SecureBuffer individualKeyFor(const std::string& url) {
   KeyManager& keys = KeyManager::instance();
   if (std::optional<SecureBuffer> key = keys.getIndividualKey(url)) return std::move(*key);
-  SecureBuffer key = randomKey(individualKeyLength);
-  keys.addIndividualKey(key.view(), extractResourcePathFromUrl(url, true), true);
-  return key;
+  const SecureBuffer key = randomKey(individualKeyLength);
+  return keys.addIndividualKeyUnlessPresent(key.view(), extractResourcePathFromUrl(url, true));
+}
+
+std::string alreadyExists(const std::string& path) {
+  return "File " + quoted(path) + " already exists and overwrite=" + "false" + ", writePod() aborted";
 }
 
 }  // namespace
@@ -116,9 +121,7 @@ void writePod(const std::string& path, const std::string& content, bool encrypte
 
   switch (checkResourceStatus(url, true, true)) {
     case ResourceStatus::exist:
-      if (!overwrite)
-        throw std::runtime_error("File " + quoted(path) + " already exists and overwrite=" + "false" +
-                                 ", writePod() aborted");
+      if (!overwrite) throw std::runtime_error(alreadyExists(path));
       debugPrint("NOTE: Overwriting existing file " + quoted(path));
       break;
     case ResourceStatus::notExist: break;
@@ -128,21 +131,34 @@ void writePod(const std::string& path, const std::string& content, bool encrypte
       throw std::runtime_error("Unable to determine if file " + quoted(url) + " exists, writePod() aborted");
   }
 
-  if (encrypted) {
-    // The key is looked up (or made and entered) only once the write is
-    // going ahead: a refused write must not leave a key that marks a file
-    // it never encrypted as encrypted.
-    const SecureBuffer key = individualKeyFor(url);
-    createResource(url, getEncTTLStrWithRandomIV(content, url, key.view(), platformContentCipher()),
-                   ResourceContentType::turtleText, true, true);
-  } else {
-    createResource(url, content, ResourceContentType::autoDetect, true, true);
+  // Without overwrite the file is created only if it is still missing:
+  // another device may have made it since the status check.
+  const WriteCondition condition = overwrite ? WriteCondition{} : WriteCondition::createOnly();
+  try {
+    if (encrypted) {
+      // The key is looked up (or made and entered) only once the write is
+      // going ahead: a refused write must not leave a key that marks a file
+      // it never encrypted as encrypted.
+      const SecureBuffer key = individualKeyFor(url);
+      putResource(url, getEncTTLStrWithRandomIV(content, url, key.view(), platformContentCipher()), condition,
+                  ResourceContentType::turtleText);
+    } else {
+      putResource(url, content, condition, ResourceContentType::autoDetect);
+    }
+  } catch (const PreconditionFailedException&) {
+    throw std::runtime_error(alreadyExists(path));
   }
 
   if (createAcl) {
     const std::string aclUrl = url + ".acl";
-    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist)
-      createResource(aclUrl, genAclTurtle(url), ResourceContentType::turtleText, true, true);
+    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist) {
+      try {
+        // A list another device gave the file meanwhile is left alone too.
+        putResource(aclUrl, genAclTurtle(url), WriteCondition::createOnly());
+      } catch (const PreconditionFailedException&) {
+        debugPrint("NOTE: the access list of " + quoted(path) + " appeared meanwhile; left as it is");
+      }
+    }
   }
 }
 

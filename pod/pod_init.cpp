@@ -102,16 +102,34 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   std::vector<std::string> files = missingFiles.empty() ? everyDefaultFileUrl() : missingFiles;
 
   KeyManager& keys = KeyManager::instance();
-  if (keysExist) {
-    keys.setSecurityKey(securityKey);
+  // With keys on the Pod, the key typed must be theirs: a key held from an
+  // earlier attempt proves nothing about this one.
+  const auto useExistingKeys = [&] {
+    keys.useSecurityKey(securityKey);
     // A set-up that stopped after writing enc-keys.ttl left the other two
     // key files missing; an update creates them from the verified keys, or
     // the Pod could never be completed.
     const bool individualKeys = missingKeyFile(files, indKeyUrl);
     const bool publicKey = missingKeyFile(files, pubKeyUrl);
     if (individualKeys || publicKey) keys.completePodKeys(individualKeys, publicKey);
+  };
+  if (keysExist) {
+    useExistingKeys();
   } else {
-    keys.initPodKeys(securityKey);
+    try {
+      keys.initPodKeys(securityKey);
+    } catch (const PreconditionFailedException&) {
+      // Another device set up this Pod since the check: its key file
+      // stands, and this set-up goes on only with its key.
+      keys.clear(true);
+      try {
+        useExistingKeys();
+      } catch (const SecurityKeyVerificationException&) {
+        throw SecurityKeyVerificationException(
+            "Unable to verify the security key! Another device has just set up this Pod with its own security key; "
+            "enter that key.");
+      }
+    }
   }
   std::erase_if(files, [&](const std::string& url) { return url == encKeyUrl || url == indKeyUrl || url == pubKeyUrl; });
 

@@ -90,12 +90,14 @@ ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool i
   return status;
 }
 
-HttpBody PodRestClient::getResource(const std::string& url) {
+HttpBody PodRestClient::getResource(const std::string& url) { return getVersionedResource(url).body; }
+
+VersionedDocument PodRestClient::getVersionedResource(const std::string& url) {
   HttpHeaders headers = commonHeaders(tokensFor(url, "GET"));
   addNoCache(headers);
   HttpResponse response = send("GET", url, std::move(headers));
   switch (response.status) {
-    case 200: return std::move(response.body);
+    case 200: return {std::move(response.body), response.headers.get("ETag")};
     case 403: throw AccessForbiddenException("Access to " + url + " is not allowed");
     case 404: throw ResourceNotExistException(url + " does not exist");
     default:
@@ -118,8 +120,13 @@ void PodRestClient::createResource(const std::string& url, HttpBody&& content, R
   create(url, std::move(content), contentType, isFile, replaceIfExist);
 }
 
+void PodRestClient::putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
+                                ResourceContentType contentType) {
+  create(url, bodyFromText(content), contentType, true, true, &condition);
+}
+
 void PodRestClient::create(const std::string& givenUrl, HttpBody body, ResourceContentType contentType, bool isFile,
-                           bool replaceIfExist) {
+                           bool replaceIfExist, const WriteCondition* condition) {
   const bool put = isFile && replaceIfExist;
   // The Slug is then the encoded name, which the server decodes ("Slug:
   // caf%C3%A9.ttl" creates café.ttl; a raw UTF-8 name would be misread).
@@ -143,12 +150,16 @@ void PodRestClient::create(const std::string& givenUrl, HttpBody body, ResourceC
   headers.set("Content-Type", contentTypeValue(contentType, url));
   if (put) {
     headers.set("Content-Length", contentLength(body));
+    if (condition && condition->ifMatch) headers.set("If-Match", *condition->ifMatch);
+    if (condition && condition->ifNoneMatch) headers.set("If-None-Match", "*");
   } else {
     headers.set("Link", isFile ? ldpResourceLink : ldpBasicContainerLink);
     headers.set("Slug", slug);
   }
   const HttpResponse response = send(method, target, std::move(headers), std::move(body));
   if (writeSucceeded(response.status)) return;
+  if (response.status == 412 && condition)
+    throw PreconditionFailedException("The document " + url + " changed on the Pod since it was read");
   if (response.status == 403)
     throw AccessForbiddenException("Permission denied (HTTP 403) creating resource \"" + url +
                                    "\". You do not have write access to this location on the POD.\nERROR: " +
@@ -236,6 +247,11 @@ ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool use
   return processClient().checkResourceStatus(url, isFile, useHead);
 }
 HttpBody getResource(const std::string& url) { return processClient().getResource(url); }
+VersionedDocument getVersionedResource(const std::string& url) { return processClient().getVersionedResource(url); }
+void putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
+                 ResourceContentType contentType) {
+  processClient().putResource(url, content, condition, contentType);
+}
 void createResource(const std::string& url, const std::string& content, ResourceContentType contentType, bool isFile,
                     bool replaceIfExist) {
   processClient().createResource(url, content, contentType, isFile, replaceIfExist);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,26 @@ struct ContainerListing {
 /// `ResourceStatus` or the Pod exception types; failures of the request
 /// itself (no login, no connection) propagate. Thread-safe: operations may
 /// run concurrently.
+/// A document as read, with the entity tag the server gave it (none when the
+/// server sent none).
+struct VersionedDocument {
+  HttpBody body;
+  std::optional<std::string> etag;
+};
+
+/// The precondition of a conditional PUT. With neither set the PUT is
+/// unconditional.
+struct WriteCondition {
+  /// Replace only the version with this entity tag ("If-Match").
+  std::optional<std::string> ifMatch;
+  /// Create only: refuse when the resource exists ("If-None-Match: *").
+  bool ifNoneMatch = false;
+
+  static WriteCondition createOnly() { return {std::nullopt, true}; }
+  /// "If-Match" with `etag`; unconditional when the read gave no tag.
+  static WriteCondition matching(std::optional<std::string> etag) { return {std::move(etag), false}; }
+};
+
 class PodRestClient {
  public:
   PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http);
@@ -33,6 +54,14 @@ class PodRestClient {
   /// The body of a successful GET. Throws AccessForbiddenException (403),
   /// ResourceNotExistException (404) or std::runtime_error.
   HttpBody getResource(const std::string& url);
+  /// The same, with the document's entity tag.
+  VersionedDocument getVersionedResource(const std::string& url);
+
+  /// Writes `content` with PUT under `condition`. Throws
+  /// PreconditionFailedException when the server answers 412, else the
+  /// failures of createResource.
+  void putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
+                   ResourceContentType contentType = ResourceContentType::turtleText);
 
   /// Creates or replaces a file (PUT), or creates a folder or a file that
   /// must not replace one (POST to the parent folder with a Slug).
@@ -77,7 +106,7 @@ class PodRestClient {
   void _writeText(const std::string& method, const std::string& url, const std::string& contentType,
                   const std::string& text);
   void create(const std::string& url, HttpBody body, ResourceContentType contentType, bool isFile,
-              bool replaceIfExist);
+              bool replaceIfExist, const WriteCondition* condition = nullptr);
 
   std::shared_ptr<PodTokenSource> _tokens;
   std::shared_ptr<HttpClient> _http;
@@ -86,6 +115,9 @@ class PodRestClient {
 /// The same operations on the process-wide token source and `podHttpClient`.
 ResourceStatus checkResourceStatus(const std::string& url, bool isFile = true, bool useHead = false);
 HttpBody getResource(const std::string& url);
+VersionedDocument getVersionedResource(const std::string& url);
+void putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
+                 ResourceContentType contentType = ResourceContentType::turtleText);
 void createResource(const std::string& url, const std::string& content = "",
                     ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
                     bool replaceIfExist = true);

@@ -143,7 +143,12 @@ void DesktopWindow::leave() {
 }
 
 void DesktopWindow::save() {
-  runSequence("save", [](WindowManager& window, PrefsStore&) { _put(clockBoundsKey, window.bounds()); });
+  runSequence("save", [](WindowManager& window, PrefsStore&) {
+    const Rect bounds = window.bounds();
+    _put(clockBoundsKey, bounds);
+    debugLog(logName, "bounds stored: " + encodeNumber(bounds.left) + " " + encodeNumber(bounds.top) + " " +
+                          encodeNumber(bounds.width) + " " + encodeNumber(bounds.height));
+  });
 }
 
 }  // namespace nightdial

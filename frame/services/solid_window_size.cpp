@@ -1,5 +1,8 @@
 #include "frame/services/solid_window_size.h"
 
+#include <string>
+
+#include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 
@@ -25,7 +28,12 @@ SolidWindowSizeObserver::~SolidWindowSizeObserver() {
 
 void SolidWindowSizeObserver::onWindowResized() {
   // Full screen or the desktop clock: not the size the app window was left at.
-  if (SolidWindowSize::paused()) return;
+  if (SolidWindowSize::paused()) {
+    const Size size = _window.bounds().size();
+    debugLog("SolidWindowSize", "not remembered while paused: " + std::to_string(static_cast<long>(size.width)) +
+                                    " x " + std::to_string(static_cast<long>(size.height)));
+    return;
+  }
   _size = _window.bounds().size();
   _timer.cancel();
   _timer = timers().oneShot(delay, [this] { _fire(); });
@@ -84,7 +92,11 @@ void SolidWindowSize::save() {
 }
 
 void SolidWindowSize::_saveSize(const Size& size) {
-  if (!remembering()) return;
+  if (!remembering()) {
+    debugLog("SolidWindowSize", "not remembered, remembering is off: " + std::to_string(static_cast<long>(size.width)) +
+                                    " x " + std::to_string(static_cast<long>(size.height)));
+    return;
+  }
   if (size.width < minimum || size.height < minimum) return;
   _store(size);
 }

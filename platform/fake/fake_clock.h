@@ -46,21 +46,42 @@ class FakeTimerSource final : public TimerSource {
     return out;
   }
   /// Fires the oldest pending timer; answers false when none is pending.
-  bool fireNext() {
-    for (auto& a : _armed) {
-      if (a.state->pending) {
-        auto state = a.state;
-        state->pending = false;
-        auto cb = std::move(state->callback);
-        state->callback = nullptr;
-        if (cb) cb();
-        return true;
-      }
+  bool fireNext() { return fireFirst([](const Armed&) { return true; }); }
+  /// Fires the oldest pending timer armed with `delay`; answers false when
+  /// none is pending.
+  bool fire(std::chrono::milliseconds delay) {
+    return fireFirst([delay](const Armed& a) { return a.delay == delay; });
+  }
+  /// Fires the newest pending timer armed with `delay`; answers false when
+  /// none is pending.
+  bool fireNewest(std::chrono::milliseconds delay) {
+    for (auto a = _armed.rbegin(); a != _armed.rend(); ++a) {
+      if (a->state->pending && a->delay == delay) return fireState(a->state);
     }
     return false;
   }
+  /// Whether a timer armed with `delay` is pending.
+  bool pendingWith(std::chrono::milliseconds delay) const {
+    return std::any_of(_armed.begin(), _armed.end(),
+                       [delay](const Armed& a) { return a.state->pending && a.delay == delay; });
+  }
 
  private:
+  template <class Match>
+  bool fireFirst(Match match) {
+    for (auto& a : _armed) {
+      if (a.state->pending && match(a)) return fireState(a.state);
+    }
+    return false;
+  }
+  static bool fireState(std::shared_ptr<TimerState> state) {
+    state->pending = false;
+    auto cb = std::move(state->callback);
+    state->callback = nullptr;
+    if (cb) cb();
+    return true;
+  }
+
   std::vector<Armed> _armed;
 };
 

@@ -71,6 +71,7 @@ void ensureFolders(const std::string& path) {
 /// removed whatever happens.
 void restoreLargeFile(const BackupEntry& entry, bool heldAsLarge) {
   const Bytes bytes = base64Decode(entry.content);
+  const std::string path = decodedListedPath(entry.path);
   BackupTempDir temp("hearthkit_backup_");
   const auto file = temp.file(lastPathSegment(entry.path));
   {
@@ -79,9 +80,9 @@ void restoreLargeFile(const BackupEntry& entry, bool heldAsLarge) {
     out.close();
     if (!out) throw std::runtime_error("Cannot write the temporary file for " + quoted(entry.path));
   }
-  if (heldAsLarge) deleteLargeFile(entry.path);
-  ensureFolders(entry.path);
-  writeLargeFile(entry.encrypted, file, entry.path);
+  if (heldAsLarge) deleteLargeFile(path);
+  ensureFolders(path);
+  writeLargeFile(entry.encrypted, file, path);
 }
 
 }  // namespace
@@ -107,11 +108,14 @@ SolidBackupExport SolidBackupService::exportBackup(std::string_view securityKey,
   std::size_t done = 0;
   for (const auto& file : files) {
     try {
+      // Entries keep the path as the server lists it (percent-encoded);
+      // the file is read under its decoded path.
+      const std::string path = decodedListedPath(file.path);
       if (file.large) {
-        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(file.path)), true, true});
+        entries.push_back({file.path, base64Encode(readLargeFileAsBytes(path)), true, true});
       } else {
-        std::string content = readPod(file.path);
-        entries.push_back({file.path, std::move(content), isFileEncrypted(file.path), false});
+        std::string content = readPod(path);
+        entries.push_back({file.path, std::move(content), isFileEncrypted(path), false});
       }
     } catch (const std::exception& e) {
       logLine("skipping " + quoted(file.path) + ": " + errorText(e));
@@ -171,9 +175,9 @@ SolidBackupImport SolidBackupService::importBackup(std::string_view currentKey, 
     if (backupPaths.contains(file.path)) continue;
     try {
       if (file.large)
-        deleteLargeFile(file.path);
+        deleteLargeFile(decodedListedPath(file.path));
       else
-        deleteFile(getFileUrl(inData(file.path)));
+        deleteFile(getFileUrl(inData(decodedListedPath(file.path))));
     } catch (const std::exception& e) {
       logLine("could not remove " + quoted(file.path) + ": " + errorText(e));
     }
@@ -190,8 +194,9 @@ SolidBackupImport SolidBackupService::importBackup(std::string_view currentKey, 
         restoreLargeFile(entry, largeNow.contains(entry.path));
       } else {
         // A large file of the same name would stay beside the restored one.
-        if (largeNow.contains(entry.path)) deleteLargeFile(entry.path);
-        writePod(entry.path, entry.content, entry.encrypted, true, true, PathType::relativeToData);
+        const std::string path = decodedListedPath(entry.path);
+        if (largeNow.contains(entry.path)) deleteLargeFile(path);
+        writePod(path, entry.content, entry.encrypted, true, true, PathType::relativeToData);
       }
       ++result.restored;
     } catch (const std::exception& e) {

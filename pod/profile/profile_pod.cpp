@@ -1,7 +1,11 @@
 #include "pod/profile/profile_pod.h"
 
+#include <stdexcept>
+
+#include "platform/log.h"
 #include "pod/acl.h"
 #include "pod/encryption_status.h"
+#include "pod/key_manager.h"
 #include "pod/paths.h"
 #include "pod/pod_files.h"
 #include "pod/profile/profile_turtle.h"
@@ -27,6 +31,36 @@ ProfileDocumentRead readDocument(const std::string& url, Extract extract) {
   return read;
 }
 
+/// A document now stored in plain has no key: the entry goes.
+void dropKeyOf(const std::string& url) {
+  try {
+    KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(url));
+  } catch (const std::exception& error) {
+    debugLog("ProfilePod", "could not remove the key of " + url + ": " + error.what());
+  }
+}
+
+/// Rewrites every profile document still stored encrypted in plain, so
+/// that the folder can be made readable by everyone: a public profile must
+/// never be ciphertext. Without the security key the plain content cannot
+/// be had, and the profile is not made public.
+void makeDocumentsPlain() {
+  for (const auto& url : {ProfilePod::displayNameUrl(), ProfilePod::avatarUrl()}) {
+    if (!exists(url) || !isFileEncrypted(url, PathType::absoluteUrl)) continue;
+    std::string text;
+    try {
+      text = readPod(url, PathType::absoluteUrl);
+    } catch (const std::exception& error) {
+      debugLog("ProfilePod", "cannot decrypt " + url + " to publish it: " + error.what());
+      throw std::runtime_error(
+          "Your profile is stored encrypted and cannot be made public without your security key. Enter your "
+          "security key and try again.");
+    }
+    writePod(url, text, false, false, true, PathType::absoluteUrl);
+    dropKeyOf(url);
+  }
+}
+
 }  // namespace
 
 std::string ProfilePod::folderUrl() { return getDirUrl(appRelative("profile")); }
@@ -40,6 +74,7 @@ void ProfilePod::ensureFolder(bool publicRead) {
 }
 
 void ProfilePod::writeFolderAcl(bool publicRead) {
+  if (publicRead) makeDocumentsPlain();
   const std::string folder = folderUrl();
   AclGrants grants;
   grants.isFile = false;
@@ -65,11 +100,13 @@ ProfileDocumentRead ProfilePod::readAvatar() {
 void ProfilePod::writeDisplayName(const std::string& name, bool encrypted) {
   writePod(displayNamePath, displayNameTurtle(sessionWebId().value_or(""), name), encrypted, false, true,
            PathType::relativeToApp);
+  if (!encrypted) dropKeyOf(displayNameUrl());
 }
 
 void ProfilePod::writeAvatar(const std::string& png, bool encrypted) {
   writePod(avatarPath, avatarTurtle(sessionWebId().value_or(""), png), encrypted, false, true,
            PathType::relativeToApp);
+  if (!encrypted) dropKeyOf(avatarUrl());
 }
 
 void ProfilePod::deleteAvatar() {

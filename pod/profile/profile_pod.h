@@ -31,6 +31,10 @@ class ProfilePod {
   /// (public read when `publicRead`) when that is missing.
   static void ensureFolder(bool publicRead);
   /// Replaces the folder's access list: owner only, or with public read.
+  /// Before it gives public read, a document still stored encrypted is
+  /// rewritten in plain (its key then goes); when it cannot be decrypted
+  /// (no security key) the list is left as it was and a message says so:
+  /// ciphertext is never published as a public profile.
   static void writeFolderAcl(bool publicRead);
 
   /// Whether the stored profile is encrypted: judged by display-name.ttl
@@ -45,7 +49,8 @@ class ProfilePod {
   static ProfileDocumentRead readAvatar();
 
   /// Writes the document for the current WebID, replacing it, encrypted
-  /// when `encrypted`; no access list of its own (the folder's applies).
+  /// when `encrypted`; no access list of its own (the folder's applies). A
+  /// document written in plain loses its individual key.
   static void writeDisplayName(const std::string& name, bool encrypted);
   static void writeAvatar(const std::string& png, bool encrypted);
 

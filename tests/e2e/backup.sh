@@ -3,6 +3,7 @@
 # Community Solid Server on loopback, with the security keys kept in a real
 # gnome-keyring of a private D-Bus session.
 #   backup.sh <build dir>
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

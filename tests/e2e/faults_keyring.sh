@@ -18,6 +18,8 @@
 #      the locked-keyring text over the card, no key stored; unlocked, the
 #      same card takes the key and stores it.
 #   faults_keyring.sh <build dir>
+# test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -7,11 +7,13 @@
 # file appears. After every kill the file must be the state before or after one of
 # the stores: a JSON object, the large member intact, the theme mode unset
 # or one of its three values; and the next start must read it.
-#   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too)
+#   faults_prefs_kill.sh <build dir> [kills]   (NIGHTDIAL_FAULT_KILLS too; 20 by
+# default, which suits CI: a long run takes 200 or more)
+# test-needs: desktop
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-kills=${2:-${NIGHTDIAL_FAULT_KILLS:-40}}
+kills=${2:-${NIGHTDIAL_FAULT_KILLS:-20}}
 
 if [ -z "${NIGHTDIAL_FAULTS_INNER:-}" ]; then
   exec env NIGHTDIAL_FAULTS_INNER=1 dbus-run-session -- bash "$0" "$@"
@@ -29,11 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The accessibility bus, to find the toggle once.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 export NIGHTDIAL_DATA_DIR="$work/data"
 mkdir -m 700 "$NIGHTDIAL_DATA_DIR"

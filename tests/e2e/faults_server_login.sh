@@ -12,6 +12,8 @@
 #   3. with the server back, a login goes through (the set-up wizard, then
 #      "Logged In") and the session is in the keyring.
 #   faults_server_login.sh <build dir>
+# test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,6 +4,7 @@
 # refused with "already exists", deleteLargeFile removes the partial
 # upload, then the upload goes through (tests/e2e/faults/server_kill_upload_test.cpp).
 #   faults_server_upload.sh <build dir>
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

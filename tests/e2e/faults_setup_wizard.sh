@@ -16,6 +16,8 @@
 #      and no folder or file made twice (the server names a second one
 #      after a random UUID).
 #   faults_setup_wizard.sh <build dir>
+# test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

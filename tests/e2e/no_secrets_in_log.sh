@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the keyring, Pod and login end-to-end tests with the finest logging into a
-# file, then checks that no secret they handled appears in it: the access
-# tokens (and the OIDC and session logins' refresh and ID tokens), the DPoP
-# private keys (their PEM body lines), the client secrets, the account
-# passwords, the keyring password and the stored secret values.
+# Checks that no secret handled by the keyring, Pod and login end-to-end
+# tests appears in their logs at the finest level: the access tokens (and the
+# OIDC and session logins' refresh and ID tokens), the DPoP private keys
+# (their PEM body lines), the client secrets, the account passwords, the
+# keyring password and the stored secret values.
+# In the suite those tests run first, each through
+# common/with_secret_log.sh, and NIGHTDIAL_SECRET_LOGS names the folder of
+# their logs and recorded secrets; without it this script runs them itself.
 #   no_secrets_in_log.sh <build dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -11,15 +14,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-export NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/nightdial.log" NIGHTDIAL_E2E_SECRETS_FILE="$work/secrets"
-: >"$NIGHTDIAL_LOG_FILE"
-: >"$NIGHTDIAL_E2E_SECRETS_FILE"
-bash "$here/keyring.sh" "$build" >"$work/keyring.out" 2>&1 || { cat "$work/keyring.out" >&2; exit 1; }
-bash "$here/pod_rest.sh" "$build" >"$work/pod_rest.out" 2>&1 || { cat "$work/pod_rest.out" >&2; exit 1; }
-bash "$here/oidc_login.sh" "$build" >"$work/oidc_login.out" 2>&1 || { cat "$work/oidc_login.out" >&2; exit 1; }
-bash "$here/session_login.sh" "$build" >"$work/session_login.out" 2>&1 || { cat "$work/session_login.out" >&2; exit 1; }
-bash "$here/pod_setup.sh" "$build" >"$work/pod_setup.out" 2>&1 || { cat "$work/pod_setup.out" >&2; exit 1; }
-bash "$here/second_provider.sh" "$build" >"$work/second_provider.out" 2>&1 || { cat "$work/second_provider.out" >&2; exit 1; }
+runs=(keyring pod_rest oidc_login session_login pod_setup second_provider)
+logs=${NIGHTDIAL_SECRET_LOGS:-}
+if [ -z "$logs" ]; then
+  logs="$work/logs"
+  for run in "${runs[@]}"; do
+    bash "$here/common/with_secret_log.sh" "$logs" "$run" "$here/$run.sh" "$build" >"$work/$run.out" 2>&1 ||
+      { cat "$work/$run.out" >&2; exit 1; }
+  done
+fi
+for run in "${runs[@]}"; do
+  [ -f "$logs/$run.log" ] && [ -f "$logs/$run.secrets" ] || { echo "no log of the $run run in $logs" >&2; exit 1; }
+done
+NIGHTDIAL_LOG_FILE="$work/nightdial.log" NIGHTDIAL_E2E_SECRETS_FILE="$work/secrets"
+for run in "${runs[@]}"; do cat "$logs/$run.log"; done >"$NIGHTDIAL_LOG_FILE"
+for run in "${runs[@]}"; do cat "$logs/$run.secrets"; done >"$NIGHTDIAL_E2E_SECRETS_FILE"
 
 # The check means something only if the log holds the runs and the secrets
 # were recorded.

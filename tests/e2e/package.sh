@@ -4,6 +4,7 @@
 # checks its files, validators and lintian, and the program started from that
 # root, with no library path set, opens its window and runs on the app's
 # libraries from the package, not from the build.
+# test-needs: desktop
 set -euo pipefail
 build=$(realpath "$1")
 here=$(dirname "$0")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the real program connects to, recorded while it runs ten minutes of
-# its own time. strace follows the program and all its threads and records
+# What the real program connects to, recorded while it runs some minutes of
+# its own time (NIGHTDIAL_PRIVACY_MINUTES, 2 by default; 10 for a long run). strace follows the program and all its threads and records
 # every connect, sendto, sendmsg and sendmmsg with the address it names; a
 # small preloaded library records every host name the program resolves.
 # tests/e2e/privacy/connections.py prints the list and fails on anything
@@ -11,7 +11,7 @@
 # faster and shortens the waits of poll, epoll, select and nanosleep alike,
 # so GLib's timers (on the monotonic clock) fire ten times as often. The
 # clock's own "nightdial-tick" lines (NIGHTDIAL_DEBUG_TIMING) show it: a run
-# ends when the drawn seconds span ten minutes, and most of them must have
+# ends when the drawn seconds span its minutes, and most of them must have
 # been drawn.
 #   1. No login: the only network connection is the version labels'
 #      changelog fetch, to its configured address, one GET per label made:
@@ -29,6 +29,8 @@
 # Unix sockets (the X display, D-Bus, the accessibility bus, the keyring)
 # and kernel sockets are listed apart: they never leave the machine.
 #   privacy.sh <build dir>
+# test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,6 +51,9 @@ faketime_lib=$(find /usr/lib -name libfaketimeMT.so.1 | head -n1)
 # The preloaded libraries come before the sanitizer's runtime.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}:verify_asan_link_order=0
 speed=10
+minutes=${NIGHTDIAL_PRIVACY_MINUTES:-2}
+[[ $minutes =~ ^[1-9][0-9]*$ ]] || fail "NIGHTDIAL_PRIVACY_MINUTES must be a whole number of minutes"
+program_seconds=$((minutes * 60))
 
 work=$(mktemp -d)
 pids=()
@@ -106,11 +111,7 @@ served_exactly() {
 }
 
 # The accessibility bus of this session, for the driver.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 export NIGHTDIAL_CHANGELOG_URL=$changelog_url NIGHTDIAL_DEBUG_TIMING=1 NIGHTDIAL_LOG=fine
 # Until the login's run, every other address is a closed loopback port.
@@ -147,20 +148,22 @@ quit_traced() {
   pid=
 }
 drive() { "${driver[@]}" "$pid" "$@"; }
-# run_program_minutes <run>: waits until the clock has drawn ten minutes of
-# program time.
+# run_program_minutes <run>: waits until the clock has drawn $minutes
+# minutes of program time.
 run_program_minutes() {
   local run=$1 started=$SECONDS span=0 drawn=0
   while :; do
     read -r span drawn < <("$python" "$here/privacy/program_time.py" "$work/$run.out")
-    [ "$span" -ge 600 ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during its ten minutes"
-    [ $((SECONDS - started)) -lt 200 ] || fail "only $span s of program time passed in $((SECONDS - started)) s"
+    [ "$span" -ge "$program_seconds" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during its $minutes minutes"
+    [ $((SECONDS - started)) -lt $((program_seconds / 3 + 20)) ] ||
+      fail "only $span s of program time passed in $((SECONDS - started)) s"
     sleep 1
   done
   echo "$run: $span s of program time with $drawn seconds drawn in $((SECONDS - started)) s"
   # A timer that did not run faster would have drawn one second in ten.
-  [ "$drawn" -ge 480 ] || fail "the clock drew only $drawn of $span seconds: its timers did not run at speed"
+  [ "$drawn" -ge $((program_seconds * 8 / 10)) ] ||
+    fail "the clock drew only $drawn of $span seconds: its timers did not run at speed"
 }
 # check_connections <run> ROLE=PORT...: prints the run's list and checks it.
 check_connections() {
@@ -195,7 +198,7 @@ served_exactly guest 3
 check_connections guest changelog="$changelog_port"
 [ "$(attempts guest changelog)" -ge 3 ] || fail "strace did not see the changelog fetches"
 
-# 2. A login, then ten minutes with the stored session.
+# 2. A login, then some minutes with the stored session.
 stage "the Solid server"
 keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
 eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
@@ -267,7 +270,7 @@ wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null ||
 quit_traced
 served_exactly login 2
 
-# 2b. Ten minutes of program time with the stored session, which is
+# 2b. Minutes of program time with the stored session, which is
 # restored and its security key checked against the Pod.
 stage "the stored session"
 start_traced session "$speed"

@@ -24,6 +24,8 @@
 #      in without the browser or a prompt; the logout of that restored
 #      session ends on this device and still revokes the refresh token.
 #   real_login.sh <build dir>
+# test-needs: desktop
+# test-processors: 2
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -113,6 +115,16 @@ quit_app() {
 }
 drive() { "${driver[@]}" "$pid" "$@"; }
 browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
+# The program's own count of the pages it opened in the browser, and of the
+# logouts and restores it finished: it logs an opening before it ends the
+# step that makes it.
+log_count() { grep -cF -- "$1" "$NIGHTDIAL_LOG_FILE" || true; }
+browser_openings() { log_count " in the browser"; }
+# after_logout <logouts before>: the logout has ended.
+after_logout() {
+  wait_for 30 sh -c "[ \$(grep -cF 'gatekeep.OidcClient: Logged out' '$NIGHTDIAL_LOG_FILE') -gt $1 ]" ||
+    fail "the logout did not end"
+}
 # browser_done N: the browser has finished N runs, each of them well.
 browser_done() {
   wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||
@@ -219,8 +231,10 @@ drive gone "Submit"
 
 # 3. Logout of the restored session: it ends on this device (no browser),
 # revokes the refresh token and clears the security key.
+opened=$(browser_openings) logouts=$(log_count 'gatekeep.OidcClient: Logged out')
 log_out
-sleep 2
+after_logout "$logouts"
+[ "$(browser_openings)" = "$opened" ] || fail "the logout of a restored session opened the browser"
 [ "$(browser_calls)" = 1 ] || fail "the logout of a restored session opened the browser"
 [ "$(refresh_status "$work/first")" = 400 ] || fail "the refresh token still works after the logout"
 ! keyring_has _gatekeep_data || fail "the login is still in the keyring"
@@ -248,13 +262,18 @@ drive click "Not Logged In" click "Login" showing "Currently logged in as:" \
 browser_done 4
 save_login_secrets "$work/third"
 quit_app
+opened=$(browser_openings) restores=$(log_count 'Session restored for: ')
 start_app
 drive showing "Logged In" containing "$webid_server"
-sleep 2
+wait_for 30 sh -c "[ \$(grep -cF 'Session restored for: ' '$NIGHTDIAL_LOG_FILE') -gt $restores ]" ||
+  fail "the stored login was not restored"
+[ "$(browser_openings)" = "$opened" ] || fail "the browser was opened to restore the stored login"
 [ "$(browser_calls)" = 4 ] || fail "the browser was called to restore the stored login"
 drive gone "Submit"
+logouts=$(log_count 'gatekeep.OidcClient: Logged out')
 log_out
-sleep 2
+after_logout "$logouts"
+[ "$(browser_openings)" = "$opened" ] || fail "the logout of a restored session opened the browser"
 [ "$(browser_calls)" = 4 ] || fail "the logout of a restored session opened the browser"
 [ "$(refresh_status "$work/third")" = 400 ] || fail "the restored session's refresh token still works"
 no_key_anywhere

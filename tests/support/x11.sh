@@ -15,15 +15,16 @@ wait_for() {
 # Visible windows of a process, one id per line.
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 
-# Starts a private Xvfb on a free display (no window manager) and sets
-# DISPLAY; the caller kills $XVFB_PID.
+# Starts a private Xvfb (no window manager) on a display number the server
+# picks and takes itself, and sets DISPLAY; the caller kills $XVFB_PID.
 start_private_xvfb() {
-  local num=150
-  while [ -e "/tmp/.X${num}-lock" ]; do num=$((num + 1)); done
-  Xvfb ":$num" -screen 0 "${1:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 &
+  local ready
+  ready=$(mktemp)
+  Xvfb -screen 0 "${1:-1280x800x24}" -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$num"
-  wait_for 10 xdpyinfo || fail "private Xvfb did not start"
+  wait_for 30 grep -q . "$ready" || fail "private Xvfb did not start"
+  export DISPLAY=":$(cat "$ready")"
+  rm -f "$ready"
 }
 
 # A data folder of its own for each run of the program.
@@ -59,4 +60,26 @@ near() {
   for i in 0 1 2; do
     [ $(( x[i] > y[i] ? x[i] - y[i] : y[i] - x[i] )) -le 8 ] || return 1
   done
+}
+
+# Starts the accessibility bus of this desktop's D-Bus session unless one
+# runs, for tests that read the program through AT-SPI; its process joins
+# the caller's array pids.
+start_accessibility_bus() {
+  unset NO_AT_BRIDGE
+  a11y_bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+  }
+  a11y_bus_owned && return 0
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 30 a11y_bus_owned || fail "no accessibility bus"
+}
+
+# wait_drawn <file> <n> <seconds>: until the program (run with
+# NIGHTDIAL_DEBUG_TIMING=1, its standard error in <file>) has drawn its clock
+# face n times; the first frame is on the screen once the next is drawn.
+wait_drawn() {
+  wait_for "$3" sh -c "[ \$(grep -c '^nightdial-tick ' '$1' 2>/dev/null || echo 0) -ge $2 ]"
 }

@@ -4,6 +4,7 @@
 # description is the shown time and date, announced once when the minute
 # changes, and whose text holds the live second. The program runs at a
 # fixed start time (libfaketime), with the 12-hour clock.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 here=$(dirname "$0")
@@ -33,7 +34,9 @@ reader announce "$app" '10:09 AM, Monday 1 March 2027'
 reader press "$app" Fullscreen
 reader describe "$app" '10:(09|10) AM, Monday 1 March 2027' width:1920
 xdotool key Escape
-sleep 1
+win=$(windows_of "$app" | tail -n1)
+wait_for 10 sh -c "! xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN" ||
+  fail "Escape did not leave the full screen"
 reader press "$app" "Desktop Clock"
 reader describe "$app" '10:(09|10) AM, Monday 1 March 2027' "inside:Desktop clock"
 echo ok

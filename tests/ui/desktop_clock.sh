@@ -4,6 +4,7 @@
 # in the work area of the monitor under it, stores its bounds a second after
 # it was moved, turns back into the app window on Escape, a double-click or
 # a right-click, and comes back at the next start while its flag is stored.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
@@ -31,8 +32,11 @@ expect_pref() {
   wait_for "${3:-5}" pref_is "$1" "$2" || fail "$1 is $(pref "$1"), expected $2"
 }
 
+# The program's log at the finest level, a file per start: the test waits
+# for what it says was done.
 start_app() {
-  "$nightdial" >/dev/null 2>&1 &
+  APP_LOG=$(mktemp)
+  NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$APP_LOG "$nightdial" >/dev/null 2>&1 &
   APP=$!
   pids+=("$APP")
   wait_for 30 windows_of "$APP" || fail "no window"
@@ -142,7 +146,9 @@ write_prefs "\"nightdial_desktopClock\": true, $appBounds, \"nightdial_appSize\"
   \"nightdial_desktopClockBounds\": [\"600.0\", \"300.0\", \"360.0\", \"360.0\"]"
 start_app
 expect_clock "600 300 360 360"
-sleep 1.5  # the clock's own placement has been stored by now
+# The clock's own placement is stored first, so that what follows is the drag's.
+wait_for 10 grep -qF "DesktopWindow => bounds stored: 600.0 300.0 360.0 360.0" "$APP_LOG" ||
+  fail "the clock's placement was not stored: $(cat "$APP_LOG")"
 seen=$(mktemp)
 ( while kill -0 "$APP" 2>/dev/null; do pref nightdial_desktopClockBounds >>"$seen" 2>/dev/null || true; sleep 0.05; done ) &
 watcher=$!
@@ -152,12 +158,15 @@ pids+=("$watcher")
 xdotool mousemove --sync 780 480 mousedown 1
 xdotool mousemove --sync 781 480
 for step in $(seq 1 10); do xdotool mousemove --sync $((781 + step * 20)) $((480 + step * 10)); sleep 0.03; done
+moved=$(now)
 xdotool mouseup 1
 wait_for 5 geometry_is "800 400 360 360" || fail "the drag left the clock at $(client_geometry)"
-sleep 0.5
-pref_is nightdial_desktopClockBounds '["600.0","300.0","360.0","360.0"]' || fail "stored within half a second"
-expect_pref nightdial_desktopClockBounds '["800.0","400.0","360.0","360.0"]' 3
-sleep 0.3
+# Stored a second after the last motion, not sooner.
+expect_debounced "$moved" 5 pref_is nightdial_desktopClockBounds '["800.0","400.0","360.0","360.0"]' ||
+  fail "the drag's bounds stored as $(pref nightdial_desktopClockBounds)"
+# The watcher has read the file since the store.
+seen_lines=$(wc -l <"$seen")
+wait_for 5 sh -c "[ \$(wc -l <'$seen') -ge $((seen_lines + 2)) ]" || fail "the watcher stopped"
 kill "$watcher"
 values=$(uniq "$seen" | grep -v missing)
 [ "$(echo "$values" | wc -l)" = 2 ] || fail "expected the old and the new bounds only, saw: $values"

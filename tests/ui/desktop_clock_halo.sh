@@ -7,6 +7,7 @@
 #   clock), over a black one they stay light.
 # The screenshots over white, black and stripes are kept in
 # /tmp/nightdial-shots/ to be looked at.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
@@ -63,19 +64,20 @@ printf '{"nightdial_desktopClock": true, "nightdial_appBounds": ["200.0", "150.0
   "nightdial_appSize": false, "nightdial_transparent": true,
   "nightdial_desktopClockBounds": ["600.0", "300.0", "480.0", "480.0"]}\n' >"$NIGHTDIAL_DATA_DIR/prefs.json"
 faketime_lib=$(find /usr/lib -name libfaketime.so.1 | head -n1)
+drawn=$(mktemp)
 if [ -n "$faketime_lib" ]; then
   # The same time in every run, for screenshots that can be compared.
   LD_PRELOAD=$faketime_lib FAKETIME="@2027-03-01 10:08:42" FAKETIME_NO_CACHE=1 \
-    ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 "$nightdial" >/dev/null 2>&1 &
+    ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 NIGHTDIAL_DEBUG_TIMING=1 "$nightdial" >/dev/null 2>"$drawn" &
 else
-  "$nightdial" >/dev/null 2>&1 &
+  NIGHTDIAL_DEBUG_TIMING=1 "$nightdial" >/dev/null 2>"$drawn" &
 fi
 app=$!
 pids+=("$app")
 wait_for 30 windows_of "$app" || fail "no window"
 win=$(windows_of "$app" | tail -n1)
 wait_for 10 sh -c "xwininfo -id $win | grep -q 'Width: 480'" || fail "the clock did not take its bounds"
-sleep 1.5
+wait_drawn "$drawn" 2 30 || fail "the clock face was not drawn"
 colour=$(pixel 610 310)
 near "$colour" "0,0,0" || fail "without a compositor the clock is $colour, expected black"
 

@@ -4,6 +4,7 @@
 # desktop's in the first and black in the second; without a compositing
 # manager the see-through choice falls back to black. The screenshots are
 # kept in /tmp/nightdial-shots/ to be looked at.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
@@ -28,14 +29,17 @@ run_clock() {
   printf '{"nightdial_desktopClock": true, "nightdial_appBounds": ["200.0", "150.0", "900.0", "600.0"],
     "nightdial_appSize": false, "nightdial_transparent": %s,
     "nightdial_desktopClockBounds": ["600.0", "300.0", "480.0", "480.0"]}\n' "$1" >"$NIGHTDIAL_DATA_DIR/prefs.json"
-  "$nightdial" >/dev/null 2>&1 &
+  local drawn
+  drawn=$(mktemp)
+  NIGHTDIAL_DEBUG_TIMING=1 "$nightdial" >/dev/null 2>"$drawn" &
   local app=$!
   pids+=("$app")
   wait_for 30 windows_of "$app" || fail "no window"
   local win
   win=$(windows_of "$app" | tail -n1)
   wait_for 10 sh -c "xwininfo -id $win | grep -q 'Width: 480'" || fail "the clock did not take its bounds"
-  sleep 1.5
+  # Drawn, so that the desktop seen there is not merely the window not there yet.
+  wait_drawn "$drawn" 2 30 || fail "the clock face was not drawn"
   import -window root "$shots/$2"
   pixel 610 310
   kill "$app"

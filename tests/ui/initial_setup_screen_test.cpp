@@ -11,6 +11,7 @@
 #include "frame/views/initial_setup/resources_dialog.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/markdown_tooltip.h"
+#include "platform/fake/fake_clock.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
@@ -117,14 +118,25 @@ TEST_F(InitialSetupTest, OtherFailuresShowTheirTextForSixSeconds) {
   openNewPodWizard();
   typeInto("SECURITY KEY", "k");
   typeInto("RETYPE SECURITY KEY", "k");
+  // The message's time is the test's: timers armed from here on fire only
+  // when the test says so.
+  auto fakeTimers = std::make_shared<FakeTimerSource>();
+  setTimers(fakeTimers);
+  struct Restore {
+    ~Restore() { setTimers(nullptr); }
+  } restore;
   button("SUBMIT")->clicked();
   ASSERT_TRUE(test::pumpUntil([&] {
     return message() ==
            "Setup failed: ForbiddenException: Access to http://localhost:3000/alice/nightdial/ is forbidden";
   }));
-  // Still there after the snack bar's default four seconds, gone after six.
-  test::pumpFor(milliseconds(4500));
+  // Shown for six seconds, not the snack bar's default four, and gone when
+  // they are over.
+  EXPECT_FALSE(fakeTimers->pendingWith(milliseconds(4000)));
+  ASSERT_TRUE(fakeTimers->pendingWith(milliseconds(6000)));
+  test::pumpFor(milliseconds(50));
   EXPECT_FALSE(message().empty());
+  ASSERT_TRUE(fakeTimers->fire(milliseconds(6000)));
   EXPECT_TRUE(test::pumpUntil([&] { return message().empty(); }, milliseconds(2500)));
   EXPECT_NE(wizard(), nullptr);
 }

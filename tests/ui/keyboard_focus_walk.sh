@@ -5,6 +5,7 @@
 # round again, Shift+Tab walks back, arrows move within the rail, Enter and
 # Space work the control; Ctrl+W, Ctrl+Q and F11 do what they do on a
 # desktop, and F10 opens the overflow menu of a narrow window.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 here=$(dirname "$0")
@@ -17,14 +18,7 @@ trap cleanup EXIT
 out=$(mktemp -d)
 
 # The accessibility bus of this desktop's D-Bus session, unless one runs.
-unset NO_AT_BRIDGE
-if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  pids+=($!)
-  wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
-fi
+start_accessibility_bus
 
 pid=
 start() {

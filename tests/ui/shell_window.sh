@@ -2,6 +2,7 @@
 # The real program under the real window manager: a plain title under
 # openbox, a header bar under a window manager that calls itself
 # "GNOME Shell", and two starts running side by side as two instances.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"

@@ -2,6 +2,7 @@
 # Bad stored data never stops the start: a corrupt button list, a theme mode
 # of the wrong kind, clock choices of the wrong kind, a file that is not JSON
 # at all or nests too deep (kept aside, never deleted) and no file at all.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"

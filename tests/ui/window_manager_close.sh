@@ -5,14 +5,21 @@
 # desktop clock's flag and both bounds stay, the remembered window size is
 # the app window's, and the next start is the desktop clock where it was, or
 # the app window at its own size.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
 nightdial="$build/nightdial"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+here=$(dirname "$0")
 APP=
-cleanup() { [ -n "$APP" ] && kill "$APP" 2>/dev/null || true; }
+pids=()
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+}
 trap cleanup EXIT
+expect_logged() { wait_for 10 grep -qF "$1" "$APP_LOG" || fail "the log lacks \"$1\": $(cat "$APP_LOG")"; }
 
 write_prefs() {
   fresh_data_dir
@@ -30,8 +37,11 @@ expect_stored() {
   [ "$now" = "$2" ] || fail "$3: $1 is $now, expected $2"
 }
 
+# The program's log at the finest level, a file per start: the test waits
+# for what it says was done.
 start_app() {
-  "$nightdial" >/dev/null 2>&1 &
+  APP_LOG=$(mktemp)
+  NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$APP_LOG "$nightdial" >/dev/null 2>&1 &
   APP=$!
   wait_for 30 windows_of "$APP" || fail "no window"
   WIN=$(windows_of "$APP" | tail -n1)
@@ -77,8 +87,11 @@ for how in wmctrl alt+F4 SIGTERM; do
   write_prefs "\"nightdial_desktopClock\": true, $stored"
   start_app
   expect_clock "600 300 360 360"
-  # Longer than the size memory's second: a 360 x 360 clock is not the app's size.
-  sleep 1.5
+  # A 360 x 360 clock is not the app's size: the size memory passes it by.
+  # The clock's own bounds are stored a second after its placement, after
+  # any size the memory had taken before.
+  expect_logged "SolidWindowSize => not remembered while paused: 360 x 360"
+  expect_logged "DesktopWindow => bounds stored: 600.0 300.0 360.0 360.0"
   close_app "$how"
   expect_stored nightdial_desktopClock true "closed by $how"
   expect_stored nightdial_appBounds "$appBounds" "closed by $how"
@@ -93,22 +106,19 @@ for how in wmctrl alt+F4 SIGTERM; do
 done
 
 # --- the fullscreen clock -----------------------------------------------------
-# The app bar's Fullscreen action: the fourth item from the right end of
-# the title row (theme toggle, Fullscreen, Desktop Clock, About, profile chip).
-press_fullscreen() {
-  local x y w
-  read -r x y w _ < <(client_geometry)
-  xdotool mousemove --sync $((x + w - 160)) $((y + 28)) click 1
-}
+# The app bar's Fullscreen action, found by its name and clicked with the
+# pointer.
+start_accessibility_bus
+press_fullscreen() { /usr/bin/python3 "$here/../e2e/real_login/press_by_name.py" "$APP" click "Fullscreen"; }
 for how in wmctrl alt+F4 SIGTERM; do
   write_prefs "$stored"
   start_app
   wait_for 10 size_is "800 500" || fail "the app window is $(client_geometry), expected 800 x 500"
-  sleep 0.5
   press_fullscreen
   wait_for 10 full_screen || fail "Fullscreen did not fill the screen: $(xprop -id "$WIN" _NET_WM_STATE)"
   wait_for 5 size_is "1920 1080" || fail "full screen is $(client_geometry)"
-  sleep 1.5
+  # The full screen is not the app's size: the size memory passes it by.
+  expect_logged "SolidWindowSize => not remembered while paused: 1920 x 1080"
   close_app "$how"
   expect_stored hearthkit.windowWidth 800.0 "full screen closed by $how"
   expect_stored hearthkit.windowHeight 500.0 "full screen closed by $how"

@@ -2,6 +2,7 @@
 # The real program under openbox remembers the size it was left at: a resize
 # to 800 × 500 is stored a second later and the next start opens at it; with
 # remembering off nothing is stored.
+# test-needs: desktop
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/x11.sh"
@@ -57,9 +58,12 @@ d = json.load(open(p))
 d["hearthkit.rememberWindowSize"] = False
 json.dump(d, open(p, "w"))
 PY
-start
+log=$(mktemp)
+NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log start
 xdotool windowsize "$win" 640 480
-sleep 1.8
+# The size memory's second has passed once it says it let the size go.
+wait_for 10 grep -qF "SolidWindowSize => not remembered, remembering is off: 640 x 480" "$log" ||
+  fail "the resize was not passed by: $(cat "$log")"
 [ "$(stored hearthkit.windowWidth)" = "800.0" ] || fail "remembering off still stored $(stored hearthkit.windowWidth)"
 stop
 echo ok

@@ -273,9 +273,11 @@ void SolidProfileService::setPrivacy(SolidProfilePrivacy privacy, Done done) {
       auto& notifier = solidProfileNotifier();
       const auto avatar = notifier.hasAvatar() ? notifier.avatar() : std::nullopt;
       const auto name = notifier.hasDisplayName() ? notifier.displayName() : std::nullopt;
+      const SolidProfilePrivacy before = notifier.privacy();
       notifier.setPrivacy(privacy);
       persistPrivacy(webId, privacy);
       const bool publicRead = isPublic(privacy);
+      const int generation = _generation;
       onLoginSide<bool>(
           [avatar, name, publicRead](LoginBackend& backend) {
             if (avatar) backend.writeProfileAvatar(*avatar, !publicRead);
@@ -283,7 +285,16 @@ void SolidProfileService::setPrivacy(SolidProfilePrivacy privacy, Done done) {
             backend.writeProfileFolderAcl(publicRead);
             return true;
           },
-          [done](bool) { finish(done); }, [done](std::exception_ptr failure) { finish(done, failure); },
+          [done](bool) { finish(done); },
+          [this, webId, before, generation, done](std::exception_ptr failure) {
+            // The Pod did not take the new privacy (a profile that cannot be
+            // made public without the key): the app must not claim it.
+            if (generation == _generation) {
+              solidProfileNotifier().setPrivacy(before);
+              persistPrivacy(webId, before);
+            }
+            finish(done, failure);
+          },
           _lifetime.token());
     });
   });

@@ -17,6 +17,7 @@
 #include "pod/turtle_reader.h"
 #include "pod/vocabulary.h"
 #include "tests/e2e/pod_files/pod_files_fixture.h"
+#include "tests/e2e/pod_files/share_as_sharing_app.h"
 
 namespace nightdial::e2e {
 namespace {
@@ -27,44 +28,6 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 std::string revocation(const std::string& url, const std::string& owner, const std::string& recipient,
                        const std::string& modes) {
   return ";" + url + ";" + owner + ";revoke;" + owner + ";" + recipient + ";" + modes + ">";
-}
-
-/// A user's public key as the sharing app finds it: the body stored in the
-/// user's public-key.ttl, made a PEM again.
-RsaPublicKey publicKeyOf(const std::string& webId) {
-  const std::string url = getFileUrl(getPubKeyPath(), webId);
-  const HttpBody body = getResource(url);
-  const ParsedMap map = turtleToTripleMap(asText(body), url);
-  std::string base64;
-  for (const auto& [subject, predicates] : map)
-    if (const auto* values = predicates.find(vocab::solidTerms()(vocab::term::pubKey))) base64 = values->front();
-  if (base64.empty()) throw std::runtime_error("No public key in " + url);
-  std::string pem = "-----BEGIN PUBLIC KEY-----\n";
-  for (std::size_t at = 0; at < base64.size(); at += 64) pem += base64.substr(at, 64) + "\n";
-  return RsaPublicKey::fromPem(pem + "-----END PUBLIC KEY-----\n");
-}
-
-/// What the sharing app writes into the recipient's shared-keys.ttl: the
-/// path, the access list and the key's Base64 text, each encrypted for the
-/// recipient's public key.
-void shareKeyWith(const std::string& recipientWebId, const std::string& url, const SecureBuffer& key) {
-  const RsaPublicKey recipientKey = publicKeyOf(recipientWebId);
-  const auto sealed = [&](const std::string& text) { return base64Encode(recipientKey.encryptPkcs1(asBytes(text))); };
-  const SparqlTerm subject = SparqlTerm::iri(vocab::resourceId()(getUniqueIdResUrl(url, recipientWebId)));
-  const auto& data = vocab::data();
-  updateFileByQuery(
-      sharedKeyFileUrlOf(recipientWebId),
-      sparqlInsertData({
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::path)), SparqlTerm::literal(sealed(extractResourcePathFromUrl(url)))},
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::accessList)), SparqlTerm::literal(sealed("read"))},
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::sharedKey)), SparqlTerm::literal(sealed(base64Encode(key.view())))},
-      }));
-}
-
-void grant(const std::string& url, const std::string& recipientWebId) {
-  AclGrants grants;
-  grants.thirdPartyAccess[recipientWebId] = {AccessMode::read};
-  updateAclFileContent(url, genAclTurtle(url, grants));
 }
 
 TEST_F(PodFilesE2e, BobReadsAFileSharedWithHimUntilAliceDeletesIt) {

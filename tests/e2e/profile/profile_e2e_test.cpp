@@ -167,5 +167,31 @@ TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   EXPECT_FALSE(ProfilePod::readAvatar().exists);
 }
 
+TEST_F(ProfileE2e, AnEncryptedProfileIsNeverPublishedAsPublic) {
+  setAppDirName("e2e-profile-public-" + toHex(randomBytes(4)));
+  freshStart();
+  for (const auto& folder : generateDefaultFolders())
+    createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
+  KeyManager::instance().initPodKeys("night owl key");
+  ProfilePod::ensureFolder(false);
+  ProfilePod::writeDisplayName("Alice Liddell", true);
+
+  // The security key card cancelled: the name cannot be read, and Public
+  // comes down to the folder's list alone.
+  freshStart();
+  EXPECT_ANY_THROW(ProfilePod::writeFolderAcl(true));
+  EXPECT_EQ(grantedAgentClasses(), std::set<std::string>());
+  const auto refused = anonymousGet(ProfilePod::displayNameUrl());
+  EXPECT_TRUE(refused.status == 401 || refused.status == 403) << refused.status << " " << text(refused.body);
+
+  // With the key, the name is published in plain.
+  KeyManager::instance().setSecurityKey("night owl key");
+  ProfilePod::writeFolderAcl(true);
+  const auto name = anonymousGet(ProfilePod::displayNameUrl());
+  ASSERT_EQ(name.status, 200);
+  EXPECT_FALSE(isContentEncrypted(text(name.body), ProfilePod::displayNameUrl())) << text(name.body);
+  EXPECT_EQ(extractDisplayName(text(name.body)), "Alice Liddell");
+}
+
 }  // namespace
 }  // namespace nightdial

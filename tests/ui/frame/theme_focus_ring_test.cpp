@@ -58,8 +58,14 @@ class ThemeFocusRing : public testing::TestWithParam<bool> {
   void tab() {
     // To the window with the input focus, through XTEST as a keyboard would.
     ASSERT_TRUE(_window->has_toplevel_focus());
+    Gtk::Widget* before = _window->get_focus();
     ASSERT_EQ(std::system("xdotool key Tab"), 0);
-    test::pumpFor(300ms);
+    ASSERT_TRUE(test::pumpUntil([&] { return _window->get_focus() != before; }, 5000ms)) << "Tab moved nothing";
+  }
+  /// Waits until the pixel `outside` pixels left of `widget` is `colour`,
+  /// as the next frames draw it.
+  bool drawnLeftOf(Gtk::Widget& widget, int outside, unsigned colour) {
+    return test::pumpUntil([&] { return distance(leftOf(widget, outside), colour) <= 40; }, 5000ms);
   }
 
   std::unique_ptr<Gtk::Window> _window;
@@ -114,7 +120,7 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   EXPECT_TRUE(_window->get_focus_visible());
   // The button's ring lies just inside its round edge: 1 px in is primary,
   // 1 px out and 5 px in are not.
-  EXPECT_LE(distance(leftOf(*button, -1), primary), 40) << "no primary ring on the button's edge";
+  EXPECT_TRUE(drawnLeftOf(*button, -1, primary)) << "no primary ring on the button's edge";
   EXPECT_GT(distance(leftOf(*button, 1), primary), 60) << "the ring spills out of the button";
   EXPECT_GT(distance(leftOf(*button, -5), primary), 60) << "the ring is wider than 2 px";
   shoot(dark ? "focus-ring-button-dark.png" : "focus-ring-button-light.png");
@@ -122,7 +128,7 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   tab();
   ASSERT_EQ(_window->get_focus(), toggle) << "Tab did not reach the switch";
   // The switch's ring: a gap of 2 px, then 2 px of primary.
-  EXPECT_LE(distance(leftOf(*toggle, 3), primary), 40) << "no primary ring beside the switch";
+  EXPECT_TRUE(drawnLeftOf(*toggle, 3, primary)) << "no primary ring beside the switch";
   EXPECT_GT(distance(leftOf(*toggle, 1), primary), 60) << "no gap between the switch and its ring";
   EXPECT_GT(distance(leftOf(*toggle, 6), primary), 60) << "the ring is wider than 2 px";
   // Nothing of the button's ring stays behind once the focus has left it.

@@ -10,6 +10,8 @@
 #include "frame/views/about/markdown_blocks.h"
 #include "frame/views/about/version_widget.h"
 #include "frame/views/markdown_tooltip.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/timer.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/loopback_server.h"
 #include "tests/ui/frame/scaffold_fixture.h"
@@ -68,6 +70,28 @@ class VersionLabelTest : public test::ScaffoldTest {
     return *widget;
   }
 
+  ~VersionLabelTest() override { setTimers(nullptr); }
+
+  /// The retry's wait is the test's to end: timers armed from here on fire
+  /// only when `endRetryWait` says so.
+  void takeOverTimers() {
+    fakeTimers = std::make_shared<FakeTimerSource>();
+    setTimers(fakeTimers);
+  }
+  /// Waits until the label says it retries for `why` (`log` taken before;
+  /// the scaffold's own label, which has no address, retries too), then
+  /// ends the retry's wait.
+  bool endRetryWait(const LogMark& log, const std::string& why) {
+    if (!retrying(log, why)) return false;
+    return fakeTimers->fireNewest(VersionCheck::retryDelay);
+  }
+  static bool retrying(const LogMark& log, const std::string& why) {
+    const std::string line = std::string(retryLine) + ": " + why;
+    return test::pumpUntil([&] { return log.text().find(line) != std::string::npos; }, 10000ms);
+  }
+  static constexpr const char* retryLine = "Changelog fetch failed, retrying once in 2s";
+
+  std::shared_ptr<FakeTimerSource> fakeTimers;
   test::LoopbackServer server;
   std::string body = twoReleases;
   int status = 200;
@@ -127,12 +151,20 @@ TEST_F(VersionLabelTest, WhileCheckingTheLabelIsGrey) {
 TEST_F(VersionLabelTest, TwoFailuresTwoSecondsApartEndUnknownAndTheDialogSaysSo) {
   LogMark log;
   failuresLeft = 2;
-  const auto start = std::chrono::steady_clock::now();
-  auto& widget = label("1.1.0", 6000ms);
-  const auto took = std::chrono::steady_clock::now() - start;
+  takeOverTimers();
+  auto& shown = open(800);
+  auto& widget = *Gtk::manage(new VersionWidget("1.1.0", server.url("/CHANGELOG.md")));
+  shown.appBar()->pack_start(widget, false, false);
+  widget.show();
+  ASSERT_TRUE(retrying(log, "Failed to load changelog: HTTP 404"));
+  ASSERT_TRUE(fakeTimers->pendingWith(VersionCheck::retryDelay)) << "the second fetch waits 2 s";
+  test::pumpFor(50ms);
+  EXPECT_EQ(served.load(), 1) << "nothing more is fetched before the 2 s are over";
+  EXPECT_EQ(widget.status(), VersionStatus::checking);
+  ASSERT_TRUE(fakeTimers->fireNewest(VersionCheck::retryDelay));
+  ASSERT_TRUE(test::pumpUntil([&] { return widget.status() != VersionStatus::checking; }, 10000ms));
   ASSERT_EQ(widget.status(), VersionStatus::unknown);
   EXPECT_EQ(served.load(), 2);
-  EXPECT_GE(took, 2000ms) << "the second fetch waits 2 s";
   EXPECT_EQ(widget.label().get_text(), "Version 1.1.0");
   EXPECT_NE(attributesOf(widget.label()).find("foreground #21219696f3f3"), std::string::npos);
   EXPECT_NE(widget.tooltip().message().find("The CHANGELOG could not be checked"), std::string::npos);
@@ -155,9 +187,15 @@ TEST_F(VersionLabelTest, TwoFailuresTwoSecondsApartEndUnknownAndTheDialogSaysSo)
 }
 
 TEST_F(VersionLabelTest, OneFailureIsRetriedOnce) {
+  LogMark log;
   failuresLeft = 1;
   failStatus = 503;
-  auto& widget = label("1.2.0", 6000ms);
+  takeOverTimers();
+  auto& shown = open(800);
+  auto& widget = *Gtk::manage(new VersionWidget("1.2.0", server.url("/CHANGELOG.md")));
+  shown.appBar()->pack_start(widget, false, false);
+  ASSERT_TRUE(endRetryWait(log, "Failed to load changelog: HTTP 503"));
+  ASSERT_TRUE(test::pumpUntil([&] { return widget.status() != VersionStatus::checking; }, 10000ms));
   EXPECT_EQ(widget.status(), VersionStatus::current);
   EXPECT_EQ(served.load(), 2);
 }
@@ -187,11 +225,15 @@ TEST_F(VersionLabelTest, BadChangelogsAndVersionsEndUnknown) {
 }
 
 TEST_F(VersionLabelTest, AFailedConnectionIsRetriedAndEndsUnknown) {
-  const std::string closed = "http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/CHANGELOG.md";
+  const std::string port = std::to_string(test::freeLoopbackPort());
+  const std::string closed = "http://127.0.0.1:" + port + "/CHANGELOG.md";
+  LogMark log;
+  takeOverTimers();
   auto& shown = open(800);
   auto* widget = Gtk::manage(new VersionWidget("1.0.0", closed));
   shown.appBar()->pack_start(*widget, false, false);
-  EXPECT_TRUE(test::pumpUntil([&] { return widget->status() == VersionStatus::unknown; }, 6000ms));
+  ASSERT_TRUE(endRetryWait(log, "Could not connect to 127.0.0.1:" + port)) << log.text();
+  EXPECT_TRUE(test::pumpUntil([&] { return widget->status() == VersionStatus::unknown; }, 10000ms));
 }
 
 TEST_F(VersionLabelTest, TappingOpensTheChangelogWhoseButtonsWork) {

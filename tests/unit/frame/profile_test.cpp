@@ -190,6 +190,18 @@ TEST_F(ProfileTest, ThePodDecidesThePrivacyWhenItHoldsAProfile) {
   EXPECT_EQ(reads(), before + 2);
 }
 
+TEST_F(ProfileTest, APrivacyThePodDidNotTakeIsNeitherShownNorKept) {
+  logInAlice();
+  load();
+  ASSERT_EQ(notifier().privacy(), SolidProfilePrivacy::private_);
+  // As the Pod side refuses to publish a profile it cannot decrypt.
+  const std::string refusal = "Your profile is stored encrypted and cannot be made public without your security key.";
+  login.backend->update([&](auto& s) { s.profileError = refusal; });
+  EXPECT_EQ(run([](auto done) { service().setPrivacy(SolidProfilePrivacy::public_, done); }), refusal);
+  EXPECT_EQ(notifier().privacy(), SolidProfilePrivacy::private_);
+  EXPECT_EQ(fakes.prefs->getString("hearthkit_profile_privacy_" + alice), "private");
+}
+
 TEST_F(ProfileTest, APodThatFailsLeavesTheCachedProfileShownAndReportsSaves) {
   logInAlice();
   fakes.prefs->setString("hearthkit_profile_name_" + alice, "Cached Alice");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/crypto/random.h"
@@ -29,8 +30,13 @@ class IndividualKeyManagerTest : public ::testing::Test {
   /// The table as the Pod's file holds it now.
   IndKeyTable fileTable() { return readIndKeyFile(); }
 
-  /// Waits until `thread` has had time to queue behind a held request.
-  static void letItQueue() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  /// Waits until `callers` callers have queued behind a held request.
+  void letThemQueue(std::size_t callers = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (keys.callersWaiting() < callers && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(keys.callersWaiting(), callers) << "the other callers never queued";
+  }
 
   KeyFilePod pod;
   std::string keyFile;
@@ -88,7 +94,7 @@ TEST_F(IndividualKeyManagerTest, TwoAdditionsStartedTogetherBothEndUpInTheFile) 
   std::thread first([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl"); });
   ASSERT_TRUE(pod.waitHeld());
   std::thread second([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
-  letItQueue();
+  letThemQueue();
   EXPECT_EQ(pod.count("PUT", keyFile), 1) << "the second section waits for the first";
   pod.release();
   first.join();
@@ -113,7 +119,8 @@ TEST_F(IndividualKeyManagerTest, TwentyConcurrentAdditionsLeaveTwentyEntries) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(pod.count("GET", keyFile), 1) << "one read for all first loads";
+  EXPECT_EQ(pod.count("GET", keyFile), 20)
+      << "each change reads the file as the Pod holds it now, once, and writes it back";
   EXPECT_EQ(fileTable().size(), 20u);
 }
 
@@ -138,14 +145,15 @@ TEST_F(IndividualKeyManagerTest, AFailedSectionReachesOnlyItsCallerAndTheNextOne
       secondFailed = true;
     }
   });
-  letItQueue();
+  letThemQueue();
   pod.release();
   first.join();
   second.join();
 
   EXPECT_NE(firstError.find("Failed to create resource!"), std::string::npos) << firstError;
   EXPECT_FALSE(secondFailed) << "the queued removal does not see the addition's failure";
-  EXPECT_EQ(pod.count("PUT", keyFile), 2) << "the removal ran and saved";
+  EXPECT_EQ(pod.count("GET", keyFile), 3) << "the removal ran: it read the file again";
+  EXPECT_EQ(pod.count("PUT", keyFile), 1) << "the file never held the failed addition: nothing to remove";
   EXPECT_TRUE(fileTable().empty());
 }
 
@@ -185,7 +193,7 @@ TEST_F(IndividualKeyManagerTest, ConcurrentFirstLoadsShareOneReadAndItsFailure) 
         }
       });
     EXPECT_TRUE(pod.waitHeld());
-    letItQueue();
+    letThemQueue(static_cast<std::size_t>(n - 1));
     pod.release();
     for (auto& t : threads) t.join();
     return std::pair<int, int>{found.load(), failed.load()};
@@ -257,7 +265,7 @@ TEST_F(IndividualKeyManagerTest, AnAdditionStillSavingIsNotOverwrittenByAReEncry
   std::thread add([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
   ASSERT_TRUE(pod.waitHeld());
   std::thread migrate([&] { keys.reEncryptIndividualKeys(master, newMaster); });
-  letItQueue();
+  letThemQueue();
   pod.release();
   add.join();
   migrate.join();
@@ -302,12 +310,67 @@ TEST_F(IndividualKeyManagerTest, AReadUnderWayWhenTheTableIsClearedIsNotKept) {
   EXPECT_FALSE(keys.getIndividualKey(url, master));
 }
 
-TEST_F(IndividualKeyManagerTest, SavingNoTableWritesTheTitleAlone) {
+TEST_F(IndividualKeyManagerTest, SavingNoTableWritesTheTitleAloneAndNeverOverAFileThatExists) {
   keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
   keys.clear();
   keys.saveIndividualKeys();
+  EXPECT_EQ(fileTable().size(), 1u) << "a file another device made is left as it is";
+
+  pod.remove(keyFile);
+  keys.saveIndividualKeys();
   EXPECT_TRUE(fileTable().empty());
   EXPECT_NE(pod.document(keyFile)->find("Individual Encryption Keys"), std::string::npos);
+}
+
+TEST_F(IndividualKeyManagerTest, AChangeByAnotherWriterBetweenReadAndWriteIsKept) {
+  keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
+  pod.holdNext("PUT", keyFile);
+  std::thread add([&] { keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/b.ttl"); });
+  ASSERT_TRUE(pod.waitHeld());
+  // Another device adds c while this one's write of b is on its way.
+  IndKeyTable theirs = fileTable();
+  IndKeyRecord c;
+  c.path = "nightdial/data/c.ttl";
+  c.ivB64 = "AAAAAAAAAAAAAAAAAAAAAA==";
+  c.sessionKey = encryptIndividualKey(genRandIndividualKey(), master, Bytes(16, 0));
+  theirs.insertOrAssign(getFileUrl(c.path), std::move(c));
+  pod.put(keyFile, genIndKeyTTLStr(getFileUrl(getIndKeyPath()), &theirs));
+  pod.release();
+  add.join();
+
+  const IndKeyTable file = fileTable();
+  EXPECT_EQ(file.size(), 3u);
+  for (const auto* path : {"nightdial/data/a.ttl", "nightdial/data/b.ttl", "nightdial/data/c.ttl"})
+    EXPECT_TRUE(file.find(getFileUrl(path))) << path;
+  EXPECT_EQ(pod.count("PUT", keyFile), 3) << "a, b refused as stale, b again";
+  EXPECT_TRUE(keys.getIndividualKey(getFileUrl("nightdial/data/c.ttl"), master)) << "the held table is the merge";
+}
+
+TEST_F(IndividualKeyManagerTest, AFileThatKeepsChangingFailsTheChangeAfterBoundedTries) {
+  pod.failNext("PUT", keyFile, 412, 1000);
+  try {
+    keys.addIndividualKey(genRandIndividualKey(), true, master, "nightdial/data/a.ttl");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("kept changing"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(pod.count("PUT", keyFile), 16);
+  EXPECT_EQ(pod.count("GET", keyFile), 16) << "each try read the file again";
+}
+
+TEST_F(IndividualKeyManagerTest, AKeyAnotherDeviceAddedIsFoundAndANewFileTakesIt) {
+  keys.loadIndividualKeys();
+  IndividualKeyManager otherDevice;
+  const SecureBuffer theirs = genRandIndividualKey();
+  otherDevice.addIndividualKey(theirs, true, master, "nightdial/data/shared.ttl");
+
+  const auto found = keys.getIndividualKey(getFileUrl("nightdial/data/shared.ttl"), master);
+  ASSERT_TRUE(found) << "a miss reads the file again";
+  EXPECT_TRUE(*found == theirs);
+  const SecureBuffer mine = genRandIndividualKey();
+  EXPECT_TRUE(keys.addIndividualKeyUnlessPresent(mine, master, "nightdial/data/shared.ttl") == theirs);
+  EXPECT_TRUE(keys.addIndividualKeyUnlessPresent(mine, master, "nightdial/data/new.ttl") == mine);
+  EXPECT_EQ(fileTable().size(), 2u);
 }
 
 }  // namespace

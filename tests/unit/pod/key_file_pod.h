@@ -3,7 +3,8 @@
 // A small Pod on loopback for the key tests: an in-memory store of
 // documents answering GET, HEAD, PUT and DELETE, with every request
 // recorded, answers that can be made to fail, and a gate that holds one
-// request until the test lets it go. While it lives, the process-wide Pod
+// request until the test lets it go. As a Solid server does, reads answer
+// an entity tag and PUT honours "If-Match" and "If-None-Match: *" (412). While it lives, the process-wide Pod
 // client goes to it and alice of this server is logged in.
 
 #include <gtest/gtest.h>
@@ -74,10 +75,12 @@ class KeyFilePod {
   void put(const std::string& path, std::string body) {
     std::lock_guard lock(_mutex);
     _documents[path] = std::move(body);
+    ++_versions[path];
   }
   void remove(const std::string& path) {
     std::lock_guard lock(_mutex);
     _documents.erase(path);
+    ++_versions[path];
   }
   std::optional<std::string> document(const std::string& path) {
     std::lock_guard lock(_mutex);
@@ -155,20 +158,31 @@ class KeyFilePod {
         return;
       }
       res.status = 200;
+      res.set_header("ETag", etag(req.path));
       res.set_content(*arrived, "text/turtle");
     } else if (req.method == "PUT") {
       const bool existed = _documents.count(req.path) != 0;
+      if ((req.has_header("If-Match") && (!existed || req.get_header_value("If-Match") != etag(req.path))) ||
+          (req.get_header_value("If-None-Match") == "*" && existed)) {
+        res.status = 412;
+        return;
+      }
       _documents[req.path] = req.body;
+      ++_versions[req.path];
       res.status = existed ? 205 : 201;
     } else if (req.method == "DELETE") {
+      ++_versions[req.path];
       res.status = _documents.erase(req.path) ? 205 : 404;
     } else {
       res.status = 405;
     }
   }
 
+  std::string etag(const std::string& path) { return "\"v" + std::to_string(_versions[path]) + "\""; }
+
   LoopbackServer _server;
   std::optional<nightdial::testing::ScopedLogin> _login;
+  std::map<std::string, int> _versions;
   std::mutex _mutex;
   std::condition_variable _changed;
   std::map<std::string, std::string> _documents;

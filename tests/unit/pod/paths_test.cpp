@@ -32,7 +32,9 @@ TEST(PodPaths, NamesInUrlsArePercentEncodedOnce) {
   ScopedLogin login;
   const std::pair<std::string, std::string> cases[] = {
       {"nightdial/data/my notes.ttl", "nightdial/data/my%20notes.ttl"},
-      {"nightdial/data/my%20notes.ttl", "nightdial/data/my%20notes.ttl"},
+      // A path holds names decoded: a "%" is a percent sign of the name.
+      {"nightdial/data/my%20notes.ttl", "nightdial/data/my%2520notes.ttl"},
+      {"nightdial/data/a%41 #1.ttl", "nightdial/data/a%2541%20%231.ttl"},
       {"nightdial/data/caf\xC3\xA9.ttl", "nightdial/data/caf%C3%A9.ttl"},
       {"nightdial/data/what?#.ttl", "nightdial/data/what%3F%23.ttl"},
       {"nightdial/data/100%.txt", "nightdial/data/100%25.txt"},
@@ -45,6 +47,10 @@ TEST(PodPaths, NamesInUrlsArePercentEncodedOnce) {
   EXPECT_EQ(extractResourcePathFromUrl(pod + "nightdial/data/caf%C3%A9%20au%20lait.ttl"),
             "nightdial/data/caf\xC3\xA9 au lait.ttl");
   EXPECT_EQ(getDirUrl("nightdial/my data"), pod + "nightdial/my%20data/");
+  // A container lists names encoded; their decoded form is the path.
+  EXPECT_EQ(decodedListedPath("odd%20names/my%20file%20%C3%A4%231%2541.ttl"), "odd names/my file \xC3\xA4#1%41.ttl");
+  EXPECT_EQ(getFileUrl("nightdial/data/" + decodedListedPath("a%2541.ttl")), pod + "nightdial/data/a%2541.ttl");
+  EXPECT_THROW(decodedListedPath("a%2Fb.ttl"), PodPathError);
   EXPECT_EQ(generateResourceUrlFromPath(PathType::relativeToData, "my notes.ttl"),
             pod + "nightdial/data/my%20notes.ttl");
 }

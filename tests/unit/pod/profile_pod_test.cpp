@@ -142,6 +142,33 @@ TEST_F(ProfilePodTest, PrivateDocumentsAreEncryptedAndPublicOnesPlain) {
   ProfilePod::deleteAvatar();  // nothing left to delete: no failure
 }
 
+TEST_F(ProfilePodTest, AProfileIsMadePublicOnlyInPlain) {
+  KeyManager::instance().initPodKeys("night key");
+  ProfilePod::ensureFolder(false);
+  ProfilePod::writeDisplayName("Alice", true);
+  const std::string stored = *pod.document(profile("display-name.ttl"));
+
+  // Without the security key (its card cancelled) the plain name cannot be
+  // had: the folder stays private and the document as it was.
+  KeyManager::instance().clear();
+  try {
+    ProfilePod::writeFolderAcl(true);
+    ADD_FAILURE() << "ciphertext was published as a public profile";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("security key"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(publicReadIn(*pod.document(profile(".acl"))));
+  EXPECT_EQ(*pod.document(profile("display-name.ttl")), stored);
+
+  // With the key the document is rewritten in plain first, and loses its key.
+  KeyManager::instance().setSecurityKey("night key");
+  ProfilePod::writeFolderAcl(true);
+  EXPECT_TRUE(publicReadIn(*pod.document(profile(".acl"))));
+  EXPECT_EQ(ProfilePod::detectEncrypted(), false);
+  EXPECT_EQ(extractDisplayName(*pod.document(profile("display-name.ttl"))), "Alice");
+  EXPECT_FALSE(KeyManager::instance().getIndividualKey(ProfilePod::displayNameUrl()));
+}
+
 TEST_F(ProfilePodTest, ABrokenDocumentInThePodIsAnErrorThatNamesTheProblem) {
   pod.put(profile("display-name.ttl"), "<#me> <http://xmlns.com/foaf/0.1/name> \"unterminated .");
   try {
