@@ -6,27 +6,35 @@ right then to tell whether the login module or the keyring, HTTP and crypto
 libraries were loaded before the first frame.
 
   first_frame_probe.py LABEL RUNS NIGHTDIAL...
-Prints one table row per program.
+Prints one table row per program. BENCH_STAGE names another of the app's own
+start stages to wait for (e.g. clock-first-draw: the first clock face drawn,
+after a login check's spinner); BENCH_PREFS is a prefs.json copied into each
+fresh data folder (e.g. one that remembers a login).
 """
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+STAGE = re.compile(r"nightdial-start %s ms=(\d+)" % re.escape(os.environ.get("BENCH_STAGE", "first-draw")))
 LOGIN_SIDE = re.compile(r"libnightdial-login-side|libsecret-1|libcurl|libssl|libcrypto")
 
 
 def one_start(nightdial):
-    env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1", NIGHTDIAL_DATA_DIR=tempfile.mkdtemp())
+    data = tempfile.mkdtemp()
+    if os.environ.get("BENCH_PREFS"):
+        shutil.copy(os.environ["BENCH_PREFS"], os.path.join(data, "prefs.json"))
+    env = dict(os.environ, NIGHTDIAL_DEBUG_TIMING="1", NIGHTDIAL_DATA_DIR=data)
     proc = subprocess.Popen([nightdial], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     start = time.monotonic()
     ms, loaded = None, set()
     try:
         for line in proc.stderr:
-            m = re.search(r"nightdial-start first-draw ms=(\d+)", line)
+            m = STAGE.search(line)
             if m:
                 ms = float(m.group(1))
                 with open("/proc/%d/maps" % proc.pid) as maps:

@@ -11,6 +11,7 @@
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/settings.h"
+#include "platform/start_timing.h"
 
 namespace nightdial {
 
@@ -185,7 +186,16 @@ bool ClockFaceView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->translate(faceLeft(), faceTop());
   _face.paint(cr, _colours);
   cr->restore();
-  if (settings::debugTiming()) _logTiming(_face.frame().time);
+  if (settings::debugTiming()) {
+    // The first clock face drawn in the run: the moment the clock is seen,
+    // after whatever showed before it (a login check's spinner).
+    static bool firstFace = true;
+    if (firstFace) {
+      firstFace = false;
+      logStartStage("clock-first-draw");
+    }
+    _logTiming(_face.frame().time);
+  }
   return true;
 }
 

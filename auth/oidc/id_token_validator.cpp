@@ -169,8 +169,11 @@ nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, cons
   if (*iat > now + tolerance) reject("it is issued in the future");
   if (const auto nbf = number(claims, "nbf"); nbf && *nbf > now + tolerance) reject("it is not valid yet");
 
-  if (!claims.contains("nonce") || !claims["nonce"].is_string() ||
-      claims["nonce"].get<std::string>() != expected.nonce)
+  // A refreshed ID token may leave the nonce out; one it carries must be
+  // the login's.
+  const bool nonceLeftOut = !claims.contains("nonce") && expected.nonceMayBeAbsent;
+  if (!nonceLeftOut && (!claims.contains("nonce") || !claims["nonce"].is_string() ||
+                        claims["nonce"].get<std::string>() != expected.nonce))
     reject("its nonce is not the one this login sent");
   if (!claims.contains("sub") || !claims["sub"].is_string() || claims["sub"].get<std::string>().empty())
     reject("it has no subject");

@@ -39,20 +39,23 @@ struct IdTokenExpectations {
   std::string issuer;
   std::string clientId;
   /// The nonce sent with the authorization request; a refreshed ID token
-  /// carries the same.
+  /// that carries one carries the same.
   std::string nonce;
   /// The subject of the earlier ID token, when this one comes from a
   /// refresh: it must be the same user.
   std::optional<std::string> subject;
   std::chrono::system_clock::time_point now;
   std::chrono::seconds tolerance{60};
+  /// Set for a refreshed ID token: a provider may leave the nonce out of it
+  /// (OpenID Connect Core 12.2).
+  bool nonceMayBeAbsent = false;
 };
 
 /// Validates a compact ID token (OpenID Connect Core 3.1.3.7): an RS256 or
 /// ES256 signature by the provider's key named by "kid", "iss" equal to the
 /// issuer, "aud" holding the client ID (and "azp" the client ID when there
 /// are several audiences), "exp" not past and "iat" not in the future beyond
-/// the tolerance, "nonce" equal to the one sent. Answers the claims; throws
+/// the tolerance, "nonce" equal to the one sent (absent only where allowed). Answers the claims; throws
 /// OidcException (idToken) with the reason, which it also logs.
 nlohmann::json validateIdToken(const std::string& idToken, JwksCache& keys, const IdTokenExpectations& expected);
 

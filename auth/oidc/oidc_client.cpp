@@ -6,6 +6,7 @@
 #include "auth/oidc/login_document_limits.h"
 #include "auth/oidc/oidc_exception.h"
 #include "auth/oidc/pkce.h"
+#include "auth/oidc/pushed_authorization.h"
 #include "platform/crypto/base64.h"
 #include "platform/log.h"
 #include "platform/outside_json.h"
@@ -41,6 +42,24 @@ std::chrono::system_clock::time_point expiryAt(double exp, std::chrono::system_c
   if (!(exp < latest)) return now + kMaxTokenLifetime;  // NaN too
   if (exp <= 0) return std::chrono::system_clock::time_point();
   return std::chrono::system_clock::time_point(std::chrono::seconds(static_cast<long long>(exp)));
+}
+
+/// A refresh keeps the login's WebID: a refreshed ID token naming another
+/// one is refused (the same "sub" does not make it the same WebID), and one
+/// that leaves it out keeps the login's.
+void keepTheSameWebId(const nlohmann::json& previous, nlohmann::json& refreshed) {
+  const bool had = previous.contains("webid") && previous["webid"].is_string();
+  if (!refreshed.contains("webid")) {
+    if (had) refreshed["webid"] = previous["webid"];
+    return;
+  }
+  // Without a "webid" claim the login's WebID was its subject.
+  const nlohmann::json& loginWebId = had ? previous["webid"] : previous.value("sub", nlohmann::json());
+  if (!refreshed["webid"].is_string() || refreshed["webid"] != loginWebId) {
+    logger.warning("A refreshed ID token names another WebID than the login did: refused");
+    throw OidcException(OidcErrorKind::idToken,
+                        "The ID token was rejected: it names another WebID than the login did");
+  }
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
@@ -150,6 +169,7 @@ AuthorizationRequest OidcClient::newAuthorizationRequest() const {
                                                                     : std::vector<std::string>{});
   if (!prompts.empty()) fields.emplace_back("prompt", join(prompts));
   request.url = appendQuery(provider.authorizationEndpoint, fields);
+  request.parameters = std::move(fields);
   return request;
 }
 
@@ -212,8 +232,18 @@ OidcUser OidcClient::authorize() {
     }
   } release{this};
 
+  std::string authorizationUrl = request.url;
+  if (provider.requirePushedAuthorizationRequests) {
+    // The parameters go to the provider directly, with the DPoP proof; the
+    // browser carries only their reference.
+    const std::string requestUri =
+        pushAuthorizationRequest(*_services.http, *provider.pushedAuthorizationRequestEndpoint, request.parameters,
+                                 _services.tokenHook.get(), _config.redirectUri);
+    authorizationUrl =
+        appendQuery(provider.authorizationEndpoint, {{"client_id", _config.clientId}, {"request_uri", requestUri}});
+  }
   logger.fine("Opening the authorization page of " + provider.authorizationEndpoint + " in the browser");
-  if (!_services.openUrl(request.url))
+  if (!_services.openUrl(authorizationUrl))
     throw OidcException(OidcErrorKind::transport, "The browser could not be opened for the login");
   const RedirectOutcome outcome =
       listener.wait(std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginTimeout));
@@ -280,9 +310,10 @@ std::optional<OidcUser> OidcClient::refreshLocked() {
     std::optional<std::string> subject;
     if (previousClaims.contains("sub") && previousClaims["sub"].is_string())
       subject = previousClaims["sub"].get<std::string>();
-    claims = validateIdToken(
-        *response.idToken, *_jwks,
-        IdTokenExpectations{_issuer, _config.clientId, previous->nonce, subject, now(), _config.clockTolerance});
+    IdTokenExpectations expected{_issuer, _config.clientId, previous->nonce, subject, now(), _config.clockTolerance};
+    expected.nonceMayBeAbsent = true;
+    claims = validateIdToken(*response.idToken, *_jwks, expected);
+    keepTheSameWebId(previousClaims, claims);
   }
   StoredTokens tokens = store(response, previous->nonce, &*previous);
   OidcUser user = userFrom(tokens, claims);
@@ -362,10 +393,22 @@ void OidcClient::logout() {
       expectation.state = state;
       expectation.issuer = _issuer;
       expectation.expectCode = false;
-      _logoutListener = std::make_unique<RedirectListener>(*_config.postLogoutRedirectUri, expectation);
-      RedirectListener* listener = _logoutListener.get();
-      const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginTimeout);
-      _logoutWaiter = std::thread([listener, timeout] { listener->wait(timeout); });
+      auto listener = std::make_shared<RedirectListener>(*_config.postLogoutRedirectUri, expectation);
+      {
+        std::lock_guard lock(_logoutMutex);
+        _logoutListener = listener;
+      }
+      const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(_config.logoutTimeout);
+      _logoutWaiter = std::thread([this, listener = std::move(listener), timeout]() mutable {
+        listener->wait(timeout);
+        {
+          std::lock_guard lock(_logoutMutex);
+          _logoutListener.reset();
+        }
+        // The last reference: the port is free once this returns.
+        listener.reset();
+        logger.fine("The end-session listener let go of its port");
+      });
     } catch (const std::exception& error) {
       logger.warning(std::string("The end-session redirect will find no listener: ") + error.what());
     }
@@ -388,9 +431,14 @@ void OidcClient::forgetUser() {
 }
 
 void OidcClient::stopLogoutListener() {
-  if (_logoutListener) _logoutListener->cancel("the logout listener is no longer needed");
+  std::shared_ptr<RedirectListener> listener;
+  {
+    std::lock_guard lock(_logoutMutex);
+    listener = _logoutListener;
+  }
+  if (listener) listener->cancel("the logout listener is no longer needed");
+  listener.reset();
   if (_logoutWaiter.joinable()) _logoutWaiter.join();
-  _logoutListener.reset();
 }
 
 }  // namespace nightdial

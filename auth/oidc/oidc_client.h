@@ -44,6 +44,9 @@ struct OidcClientConfig {
   /// Tokens are refreshed this long before they expire.
   std::chrono::seconds refreshBeforeExpiry{60};
   std::chrono::seconds loginTimeout = loginTimeoutSetting();
+  /// How long the end-session redirect is waited for after a logout; its
+  /// listener lets go of the port then, or as soon as the redirect came.
+  std::chrono::seconds logoutTimeout{120};
 };
 
 /// What the client is given: the HTTP client, the secure store for its
@@ -74,7 +77,10 @@ struct OidcUser {
 
 /// The parts of one authorization request, kept until its redirect.
 struct AuthorizationRequest {
+  /// The authorization URL with every parameter; a provider that requires
+  /// pushed authorization requests is sent `parameters` first instead.
   std::string url;
+  FormFields parameters;
   std::string state;
   std::string nonce;
   std::string codeVerifier;
@@ -131,7 +137,9 @@ class OidcClient {
   /// Revokes the refresh token (and the access token) where the provider
   /// can, ignoring failures, forgets the tokens, and, when a post-logout
   /// redirect URI is set and the provider has an end-session endpoint,
-  /// opens that page in the browser and answers its redirect back.
+  /// opens that page in the browser and answers its redirect back (its
+  /// listener is released once the redirect came, or after the logout
+  /// time limit).
   void logout();
 
   /// Forgets the tokens on this device only.
@@ -164,7 +172,10 @@ class OidcClient {
   std::mutex _listenerMutex;
   RedirectListener* _activeListener = nullptr;
 
-  std::unique_ptr<RedirectListener> _logoutListener;
+  // The end-session redirect's listener, held by its waiter until the
+  // redirect came or the time ran out.
+  std::mutex _logoutMutex;
+  std::shared_ptr<RedirectListener> _logoutListener;
   std::thread _logoutWaiter;
 };
 

@@ -115,8 +115,10 @@ ProviderMetadata parseProviderMetadata(const nlohmann::json& document, const std
   const auto& methods = metadata.codeChallengeMethodsSupported;
   if (!methods.empty() && std::find(methods.begin(), methods.end(), "S256") == methods.end())
     fail(expectedIssuer, "it does not offer PKCE with S256");
-  if (metadata.requirePushedAuthorizationRequests)
-    fail(expectedIssuer, "it accepts only pushed authorization requests, which this app does not send");
+  metadata.pushedAuthorizationRequestEndpoint =
+      optionalEndpoint(document, "pushed_authorization_request_endpoint", expectedIssuer);
+  if (metadata.requirePushedAuthorizationRequests && !metadata.pushedAuthorizationRequestEndpoint)
+    fail(expectedIssuer, "it accepts only pushed authorization requests but names no endpoint for them");
   return metadata;
 }
 

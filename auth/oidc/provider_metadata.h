@@ -24,8 +24,10 @@ struct ProviderMetadata {
   /// requires and checks.
   bool authorizationResponseIssParameterSupported = false;
   /// The provider accepts authorization requests only through pushed
-  /// authorization requests (RFC 9126).
+  /// authorization requests (RFC 9126), at this endpoint; the client then
+  /// sends them.
   bool requirePushedAuthorizationRequests = false;
+  std::optional<std::string> pushedAuthorizationRequestEndpoint;
   std::vector<std::string> codeChallengeMethodsSupported;
   std::vector<std::string> idTokenSigningAlgValuesSupported;
 };

@@ -1,9 +1,13 @@
 #include "auth/oidc/redirect_listener.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <vector>
+
 #include "auth/oidc/form_encoding.h"
+#include "auth/oidc/ipv6_loopback.h"
 #include "auth/oidc/oidc_exception.h"
 #include "auth/oidc/provider_metadata.h"
 #include "platform/log.h"
@@ -50,18 +54,6 @@ RedirectListener::RedirectListener(const std::string& redirectUri, RedirectExpec
   if (!url || url->scheme() != "http" || !isLoopbackHost(url->host()))
     throw OidcException(OidcErrorKind::usage, "The redirect URI is not an http loopback address: " + redirectUri);
   _path = url->path();
-  _server = std::make_unique<httplib::Server>();
-  _server->set_read_timeout(5, 0);
-  _server->set_write_timeout(5, 0);
-  _server->set_keep_alive_max_count(4);
-  // cpp-httplib sets SO_REUSEPORT by default, which would let a second
-  // listener (any program of the same user) share the port and receive the
-  // browser's redirect with its code. SO_REUSEADDR only lets a new listener
-  // take over a port whose old connections are still closing.
-  _server->set_socket_options([](int sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     // The raw query as sent, so that repeated parameters are seen.
     const auto q = request.target.find('?');
@@ -72,28 +64,64 @@ RedirectListener::RedirectListener(const std::string& redirectUri, RedirectExpec
     response.set_header("Referrer-Policy", "no-referrer");
     response.set_content(answer.page, "text/html; charset=utf-8");
   };
-  _server->Get(".*", handler);
-  _server->Post(".*", handler);
-  // Only the loopback address: nothing else on the network can reach the
-  // listener, whatever the redirect URI's host is called.
-  if (!_server->bind_to_port("127.0.0.1", url->port()))
-    throw OidcException(OidcErrorKind::transport,
-                        "The login listener could not use port " + std::to_string(url->port()) +
-                            " on 127.0.0.1 (is another login running?)");
+  // The redirect URI names "localhost", which the browser may resolve to
+  // either loopback address: the listener holds the port on both, or on
+  // neither, so that no other program can take the one it left and receive
+  // the code. Where the machine has no IPv6 loopback, no program can.
+  std::vector<std::string> hosts{"127.0.0.1"};
+  if (ipv6LoopbackAvailable()) {
+    hosts.emplace_back("::1");
+  } else {
+    logger.fine("This machine has no IPv6 loopback address: listening on 127.0.0.1 alone");
+  }
+  for (const auto& host : hosts) {
+    auto server = std::make_unique<httplib::Server>();
+    server->set_read_timeout(5, 0);
+    server->set_write_timeout(5, 0);
+    server->set_keep_alive_max_count(4);
+    // cpp-httplib sets SO_REUSEPORT by default, which would let a second
+    // listener (any program of the same user) share the port and receive
+    // the browser's redirect with its code. SO_REUSEADDR only lets a new
+    // listener take over a port whose old connections are still closing;
+    // the IPv6 socket takes IPv6 alone.
+    server->set_socket_options([](int sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+      ::setsockopt(sock, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof(yes));
+    });
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    if (!server->bind_to_port(host, url->port())) {
+      // The address bound before goes with the listener's other parts.
+      stopServers();
+      throw OidcException(OidcErrorKind::transport,
+                          "The login listener could not use port " + std::to_string(url->port()) + " on " + host +
+                              " (is another login running?)");
+    }
+    httplib::Server* raw = server.get();
+    _servers.push_back(std::move(server));
+    _threads.emplace_back([raw] { raw->listen_after_bind(); });
+    // cpp-httplib's stop() does nothing before the server loop has
+    // started, so a listener destroyed at once would wait for ever on its
+    // thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   _port = url->port();
-  _thread = std::thread([this] { _server->listen_after_bind(); });
-  // cpp-httplib's stop() does nothing before the server loop has started,
-  // so a listener destroyed at once would wait for ever on its thread.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!_server->is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  logger.fine("Listening for the redirect on http://127.0.0.1:" + std::to_string(_port) + _path);
+  logger.fine("Listening for the redirect on port " + std::to_string(_port) + " of " +
+              (hosts.size() > 1 ? "127.0.0.1 and ::1" : "127.0.0.1") + ", path " + _path);
 }
 
-RedirectListener::~RedirectListener() {
-  _server->stop();
-  if (_thread.joinable()) _thread.join();
+void RedirectListener::stopServers() {
+  for (auto& server : _servers) server->stop();
+  for (auto& thread : _threads)
+    if (thread.joinable()) thread.join();
+  _threads.clear();
+  _servers.clear();
 }
+
+RedirectListener::~RedirectListener() { stopServers(); }
 
 RedirectListener::Answer RedirectListener::handle(const std::string& method, const std::string& path,
                                                   const std::string& query) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/url.h"
 
@@ -49,9 +50,10 @@ struct RedirectOutcome {
   std::string reason;
 };
 
-/// The loopback redirect listener: a small HTTP server on 127.0.0.1 only,
-/// on the port of the redirect URI, that waits for the one redirect of one
-/// login (or logout) on the URI's path. The first request on that path
+/// The loopback redirect listener: a small HTTP server on the loopback
+/// addresses only (127.0.0.1 and ::1, both or neither: the redirect URI's
+/// "localhost" may be either), on the port of the redirect URI, that waits
+/// for the one redirect of one login (or logout) on the URI's path. The first request on that path
 /// decides the outcome: a matching state (and issuer) with a code is
 /// accepted and answered with a page saying the login is done; anything
 /// else on that path ends the wait as failed. Requests on other paths get
@@ -91,8 +93,12 @@ class RedirectListener {
   std::string _path;
   RedirectExpectation _expectation;
   int _port = 0;
-  std::unique_ptr<httplib::Server> _server;
-  std::thread _thread;
+  void stopServers();
+
+  /// One server per loopback address (127.0.0.1, and ::1 where the machine
+  /// has it), each on its own thread.
+  std::vector<std::unique_ptr<httplib::Server>> _servers;
+  std::vector<std::thread> _threads;
   mutable std::mutex _mutex;
   std::condition_variable _decided;
   std::optional<RedirectOutcome> _outcome;

@@ -12,7 +12,8 @@ namespace nightdial {
 /// What a token-endpoint request is, as the hook sees it.
 struct TokenRequestInfo {
   std::string endpoint;
-  /// "authorization_code" or "refresh_token".
+  /// "authorization_code" or "refresh_token"; empty for a pushed
+  /// authorization request.
   std::string grantType;
   /// Whether the request carries a PKCE code verifier.
   bool hasCodeVerifier = false;

@@ -104,6 +104,12 @@ class LoginBackend {
   /// when the secure store cannot be read.
   virtual bool isUserLoggedIn() = 0;
 
+  /// Asks the desktop to unlock the keyring (its unlock prompt) when it is
+  /// locked; the other calls never prompt. For a user's own action (a
+  /// retry, a login). Throws, with "KeyringLocked" in the text, when it
+  /// stays locked.
+  virtual void unlockSecureStore() {}
+
   /// The stored login's WebID, or nothing.
   virtual std::optional<std::string> getWebId() = 0;
 

@@ -93,6 +93,8 @@ bool SessionLoginBackend::discardUnfinishedLogin() { return _session.authDataMan
 
 bool SessionLoginBackend::isUserLoggedIn() { return _session.isUserLoggedIn(); }
 
+void SessionLoginBackend::unlockSecureStore() { _secureStore->unlock(); }
+
 std::optional<std::string> SessionLoginBackend::getWebId() { return _session.getWebId(); }
 
 bool SessionLoginBackend::deleteLogIn() { return _session.deleteLogIn(); }

@@ -26,6 +26,7 @@ class SessionLoginBackend final : public LoginBackend {
   std::optional<LoginOutcome> tryRestoreSession() override;
   bool discardUnfinishedLogin() override;
   bool isUserLoggedIn() override;
+  void unlockSecureStore() override;
   std::optional<std::string> getWebId() override;
   bool deleteLogIn() override;
   bool logoutPod() override;

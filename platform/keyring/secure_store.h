@@ -54,6 +54,11 @@ class SecureStore {
     explicit_bzero(value->data(), value->size());
     return secret;
   }
+  /// Asks the keyring to unlock the collection holding the app's entries
+  /// (on a desktop this shows its unlock prompt). Nothing to do when it is
+  /// not locked; throws `SecureStoreError` (locked) when it stays locked.
+  /// Only a user's own action calls it: the other calls never prompt.
+  virtual void unlock() {}
   /// Stores the bytes of a secret under `key`, replacing any earlier value.
   /// This default goes through `write` with a text that it wipes afterwards.
   virtual void writeSecret(const std::string& key, ByteView value) {

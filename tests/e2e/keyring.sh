@@ -38,5 +38,15 @@ gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedeskt
   --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null
 NIGHTDIAL_KEYRING_PHASE=locked "$program" --gtest_filter='SecureStoreLocked.*'
 
+# The daemon stopped: it keeps its bus name and never answers.
+daemon=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | sed -n 's/^ *uint32 //p')
+[ -n "$daemon" ] || { echo "the keyring daemon's process was not found" >&2; exit 1; }
+kill -STOP "$daemon"
+status=0
+NIGHTDIAL_KEYRING_PHASE=stopped "$program" --gtest_filter='SecureStoreStopped.*' || status=$?
+kill -CONT "$daemon"
+[ $status = 0 ] || exit $status
+
 NIGHTDIAL_KEYRING_PHASE=noservice DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus" \
   "$program" --gtest_filter='SecureStoreNoService.*'

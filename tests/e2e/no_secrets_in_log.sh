@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-runs=(keyring pod_rest oidc_login session_login pod_setup)
+runs=(keyring pod_rest oidc_login session_login pod_setup second_provider)
 logs=${NIGHTDIAL_SECRET_LOGS:-}
 if [ -z "$logs" ]; then
   logs="$work/logs"
@@ -36,7 +36,8 @@ for expected in 'PodRestClient => PUT http://localhost:' 'PodRestClient => GET h
                 'KeyManager => migrating POD keys to version 2' \
                 'nightdial.SecureStore: KeyringLocked: ' \
                 'DPoP hook: generating proof for token endpoint: ' 'gatekeep.OidcClient: Login complete for ' \
-                'gatekeep.SolidAuthManager: Session restored for: ' 'gatekeep.SolidAuthManager: Logging out'; do
+                'gatekeep.SolidAuthManager: Session restored for: ' 'gatekeep.SolidAuthManager: Logging out' \
+                'gatekeep.PushedAuthorization: POST '; do
   if ! grep -qF -- "$expected" "$NIGHTDIAL_LOG_FILE"; then
     echo "the captured log lacks \"$expected\"" >&2
     exit 1

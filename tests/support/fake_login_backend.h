@@ -34,6 +34,9 @@ class FakeLoginBackend final : public LoginBackend {
     std::optional<std::string> keyringError;
     /// When set, tryRestoreSession never answers until released.
     bool restoreHangs = false;
+    /// When set, every call that reads the stored login (a keyring that
+    /// does not answer) waits until it is cleared.
+    bool keyringHangs = false;
     /// When set, authenticate waits until releaseBrowser().
     bool browserWaits = false;
     bool browserReleased = false;
@@ -107,6 +110,7 @@ class FakeLoginBackend final : public LoginBackend {
     std::unique_lock lock(_mutex);
     _state.calls.push_back("tryRestoreSession");
     if (_state.restoreHangs) _released.wait(lock, [this] { return !_state.restoreHangs; });
+    waitForKeyring(lock);
     if (!_state.storedWebId || !_state.valid) return std::nullopt;
     return LoginOutcome{*_state.storedWebId, "", ""};
   }
@@ -118,15 +122,18 @@ class FakeLoginBackend final : public LoginBackend {
   }
 
   bool isUserLoggedIn() override {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _state.calls.push_back("isUserLoggedIn");
+    waitForKeyring(lock);
     if (_state.keyringError) throw std::runtime_error(*_state.keyringError);
     return _state.storedWebId && _state.valid;
   }
 
   std::optional<std::string> getWebId() override {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _state.calls.push_back("getWebId");
+    waitForKeyring(lock);
+    if (_state.keyringError) throw std::runtime_error(*_state.keyringError);
     return _state.storedWebId;
   }
 
@@ -356,6 +363,10 @@ class FakeLoginBackend final : public LoginBackend {
   }
 
  private:
+  void waitForKeyring(std::unique_lock<std::mutex>& lock) {
+    if (_state.keyringHangs) _released.wait(lock, [this] { return !_state.keyringHangs; });
+  }
+
   // Records a profile call and fails it when the test asks; under the lock.
   void profileCall(const std::string& name) {
     _state.calls.push_back(name);
@@ -383,6 +394,7 @@ class ScopedFakeLoginBackend {
     backend->update([](FakeLoginBackend::State& s) {
       s.browserReleased = true;
       s.restoreHangs = false;
+      s.keyringHangs = false;
     });
     installLoginBackendLoader({});
   }

@@ -78,7 +78,7 @@ class LoginFixture : public testing::Test {
  protected:
   void SetUp() override {
     SolidSkipLogin::resetForTests();
-    SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+    SolidLoginStatusNotifier::instance().resetForTests();
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(1200, 800);
     window->add(overlay);

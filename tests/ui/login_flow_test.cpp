@@ -150,6 +150,8 @@ TEST_F(LoginFlowTest, TryAnotherWebIdEndsTheLoginOnTheDeviceAndLogsInAgain) {
   const auto calls = loginSide.backend->calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "silentLogout"), 1);
   EXPECT_LT(indexOf("silentLogout"), indexOf("browser:http://localhost:3000"));
+  // The other account's Pod is not known to be set up.
+  EXPECT_LT(indexOf("clearPodStructureInitialised"), indexOf("silentLogout"));
   EXPECT_EQ(fakes.prefs->getString("hearthkit_last_webid"), "http://localhost:3000/bob/profile/card#me");
 }
 

@@ -3,6 +3,8 @@
 // its panel, and a second screen in the run that never skips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/views/login/pod_button.h"
@@ -47,6 +49,72 @@ TEST_F(LoginStartupTest, RestoreThatDoesNotAnswerInTimeCountsAsNoSession) {
   EXPECT_TRUE(waitForPanel());
   EXPECT_FALSE(childOpen());
   unsetenv("NIGHTDIAL_KEYRING_TIMEOUT");
+}
+
+TEST_F(LoginStartupTest, LockedKeyringOpensTheChildAsAGuestAndNotesWhy) {
+  rememberLogin("http://localhost:3000/alice/profile/card#me");
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+    s.keyringError = "KeyringLocked: secure store read of \"_gatekeep_data\" failed: locked";
+    s.valid = false;  // a locked keyring gives no login to restore
+  });
+  start();
+  ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
+  EXPECT_TRUE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
+}
+
+TEST_F(LoginStartupTest, KeyringThatNeverAnswersOpensTheChildAfterOneTimeLimit) {
+  setenv("NIGHTDIAL_KEYRING_TIMEOUT", "1", 1);
+  rememberLogin("http://localhost:3000/alice/profile/card#me");
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.keyringHangs = true; });
+  start();
+  const bool opened = test::pumpUntil([&] { return childOpen(); }, std::chrono::seconds(8));
+  unsetenv("NIGHTDIAL_KEYRING_TIMEOUT");
+  ASSERT_TRUE(opened) << "the keyring kept the child from opening";
+  EXPECT_TRUE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
+  // Continue did not wait for the keyring a second time.
+  const auto calls = loginSide.backend->calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "isUserLoggedIn"), 0);
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.keyringHangs = false; });
+}
+
+TEST_F(LoginStartupTest, RememberedLoginWithAnIncompletePodLogsOutOnceAndOpensTheChild) {
+  rememberLogin("http://localhost:3000/alice/profile/card#me");
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+    s.layout.folders = {"nightdial/", "nightdial/data/"};
+    s.structure = PodStructure{false, {"nightdial/data/"}, {}, {"data"}, {}};
+    s.podMarked = true;
+  });
+  start();
+  ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  test::pumpFor(milliseconds(200));
+  const auto state = loginSide.backend->snapshot();
+  EXPECT_EQ(std::count(state.calls.begin(), state.calls.end(), "initialStructureTest"), 1);
+  EXPECT_EQ(std::count(state.calls.begin(), state.calls.end(), "silentLogout"), 1);
+  EXPECT_FALSE(state.podMarked) << "the Pod-initialised mark survived";
+  EXPECT_FALSE(state.storedWebId);
+  EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
+  EXPECT_EQ(message(),
+            "Your Pod directory structure is not initialised or is incomplete. Please log in to initialise your Pod.");
+}
+
+TEST_F(LoginStartupTest, ASessionRestoredWithoutTheBrowserIsRememberedForTheNextStart) {
+  // The preferences were reset, so the start was a guest's; the login page
+  // (as the status bar's tap opens it) then finds the stored login.
+  const std::string webId = "http://localhost:3000/alice/profile/card#me";
+  loginSide.backend->update([&](test::FakeLoginBackend::State& s) {
+    s.storedWebId = webId;
+    s.valid = true;
+  });
+  bool loaded = false;
+  withLoginBackend<bool>([](LoginBackend&) { return true; }, [&](bool) { loaded = true; }, {}, {});
+  ASSERT_TRUE(test::pumpUntil([&] { return loaded; }));
+  ASSERT_FALSE(fakes.prefs->getString("hearthkit_last_webid"));
+  navigator.push(std::make_unique<SolidLogin>(appConfig()));
+  window->show_all();
+  ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  EXPECT_FALSE(loginSide.backend->called("browser:http://localhost:3000"));
+  EXPECT_EQ(fakes.prefs->getString("hearthkit_last_webid"), webId);
 }
 
 TEST_F(LoginStartupTest, ChosenLoginPageShowsThePanelAndASecondScreenNeverSkips) {

@@ -5,6 +5,7 @@
 
 #include "frame/services/login/login_announcements.h"
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/animation_dialog.h"
@@ -26,69 +27,73 @@ constexpr int continueAnimation = 7;
 struct ContinueState {
   bool loggedIn = false;
   std::optional<std::string> webId;
+  /// The secure store could not be read: the app goes on as on a device
+  /// that never logged in.
+  bool secureStoreFailed = false;
 };
+
+void openChild(const LoginFlowContext& flow, const LoginFlowDone& done) {
+  const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+  if (done) done(opened);
+}
 
 }  // namespace
 
 void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silent, LoginFlowDone done) {
   // A device that never held a login has nothing to delete or check: the
-  // login side is not even loaded for it.
-  if (!mayHoldStoredLogin()) {
-    const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
-    if (done) done(opened);
-    return;
-  }
+  // login side is not even loaded for it. Nor is the keyring asked again at
+  // start-up once it has been found unreadable in this run: the clock opens
+  // as on such a device, and the status bar offers to try again.
+  if (!mayHoldStoredLogin() || (silent && SolidLoginStatusNotifier::instance().secureStoreUnavailable()))
+    return openChild(flow, done);
   const bool stay = flow.staySignedIn;
   withLoginBackend<ContinueState>(
       [stay](LoginBackend& backend) {
         ContinueState state;
-        if (!stay) backend.deleteLogIn();
         try {
+          if (!stay) backend.deleteLogIn();
           state.loggedIn = backend.isUserLoggedIn();
         } catch (const std::exception& error) {
           debugLog("SolidLoginActions",
                    std::string("performContinue: isUserLoggedIn failed, continuing logged out: ") + error.what());
+          state.loggedIn = false;
+          state.secureStoreFailed = isSecureStoreFailure(error.what());
         }
         if (state.loggedIn) state.webId = backend.getWebId();
         return state;
       },
       [flow, silent, done, stay](ContinueState state) {
         if (!stay) SolidLoginStatusNotifier::instance().markLoggedOut();
+        if (state.secureStoreFailed) SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         if (!flow.stillShown()) {
           if (done) done(false);
           return;
         }
-        if (!state.loggedIn) {
-          const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
-          if (done) done(opened);
-          return;
-        }
+        if (!state.loggedIn) return openChild(flow, done);
         auto dialog = std::make_shared<AnimationDialogHandle>();
         if (!silent) *dialog = showAnimationDialog(flow.screen, continueAnimation, "", flow.onDialogCancel);
         const std::string webId = state.webId.value_or("");
         withLoginBackend<PodStructure>(
             [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) {
-              return checkPodStructure(backend, folders, files);
+              PodStructure structure = checkPodStructure(backend, folders, files);
+              if (!structure.allPresent) {
+                // An incomplete Pod needs the set-up, which only a login
+                // runs: the login ends here, before the answer, so that
+                // nothing after it still finds the login held.
+                backend.clearPodStructureInitialised();
+                if (!backend.silentLogout(false))
+                  debugLog("SolidLoginActions", "performContinue: silentLogout could not remove the stored login");
+              }
+              return structure;
             },
             [flow, done, dialog](PodStructure structure) {
               dialog->close();
+              if (!structure.allPresent) SolidLoginStatusNotifier::instance().markLoggedOut();
               if (!flow.stillShown()) {
                 if (done) done(false);
                 return;
               }
-              if (structure.allPresent) {
-                const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
-                if (done) done(opened);
-                return;
-              }
-              // An incomplete Pod needs the set-up, which only a login runs.
-              withLoginBackend<bool>([](LoginBackend& backend) { return backend.silentLogout(false); },
-                                     [](bool) { SolidLoginStatusNotifier::instance().markLoggedOut(); },
-                                     [](std::exception_ptr error) {
-                                       debugLog("SolidLoginActions", "performContinue: silentLogout: " + describeError(error));
-                                       SolidLoginStatusNotifier::instance().markLoggedOut();
-                                     },
-                                     {});
+              if (structure.allPresent) return openChild(flow, done);
               if (flow.showSnackbar) flow.showSnackbar(loginMessages::podIncomplete, seconds(5), true);
               if (done) done(false);
             },
@@ -101,15 +106,17 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
             flow.alive);
       },
       [flow, done](std::exception_ptr error) {
+        // The login side did not answer in time, or could not be had.
         debugLog("SolidLoginActions", "performContinue: " + describeError(error));
+        if (SolidLoginStatusNotifier::isSecureStoreProblem(error))
+          SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         if (!flow.stillShown()) {
           if (done) done(false);
           return;
         }
-        const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
-        if (done) done(opened);
+        openChild(flow, done);
       },
-      flow.alive);
+      flow.alive, keyringReadLimit());
 }
 
 void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::string& serverText, LoginFlowDone done) {
@@ -121,6 +128,13 @@ void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::st
   // server was dropped.
   withLoginBackend<bool>(
       [stay, server](LoginBackend& backend) {
+        // The user asked to log in: a locked keyring may show its unlock
+        // prompt now. Should it stay locked, the reads below say so.
+        try {
+          backend.unlockSecureStore();
+        } catch (const std::exception& error) {
+          debugLog("SolidLoginActions", std::string("performLogin: the keyring stays locked: ") + error.what());
+        }
         bool dropped = false;
         if (!stay) {
           backend.deleteLogIn();
@@ -168,7 +182,11 @@ void SolidLoginActions::performTryAnotherAccount(const WidgetContext& context,
   _tryingAnotherAccount = true;
   auto finish = [](bool) { _tryingAnotherAccount = false; };
   withLoginBackend<bool>(
-      [](LoginBackend& backend) { return backend.silentLogout(false); },
+      [](LoginBackend& backend) {
+        // Another account's Pod is not known to be set up.
+        backend.clearPodStructureInitialised();
+        return backend.silentLogout(false);
+      },
       [context, performLogin, finish](bool) {
         SolidLoginStatusNotifier::instance().markLoggedOut();
         if (!context.shown() || !performLogin) return finish(false);

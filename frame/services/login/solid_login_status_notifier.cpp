@@ -3,13 +3,79 @@
 #include <utility>
 
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
+#include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/unfinished_login.h"
 #include "platform/log.h"
 
 namespace nightdial {
 namespace {
 
+// The unlock prompt waits for the user; the restore after it for the
+// network as well.
+constexpr std::chrono::seconds retryLimit{150};
+
 }  // namespace
+
+bool SolidLoginStatusNotifier::isSecureStoreProblem(std::exception_ptr error) {
+  if (!error) return false;
+  return isSecureStoreFailure(describeError(error));
+}
+
+void SolidLoginStatusNotifier::resetForTests() {
+  _webId.reset();
+  _refreshing = false;
+  _secureStoreUnavailable = false;
+  _retrying = false;
+  notifyListeners();
+}
+
+void SolidLoginStatusNotifier::setSecureStoreUnavailable(bool value) {
+  if (_secureStoreUnavailable == value) return;
+  _secureStoreUnavailable = value;
+  notifyListeners();
+}
+
+void SolidLoginStatusNotifier::noteSecureStoreUnavailable() {
+  if (_secureStoreUnavailable) return;
+  Logger("SolidLoginStatusNotifier").warning("The secure store cannot be read: running without the stored login");
+  setSecureStoreUnavailable(true);
+}
+
+void SolidLoginStatusNotifier::retrySecureStore(std::function<void(bool)> done) {
+  if (_retrying) return;
+  _retrying = true;
+  notifyListeners();
+  using Answer = std::optional<LoginOutcome>;
+  withLoginBackend<Answer>(
+      [](LoginBackend& backend) -> Answer {
+        backend.unlockSecureStore();
+        // A keyring still locked fails here rather than look like no login.
+        (void)backend.getWebId();
+        return backend.tryRestoreSession();
+      },
+      [this, done](Answer outcome) {
+        _retrying = false;
+        _secureStoreUnavailable = false;
+        std::optional<std::string> webId;
+        if (outcome && !outcome->webId.empty()) {
+          SolidLoginAuthHandler::setLastWebId(outcome->webId);
+          webId = outcome->webId;
+        }
+        // One change for the listeners: the note went, and maybe the WebID.
+        _webId = std::move(webId);
+        notifyListeners();
+        if (done) done(true);
+      },
+      [this, done](std::exception_ptr error) {
+        _retrying = false;
+        Logger("SolidLoginStatusNotifier").warning("The secure store is still unavailable: " + describeError(error));
+        _secureStoreUnavailable = true;
+        notifyListeners();
+        if (done) done(false);
+      },
+      _lifetime.token(), retryLimit);
+}
 
 SolidLoginStatusNotifier& SolidLoginStatusNotifier::instance() {
   static auto* notifier = new SolidLoginStatusNotifier();
@@ -52,13 +118,26 @@ void SolidLoginStatusNotifier::refreshStatus(std::function<void(std::optional<st
       },
       [this, done](Answer webId) {
         _refreshing = false;
+        // The keyring answered: whatever kept it from it earlier is over.
+        const bool wasUnavailable = _secureStoreUnavailable;
+        _secureStoreUnavailable = false;
+        if (wasUnavailable && webId == _webId) notifyListeners();
         setWebId(std::move(webId));
         if (done) done(_webId);
       },
       [this, done](std::exception_ptr error) {
         _refreshing = false;
         Logger("SolidLoginStatusNotifier").warning("SolidLoginStatusNotifier: refreshStatus failed: " + describeError(error));
-        setWebId(std::nullopt);
+        // One change for the listeners, whether the WebID, the note or both.
+        const bool noted = isSecureStoreProblem(error) && !_secureStoreUnavailable;
+        if (noted) {
+          Logger("SolidLoginStatusNotifier").warning("The secure store cannot be read: running without the stored login");
+          _secureStoreUnavailable = true;
+        }
+        if (_webId || noted) {
+          _webId.reset();
+          notifyListeners();
+        }
         if (done) done(std::nullopt);
       },
       _lifetime.token(), keyringReadLimit());

@@ -35,10 +35,35 @@ class SolidLoginStatusNotifier : public Notifier {
   /// tests.
   void setWebId(std::optional<std::string> webId);
 
+  /// Whether the secure store could not be read when the stored login was
+  /// looked for (the keyring is locked, gone or did not answer in time): the
+  /// app then runs as on a device that never logged in, and the status bar
+  /// says why and offers to try again.
+  bool secureStoreUnavailable() const { return _secureStoreUnavailable; }
+  /// Records that the secure store could not be read (notifying on a change).
+  void noteSecureStoreUnavailable();
+  /// Tries the secure store again as the user asked: the keyring's unlock
+  /// prompt when it is locked, then the stored login's restore. Success (a
+  /// login restored or none stored) clears the note and sets the WebID; a
+  /// keyring that still cannot be read keeps the note. `done` gets whether
+  /// the secure store could be read. Ignored while one runs.
+  void retrySecureStore(std::function<void(bool)> done = {});
+  bool retryingSecureStore() const { return _retrying; }
+
+  /// Whether a failure the login side gave (its text, or a call that did
+  /// not answer in time) is the secure store's.
+  static bool isSecureStoreProblem(std::exception_ptr error);
+
+  /// Back to the state at start (no WebID, nothing noted), for tests.
+  void resetForTests();
+
  private:
   SolidLoginStatusNotifier() = default;
+  void setSecureStoreUnavailable(bool value);
   std::optional<std::string> _webId;
   bool _refreshing = false;
+  bool _secureStoreUnavailable = false;
+  bool _retrying = false;
   Lifetime _lifetime;
 };
 

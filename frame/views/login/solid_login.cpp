@@ -452,6 +452,9 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
       [this, then, alive, stop](std::optional<LoginOutcome> session) {
         if (alive.expired()) return;
         if (!session) return stop();
+        // Remembered as a login's WebID is, so that the next start knows
+        // that this device holds a login.
+        SolidLoginAuthHandler::setLastWebId(session->webId);
         SolidLoginStatusNotifier::instance().setWebId(session->webId);
         SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
           if (alive.expired()) return;
@@ -464,6 +467,10 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
       },
       [stop](std::exception_ptr error) {
         debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describeError(error));
+        // A keyring that did not answer in time is not asked again at this
+        // start: the clock opens as on a device that never logged in.
+        if (SolidLoginStatusNotifier::isSecureStoreProblem(error))
+          SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         stop();
       },
       _lifetime.token(), keyringReadLimit());

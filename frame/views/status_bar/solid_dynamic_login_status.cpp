@@ -2,6 +2,8 @@
 
 #include "platform/start_timing.h"
 #include "frame/services/login/current_web_id.h"
+#include "frame/services/login/login_announcements.h"
+#include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/status_bar/solid_status_bar.h"
@@ -17,10 +19,20 @@ SolidDynamicLoginStatus::SolidDynamicLoginStatus(SolidStatusBarConfig config, So
     finishCheck(SolidLoginStatusNotifier::instance().webId());
   });
   rebuild();
+  // A keyring already found unreadable in this run is not asked again: the
+  // bar shows why at once and offers to try again.
+  if (SolidLoginStatusNotifier::instance().secureStoreUnavailable()) {
+    Glib::signal_idle().connect_once([this, alive = _lifetime.token()] {
+      if (!alive.expired()) finishCheck(SolidLoginStatusNotifier::instance().webId());
+    });
+    return;
+  }
   loadCurrentWebId(
       WebIdQuery::loggedIn, [this](std::optional<std::string> webId) { finishCheck(std::move(webId)); },
       [this](const std::string& error) {
         debugLog("SolidDynamicLoginStatus", "Error checking login status: " + error);
+        // Noting it notifies, which rebuilds the bar with the notice.
+        if (isSecureStoreFailure(error)) SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         finishCheck(std::nullopt);
       },
       _lifetime.token());
@@ -59,7 +71,13 @@ void SolidDynamicLoginStatus::setNarrow(bool narrow) {
 void SolidDynamicLoginStatus::updateVisibility() { set_visible(_checking || !_narrow); }
 
 void SolidDynamicLoginStatus::finishCheck(std::optional<std::string> webId) {
-  if (!_checking && _bar != nullptr && webId == _webId) return;  // the bar already shows it
+  const auto& status = SolidLoginStatusNotifier::instance();
+  const bool notice = status.secureStoreUnavailable();
+  const bool retrying = status.retryingSecureStore();
+  if (!_checking && _bar != nullptr && webId == _webId && notice == _notice && retrying == _retrying)
+    return;  // the bar already shows it
+  _notice = notice;
+  _retrying = retrying;
   _webId = std::move(webId);
   _checking = false;
   rebuild();
@@ -85,6 +103,9 @@ void SolidDynamicLoginStatus::rebuild() {
   const bool hasWebId = _webId && !_webId->empty();
   if (hasWebId) config.serverInfo = SolidServerInfo::fromWebId(*_webId);
   config.loginStatus = SolidLoginStatus{_webId, [this](Gtk::Widget& context) { onLoginTapped(context); }};
+  if (_notice && !hasWebId)
+    config.notice = SolidStatusNotice{loginMessages::secureStorage,
+                                      [] { SolidLoginStatusNotifier::instance().retrySecureStore(); }, _retrying};
   _bar = Gtk::manage(new SolidStatusBar(std::move(config)));
   pack_start(*_bar, false, false);
   _bar->show();

@@ -57,6 +57,9 @@ class SolidDynamicLoginStatus : public Gtk::Box {
   SolidLoginTap _onLoginTap;
   bool _checking = true;
   bool _narrow = false;
+  /// The secure store could not be read (the bar says so), and a retry runs.
+  bool _notice = false;
+  bool _retrying = false;
   std::optional<std::string> _webId;
   Gtk::Spinner* _spinner = nullptr;
   SolidStatusBar* _bar = nullptr;

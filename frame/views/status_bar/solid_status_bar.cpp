@@ -105,6 +105,30 @@ SolidStatusBar::Elements SolidStatusBar::makeElements() {
   e.login->signal_clicked().connect([this, login] { onLoginPressed(*login); });
   e.loginTooltip = Gtk::manage(new MarkdownTooltip(*e.login, status.tooltipText()));
   e.loginTooltip->setPlacement(MarkdownTooltip::Placement::above);
+
+  e.loginArea = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  if (_config.notice) {
+    const auto& notice = *_config.notice;
+    e.notice = Gtk::manage(new Gtk::Label(notice.text));
+    e.notice->set_ellipsize(Pango::ELLIPSIZE_END);
+    e.notice->set_xalign(1);
+    e.notice->set_tooltip_text(notice.text);
+    e.notice->get_style_context()->add_class(styleClass::statusLoggedOut);
+    setFont(*e.notice, Pango::WEIGHT_NORMAL);
+    e.loginArea->pack_start(*e.notice, true, true);
+    if (notice.onRetry) {
+      e.retry = Gtk::manage(new Gtk::Button("Retry"));
+      e.retry->get_accessible()->set_name("Retry");
+      e.retry->set_valign(Gtk::ALIGN_CENTER);
+      e.retry->set_sensitive(!notice.retrying);
+      e.retry->set_tooltip_text("Try the system keyring again");
+      e.retry->signal_clicked().connect([this] {
+        if (_config.notice && _config.notice->onRetry) _config.notice->onRetry();
+      });
+      e.loginArea->pack_start(*e.retry, false, false);
+    }
+  }
+  e.loginArea->pack_start(*e.loginTooltip, false, false);
   return e;
 }
 
@@ -123,8 +147,8 @@ Gtk::Widget* SolidStatusBar::buildMedium() {
   row->set_propagate_natural_width(true);
   row->set_shadow_type(Gtk::SHADOW_NONE);
   row->set_can_focus(false);
-  _medium.loginTooltip->set_halign(Gtk::ALIGN_CENTER);
-  row->add(*_medium.loginTooltip);
+  _medium.loginArea->set_halign(Gtk::ALIGN_CENTER);
+  row->add(*_medium.loginArea);
   // The row scrolls to the login state when the keyboard reaches it.
   if (auto* viewport = dynamic_cast<Gtk::Container*>(row->get_child()))
     viewport->set_focus_hadjustment(row->get_hadjustment());
@@ -149,8 +173,9 @@ Gtk::Widget* SolidStatusBar::buildWide() {
   } else {
     row->pack_start(*Gtk::manage(new Gtk::Box()), true, true);
   }
-  _wide.loginTooltip->set_valign(Gtk::ALIGN_CENTER);
-  row->pack_end(*_wide.loginTooltip, false, false);
+  _wide.loginArea->set_valign(Gtk::ALIGN_CENTER);
+  // With a notice the login state's side takes the room the server leaves.
+  row->pack_end(*_wide.loginArea, _config.notice.has_value(), _config.notice.has_value());
   row->set_margin_start(static_cast<int>(_config.contentInsets.left));
   row->set_margin_end(static_cast<int>(_config.contentInsets.right));
   row->set_margin_top(static_cast<int>(_config.contentInsets.top));
@@ -168,6 +193,8 @@ Gtk::Label& SolidStatusBar::loginLabel() const { return *shown().loginLabel; }
 Gtk::Widget& SolidStatusBar::loginDot() const { return *shown().dot; }
 MarkdownTooltip& SolidStatusBar::loginTooltip() const { return *shown().loginTooltip; }
 MarkdownTooltip* SolidStatusBar::serverTooltip() const { return shown().serverTooltip; }
+Gtk::Label* SolidStatusBar::noticeLabel() const { return shown().notice; }
+Gtk::Button* SolidStatusBar::retryButton() const { return shown().retry; }
 
 void SolidStatusBar::onServerPressed() {
   if (!_config.serverInfo) return;

@@ -43,6 +43,9 @@ class SolidStatusBar : public Gtk::EventBox {
   Gtk::Widget& loginDot() const;
   MarkdownTooltip& loginTooltip() const;
   MarkdownTooltip* serverTooltip() const;
+  /// The notice's text and its "Retry" button, null without a notice.
+  Gtk::Label* noticeLabel() const;
+  Gtk::Button* retryButton() const;
 
   /// The height the bar takes at `width`.
   int heightFor(int width) const;
@@ -62,6 +65,10 @@ class SolidStatusBar : public Gtk::EventBox {
     Gtk::Label* loginLabel = nullptr;
     Gtk::Widget* dot = nullptr;
     MarkdownTooltip* loginTooltip = nullptr;
+    Gtk::Label* notice = nullptr;
+    Gtk::Button* retry = nullptr;
+    /// The notice, its button and the login state, in one row.
+    Gtk::Box* loginArea = nullptr;
   };
   Gtk::Widget* buildMedium();
   Gtk::Widget* buildWide();

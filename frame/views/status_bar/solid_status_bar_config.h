@@ -43,6 +43,16 @@ struct SolidLoginStatus {
   std::string tooltipText() const;
 };
 
+/// A problem the status bar names beside the login state, with a button
+/// that tries again.
+struct SolidStatusNotice {
+  std::string text;
+  /// What "Retry" does; none: no button.
+  std::function<void()> onRetry;
+  /// While the retry runs the button is insensitive.
+  bool retrying = false;
+};
+
 /// The layouts of the status bar by width, in this order; the bar shows
 /// the medium and the wide one.
 enum class SolidStatusBarLayout { narrow, medium, wide };
@@ -61,6 +71,8 @@ struct SolidStatusBarInsets {
 struct SolidStatusBarConfig {
   std::optional<SolidServerInfo> serverInfo;
   SolidLoginStatus loginStatus;
+  /// Shown before the login state when set.
+  std::optional<SolidStatusNotice> notice;
   double mediumHeight = 56;
   double wideHeight = 40;
   SolidStatusBarInsets contentInsets;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <regex>
 #include <stdexcept>
 
@@ -14,6 +15,22 @@ std::string trim(std::string text) {
   const auto first = text.find_first_not_of(' ');
   const auto last = text.find_last_not_of(' ');
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// A form value, percent-encoded as a browser posts it.
+std::string formEscape(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -111,12 +128,35 @@ std::string HeadlessBrowser::postJson(const std::string& path, const nlohmann::j
   return nlohmann::json::parse(response.text()).at("location").get<std::string>();
 }
 
+std::pair<int, std::string> HeadlessBrowser::formLogin(HttpResponse page, const std::string& email,
+                                                       const std::string& password) {
+  // Each page is a form for one prompt, posted to the page's own address
+  // and a step name; the last redirect leads to the app's redirect URI.
+  for (int step = 0; step < 4; ++step) {
+    const auto at = Url::parse(page.url);
+    if (!at || at->path().rfind("/interaction/", 0) != 0) break;
+    const bool asksPassword = page.text().find("name=\"password\"") != std::string::npos;
+    const std::string action = page.url + (asksPassword ? "/login" : "/confirm");
+    const HttpResponse posted =
+        send("POST", action, "application/x-www-form-urlencoded",
+             asksPassword ? "email=" + formEscape(email) + "&password=" + formEscape(password) : "");
+    const auto location = posted.headers.get("Location");
+    if (posted.status < 300 || posted.status >= 400 || !location)
+      throw std::runtime_error("POST " + action + " answered " + std::to_string(posted.status));
+    page = follow(Url::parse(action)->resolve(*location)->text());
+  }
+  return {page.status, page.text()};
+}
+
 std::pair<int, std::string> HeadlessBrowser::login(const std::string& authorizationUrl, const std::string& email,
                                                    const std::string& password, const std::string& webId) {
   // Each step's location leads back to the authorization endpoint, which
   // sends the browser to the account pages for the next prompt, and, once
-  // consent is given, to the app's redirect URI.
-  follow(authorizationUrl);
+  // consent is given, to the app's redirect URI. A provider with plain
+  // interaction forms (the tests' second provider) goes its own way.
+  HttpResponse first = follow(authorizationUrl);
+  if (const auto at = Url::parse(first.url); at && at->path().rfind("/interaction/", 0) == 0)
+    return formLogin(std::move(first), email, password);
   follow(postJson(".account/login/password/", {{"email", email}, {"password", password}, {"remember", true}}));
   follow(postJson(".account/oidc/pick-webid/", {{"webId", webId}, {"remember", true}}));
   const HttpResponse last = follow(postJson(".account/oidc/consent/", {{"remember", true}}));

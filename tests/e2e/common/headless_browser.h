@@ -13,8 +13,10 @@ namespace nightdial::e2e {
 /// The browser's part of a Solid-OIDC login at a Community Solid Server,
 /// scripted through the server's JSON account API as its own pages do it:
 /// password login, WebID pick, consent, then the redirect to the app's
-/// listener; and the confirmation of an end-session page. It keeps cookies
-/// by name and path, as a browser does.
+/// listener; and the confirmation of an end-session page. A provider whose
+/// interaction pages are plain forms under /interaction/ (a password form,
+/// a consent form) is logged in through them. It keeps cookies by name and
+/// path, as a browser does.
 class HeadlessBrowser {
  public:
   explicit HeadlessBrowser(std::string serverBase) : _base(std::move(serverBase)) {}
@@ -42,6 +44,7 @@ class HeadlessBrowser {
   /// GETs `url` and follows redirects; answers the last response.
   HttpResponse follow(std::string url);
   std::string postJson(const std::string& path, const nlohmann::json& body);
+  std::pair<int, std::string> formLogin(HttpResponse page, const std::string& email, const std::string& password);
   void keepCookies(const std::string& url, const HttpResponse& response);
   std::string cookiesFor(const std::string& url) const;
 

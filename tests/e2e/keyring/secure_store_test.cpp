@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -158,6 +159,49 @@ TEST(SecureStoreLocked, EveryOperationFailsAsLocked) {
     EXPECT_EQ(store.readSecret("_nightdial_probe"), std::nullopt);
   } catch (const SecureStoreError& error) {
     EXPECT_NE(std::string(error.what()).find("read of \"_nightdial_probe\" failed: "), std::string::npos);
+  }
+}
+
+TEST(SecureStoreLocked, UnlockWithoutAPromptStaysLockedAndSaysSo) {
+  REQUIRE_PHASE("locked");
+  // No display: the keyring cannot show its prompt, so the collection stays
+  // locked and the store says so, within its limit.
+  LibsecretSecureStore store(std::chrono::seconds(5), std::chrono::seconds(5));
+  try {
+    store.unlock();
+    ADD_FAILURE() << "unlock without a prompt succeeded";
+  } catch (const SecureStoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("unlock of \"the default collection\" failed: "), std::string::npos)
+        << error.what();
+  }
+  expectLocked([&] { (void)store.read("_nightdial_probe"); }, "read");
+}
+
+// The keyring daemon is stopped (SIGSTOP): it holds its name on the bus and
+// never answers. Every call ends with a failure naming the limit instead of
+// waiting for the bus's own time-out, or for ever.
+TEST(SecureStoreStopped, EveryCallEndsAtItsLimitWithAClearError) {
+  REQUIRE_PHASE("stopped");
+  LibsecretSecureStore store(std::chrono::seconds(1), std::chrono::seconds(1));
+  const std::vector<std::pair<std::string, std::function<void()>>> calls{
+      {"read", [&] { (void)store.read("_nightdial_probe"); }},
+      {"read", [&] { (void)store.containsKey("_nightdial_probe"); }},
+      {"read", [&] { (void)store.readSecret("_nightdial_probe"); }},
+      {"write", [&] { store.write("_nightdial_new", "x"); }},
+      {"write", [&] { store.writeSecret("_nightdial_new", asBytes("x")); }},
+      {"delete", [&] { store.remove("_nightdial_probe"); }},
+      {"unlock", [&] { store.unlock(); }},
+  };
+  for (const auto& [operation, call] : calls) {
+    try {
+      call();
+      ADD_FAILURE() << operation << " against a stopped keyring succeeded";
+    } catch (const SecureStoreError& error) {
+      const std::string text = error.what();
+      EXPECT_FALSE(error.isLocked()) << text;
+      EXPECT_NE(text.find(operation + " of \""), std::string::npos) << text;
+      EXPECT_NE(text.find("the keyring did not answer within 1 s"), std::string::npos) << text;
+    }
   }
 }
 

@@ -180,7 +180,7 @@ class ScaffoldPage final : public Page {
 class LoginStateTest : public ScaffoldTest {
  protected:
   LoginStateTest() {
-    SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+    SolidLoginStatusNotifier::instance().resetForTests();
     installLoginBackendLoader([backend = backend] { return backend; });
     SolidAuthHandler::instance().setLoginPageBuilder([this](const SolidAuthHandlerConfig& config) {
       ++loginPagesBuilt;
@@ -194,7 +194,7 @@ class LoginStateTest : public ScaffoldTest {
     pumpFor(std::chrono::milliseconds(30));
     navigator.reset();
     navigatorWindow.reset();
-    SolidLoginStatusNotifier::instance().setWebId(std::nullopt);
+    SolidLoginStatusNotifier::instance().resetForTests();
     installLoginBackendLoader({});
     SolidAuthHandler::instance().setLoginPageBuilder({});
   }

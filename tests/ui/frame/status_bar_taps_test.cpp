@@ -155,5 +155,38 @@ TEST_F(LoginStateTest, TheSameAnswerAgainKeepsTheBarAndAChangeRebuildsIt) {
   EXPECT_EQ(status.bar()->loginLabel().get_text(), "Not Logged In");
 }
 
+TEST_F(LoginStateTest, AnUnreadableKeyringIsNamedInTheBarAndRetryFromTheKeyboardReadsItAgain) {
+  storedLoginHere();
+  backend->failure = "KeyringLocked: secure store read of \"_gatekeep_data\" failed: the keyring is locked";
+  auto& scaffold = openInNavigator(900);
+  ASSERT_TRUE(checked(scaffold));
+  auto bar = [&] { return scaffold.statusBar().bar(); };
+  ASSERT_TRUE(test::pumpUntil([&] { return bar() && bar()->noticeLabel() != nullptr; }));
+  EXPECT_EQ(bar()->noticeLabel()->get_text(),
+            "Cannot access secure storage. If your system keyring is locked, please unlock it and try again.");
+  EXPECT_EQ(bar()->loginLabel().get_text(), "Not Logged In");
+  ASSERT_NE(bar()->retryButton(), nullptr);
+  EXPECT_EQ(bar()->retryButton()->get_accessible()->get_name(), "Retry");
+
+  // Still locked: the notice stays, and the keyring was asked again.
+  const int reads = backend->reads();
+  ASSERT_TRUE(tabTo(*navigatorWindow, *bar()->retryButton())) << "Tab never reached Retry";
+  test::pressKey(*navigatorWindow, GDK_KEY_Return);
+  ASSERT_TRUE(test::pumpUntil([&] {
+    return backend->reads() > reads && !SolidLoginStatusNotifier::instance().retryingSecureStore();
+  }));
+  test::pumpFor(50ms);
+  ASSERT_NE(bar()->noticeLabel(), nullptr);
+  EXPECT_TRUE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
+
+  // Readable again: the notice goes.
+  backend->failure.clear();
+  ASSERT_NE(bar()->retryButton(), nullptr);
+  bar()->retryButton()->clicked();
+  ASSERT_TRUE(test::pumpUntil([&] { return bar() && bar()->noticeLabel() == nullptr; }));
+  EXPECT_FALSE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
+  EXPECT_EQ(bar()->loginLabel().get_text(), "Not Logged In");
+}
+
 }  // namespace
 }  // namespace nightdial

@@ -27,7 +27,11 @@
 namespace nightdial::test {
 
 /// How the fake provider spoils the ID tokens it issues.
-enum class IdTokenFault { none, badSignature, wrongAudience, wrongNonce, expired, wrongIssuer, unknownKey, noneAlg };
+/// noNonce and otherWebId are for refreshes: the nonce left out, or the same
+/// "sub" with another "webid".
+enum class IdTokenFault {
+  none, badSignature, wrongAudience, wrongNonce, expired, wrongIssuer, unknownKey, noneAlg, noNonce, otherWebId
+};
 
 class FakeOidcProvider {
  public:
@@ -48,6 +52,9 @@ class FakeOidcProvider {
   bool jwtAccessTokens = false;
   /// How long the discovery document takes to answer.
   std::chrono::milliseconds discoveryDelay{0};
+  /// The provider takes authorization requests only pushed (RFC 9126) to
+  /// its endpoint /par; the browser then brings only their request_uri.
+  bool requirePar = false;
   /// Change the ID token's claims before they are signed, the claims of a
   /// JWT access token, and the token response's JSON as text, for the
   /// hostile answers that no JSON value could be dumped into (nesting far
@@ -93,6 +100,23 @@ class FakeOidcProvider {
       res.set_content(set.dump(), "application/json");
     });
     s.Post("/token", [this](const httplib::Request& req, httplib::Response& res) { token(req, res); });
+    s.Post("/par", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(_mutex);
+      parDpopHeaders.push_back(req.get_header_value("DPoP"));
+      const FormFields form = formDecode(req.body);
+      std::string clientOfRequest;
+      for (const auto& [k, v] : form)
+        if (k == "client_id") clientOfRequest = v;
+      if (clientOfRequest != clientId) {
+        res.status = 401;
+        res.set_content(nlohmann::json{{"error", "invalid_client"}}.dump(), "application/json");
+        return;
+      }
+      const std::string uri = "urn:ietf:params:oauth:request_uri:" + std::to_string(_pushed.size() + 1);
+      _pushed[uri] = form;
+      res.status = 201;
+      res.set_content(nlohmann::json{{"request_uri", uri}, {"expires_in", 60}}.dump(), "application/json");
+    });
     s.Post("/revoke", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(_mutex);
       if (failRevocation) {
@@ -118,7 +142,28 @@ class FakeOidcProvider {
     d["code_challenge_methods_supported"] = {"S256"};
     d["id_token_signing_alg_values_supported"] = {"ES256", "RS256"};
     d["authorization_response_iss_parameter_supported"] = announceIss;
+    if (requirePar) {
+      d["require_pushed_authorization_requests"] = true;
+      d["pushed_authorization_request_endpoint"] = _server.url("/par");
+    }
     return d;
+  }
+
+  /// The parameters of the authorization request the browser brings: its
+  /// query, or, when pushed requests are required, the pushed request its
+  /// request_uri names (once; nothing for a query without one).
+  FormFields authorizationParameters(const FormFields& query) {
+    std::lock_guard lock(_mutex);
+    if (!requirePar) return query;
+    for (const auto& [k, v] : query) {
+      if (k != "request_uri") continue;
+      const auto it = _pushed.find(v);
+      if (it == _pushed.end()) return {};
+      FormFields pushed = it->second;
+      _pushed.erase(it);
+      return pushed;
+    }
+    return {};
   }
 
   /// Registers the authorization request the browser saw: the code it
@@ -138,6 +183,7 @@ class FakeOidcProvider {
 
   /// What the token endpoint saw.
   std::vector<std::string> dpopHeaders;
+  std::vector<std::string> parDpopHeaders;
   std::vector<std::string> grantTypes;
   std::vector<std::string> revoked;
   std::vector<std::string> exchangedCodes;
@@ -177,6 +223,8 @@ class FakeOidcProvider {
     claims["aud"] = f == IdTokenFault::wrongAudience ? "http://localhost:9/other.jsonld" : clientId;
     claims["azp"] = clientId;
     claims["nonce"] = f == IdTokenFault::wrongNonce ? "another-nonce" : nonce;
+    if (f == IdTokenFault::noNonce) claims.erase("nonce");
+    if (f == IdTokenFault::otherWebId) claims["webid"] = "http://localhost:9/mallory/profile/card#me";
     claims["iat"] = f == IdTokenFault::expired ? now - 7200 : now;
     claims["exp"] = f == IdTokenFault::expired ? now - 3600 : now + 3600;
     std::string kid = idTokenAlg == "ES256" ? "ec-1" : "rsa-1";
@@ -249,6 +297,7 @@ class FakeOidcProvider {
   RsaPrivateKey _rsa;
   std::mutex _mutex;
   std::map<std::string, Grant> _grants;
+  std::map<std::string, FormFields> _pushed;
   std::string _nonce;
   int _codes = 0;
   int _accessTokens = 0;

@@ -45,7 +45,8 @@ FormFields queryOf(const std::string& url) {
 /// it is sent back with (empty: it does not come back).
 using BrowserScript = std::function<std::string(FakeOidcProvider&, const FormFields&)>;
 
-std::string goodRedirect(FakeOidcProvider& provider, const FormFields& auth) {
+std::string goodRedirect(FakeOidcProvider& provider, const FormFields& query) {
+  const FormFields auth = provider.authorizationParameters(query);
   return "/redirect.html?code=" + formEscape(provider.issueCode(auth)) + "&state=" + formEscape(field(auth, "state")) +
          "&iss=" + formEscape(provider.issuer());
 }
@@ -314,6 +315,121 @@ TEST_F(OidcLoginTest, RefreshesBeforeExpiryWithTheSameDpopKeyAndKeepsTheOriginal
   EXPECT_FALSE(oidc->currentUser());
   EXPECT_NE(newLog().find("The tokens could not be refreshed: The ID token was rejected: its nonce"),
             std::string::npos);
+}
+
+TEST_F(OidcLoginTest, ARefreshedIdTokenMayLeaveOutTheNonceButNeverNamesAnotherNonceOrWebId) {
+  struct Case {
+    IdTokenFault fault;
+    bool accepted;
+    const char* logged;
+  };
+  const std::vector<Case> cases{
+      {IdTokenFault::none, true, ""},
+      {IdTokenFault::noNonce, true, ""},
+      {IdTokenFault::wrongNonce, false, "its nonce is not the one this login sent"},
+      {IdTokenFault::otherWebId, false, "it names another WebID than the login did"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    provider.refreshFault = IdTokenFault::none;
+    provider.expiresIn = 30;  // inside the refresh margin
+    auto oidc = client();
+    const OidcUser first = oidc->authorize();
+    provider.refreshFault = c.fault;
+    const auto current = oidc->currentUser();
+    EXPECT_EQ(current.has_value(), c.accepted);
+    if (c.accepted) {
+      ASSERT_TRUE(current);
+      EXPECT_NE(current->accessToken, first.accessToken) << "not refreshed";
+      EXPECT_EQ(current->idTokenClaims["webid"], first.idTokenClaims["webid"]);
+      // The next refresh still holds the login's nonce, not an empty one.
+      provider.refreshFault = IdTokenFault::none;
+      EXPECT_TRUE(oidc->refresh());
+    } else {
+      EXPECT_NE(newLog().find(c.logged), std::string::npos);
+    }
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+  }
+}
+
+TEST_F(OidcLoginTest, TheEndSessionListenerLetsGoOfItsPortAfterItsRedirectOrItsTimeLimit) {
+  OidcClientConfig c = config();
+  c.postLogoutRedirectUri = "http://localhost:" + std::to_string(port) + "/logout.html";
+  c.logoutTimeout = std::chrono::seconds(1);
+  // The port is free when another listener can take it, as a second
+  // instance's login would.
+  auto portFree = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      try {
+        RedirectListener taken("http://localhost:" + std::to_string(port) + "/redirect.html", RedirectExpectation{});
+        return true;
+      } catch (const OidcException&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  };
+  for (const bool browserComesBack : {true, false}) {
+    SCOPED_TRACE(browserComesBack ? "the redirect came" : "no redirect");
+    auto oidc = client(c);
+    oidc->authorize();
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+    script = [browserComesBack](FakeOidcProvider&, const FormFields& endSession) {
+      return browserComesBack ? "/logout.html?state=" + formEscape(field(endSession, "state")) : std::string();
+    };
+    oidc->logout();
+    for (auto& t : browsers) t.join();
+    browsers.clear();
+    if (browserComesBack) {
+      std::lock_guard lock(pagesMutex);
+      ASSERT_FALSE(pages.empty());
+      EXPECT_EQ(pages.back().first, 200);
+    }
+    // The client lives on (the session keeps it until the next login).
+    EXPECT_TRUE(portFree()) << "the end-session listener still holds port " << port;
+    script = goodRedirect;
+  }
+}
+
+TEST_F(OidcLoginTest, AProviderThatRequiresPushedRequestsGetsThemWithADpopProofAndTheBrowserOnlyTheirReference) {
+  provider.requirePar = true;
+  auto oidc = client();
+  const OidcUser user = oidc->authorize();
+  EXPECT_FALSE(user.accessToken.empty());
+  ASSERT_EQ(opened.size(), 1u);
+  // The browser's request names the client and the pushed request only.
+  const FormFields query = queryOf(opened[0]);
+  ASSERT_EQ(query.size(), 2u) << opened[0];
+  EXPECT_EQ(field(query, "client_id"), provider.clientId);
+  EXPECT_EQ(field(query, "request_uri").rfind("urn:ietf:params:oauth:request_uri:", 0), 0u);
+  EXPECT_EQ(opened[0].find("code_challenge"), std::string::npos);
+  // The pushed request carried a DPoP proof for POST to its endpoint, made
+  // with the key the tokens are bound to.
+  ASSERT_EQ(provider.parDpopHeaders.size(), 1u);
+  const auto proof = test::decodeJwt(provider.parDpopHeaders[0]);
+  EXPECT_EQ(proof.claims["htm"], "POST");
+  EXPECT_EQ(proof.claims["htu"], provider.discovery()["pushed_authorization_request_endpoint"]);
+  ASSERT_FALSE(provider.dpopHeaders.empty());
+  EXPECT_EQ(proof.header["jwk"], test::decodeJwt(provider.dpopHeaders[0]).header["jwk"]);
+}
+
+TEST_F(OidcLoginTest, ARefusedPushedRequestFailsTheLoginWithoutOpeningTheBrowser) {
+  provider.requirePar = true;
+  OidcClientConfig c = config();
+  auto oidc = client(c);
+  provider.clientId = "http://localhost:9/another-client.jsonld";  // the provider no longer knows this client
+  try {
+    oidc->authorize();
+    FAIL() << "the login went on";
+  } catch (const OidcException& error) {
+    EXPECT_EQ(error.kind(), OidcErrorKind::tokenEndpoint);
+    EXPECT_NE(std::string(error.what()).find("The pushed authorization request at "), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("invalid_client"), std::string::npos);
+  }
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(OidcLoginTest, ANewClientRestoresTheStoredTokensWithoutTheBrowser) {

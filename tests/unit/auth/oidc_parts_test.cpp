@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "auth/oidc/ipv6_loopback.h"
 #include "auth/oidc/oidc_client.h"
 #include "auth/oidc/oidc_exception.h"
 #include "auth/oidc/provider_metadata.h"
@@ -34,6 +35,14 @@ TEST(OidcDiscovery, AcceptsHttpsAndLoopbackProvidersAndRefusesEverythingElse) {
   EXPECT_NO_THROW(parseProviderMetadata(document("https://pod.example/"), "https://pod.example/"));
   EXPECT_NO_THROW(parseProviderMetadata(document("http://127.0.0.1:8/"), "http://127.0.0.1:8/"));
   EXPECT_NO_THROW(parseProviderMetadata(document("http://[::1]:8/"), "http://[::1]:8/"));
+  // A provider that takes only pushed authorization requests is used
+  // through its endpoint for them.
+  nlohmann::json pushed = document(local);
+  pushed["require_pushed_authorization_requests"] = true;
+  pushed["pushed_authorization_request_endpoint"] = "http://localhost:3000/par";
+  const auto par = parseProviderMetadata(pushed, local);
+  EXPECT_TRUE(par.requirePushedAuthorizationRequests);
+  EXPECT_EQ(par.pushedAuthorizationRequestEndpoint, "http://localhost:3000/par");
 
   struct Case {
     const char* name;
@@ -50,7 +59,13 @@ TEST(OidcDiscovery, AcceptsHttpsAndLoopbackProvidersAndRefusesEverythingElse) {
       {"a plain-http end session elsewhere",
        [](nlohmann::json& d) { d["end_session_endpoint"] = "http://evil.example/end"; }},
       {"no S256", [](nlohmann::json& d) { d["code_challenge_methods_supported"] = {"plain"}; }},
-      {"pushed requests only", [](nlohmann::json& d) { d["require_pushed_authorization_requests"] = true; }},
+      {"pushed requests only, with no endpoint for them",
+       [](nlohmann::json& d) { d["require_pushed_authorization_requests"] = true; }},
+      {"a plain-http pushed request endpoint elsewhere",
+       [](nlohmann::json& d) {
+         d["require_pushed_authorization_requests"] = true;
+         d["pushed_authorization_request_endpoint"] = "http://evil.example/par";
+       }},
       {"a plain-http issuer elsewhere", [](nlohmann::json& d) { d = document("http://pod.example/"); },
        "http://pod.example/"},
       {"not an object", [](nlohmann::json& d) { d = nlohmann::json::array(); }},
@@ -160,30 +175,77 @@ bool connectsV4(const std::string& ip, int port) {
   return connects(reinterpret_cast<sockaddr*>(&a), sizeof(a));
 }
 
-TEST_F(RedirectListenerTest, IsReachableOnlyOn127_0_0_1) {
-  RedirectListener listener(uri(), expectation());
-  EXPECT_TRUE(connectsV4("127.0.0.1", port));
-  // Another loopback address and IPv6 loopback reach a socket bound to any
-  // address, but not one bound to 127.0.0.1.
-  EXPECT_FALSE(connectsV4("127.0.0.2", port));
+sockaddr_in6 v6Loopback(int port) {
   sockaddr_in6 v6{};
   v6.sin6_family = AF_INET6;
   v6.sin6_port = htons(static_cast<uint16_t>(port));
   v6.sin6_addr = in6addr_loopback;
-  EXPECT_FALSE(connects(reinterpret_cast<sockaddr*>(&v6), sizeof(v6)));
+  return v6;
+}
+
+TEST_F(RedirectListenerTest, IsReachableOnBothLoopbackAddressesAndNoOther) {
+  RedirectListener listener(uri(), expectation());
+  EXPECT_TRUE(connectsV4("127.0.0.1", port));
+  // "localhost" may resolve to ::1 first: that address is held too, where
+  // the machine has it.
+  sockaddr_in6 v6 = v6Loopback(port);
+  EXPECT_EQ(connects(reinterpret_cast<sockaddr*>(&v6), sizeof(v6)), ipv6LoopbackAvailable());
+  if (ipv6LoopbackAvailable()) {
+    httplib::Client browser("::1", port);
+    auto answer = browser.Get("/redirect.html?code=over-v6&state=the-state&iss=http%3A%2F%2Flocalhost%3A3000%2F");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(listener.wait(std::chrono::seconds(5)).code, "over-v6");
+  }
+  // Another loopback address reaches a socket bound to any address, but not
+  // one bound to 127.0.0.1.
+  EXPECT_FALSE(connectsV4("127.0.0.2", port));
   // The machine's own other addresses (the packets stay on this machine).
   ifaddrs* list = nullptr;
   ASSERT_EQ(getifaddrs(&list), 0);
   for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
-    sockaddr_in address = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
-    if (std::string(text).rfind("127.", 0) == 0) continue;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    EXPECT_FALSE(connects(reinterpret_cast<sockaddr*>(&address), sizeof(address))) << text;
+    if (!a->ifa_addr) continue;
+    if (a->ifa_addr->sa_family == AF_INET) {
+      sockaddr_in address = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
+      char text[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
+      if (std::string(text).rfind("127.", 0) == 0) continue;
+      address.sin_port = htons(static_cast<uint16_t>(port));
+      EXPECT_FALSE(connects(reinterpret_cast<sockaddr*>(&address), sizeof(address))) << text;
+    } else if (a->ifa_addr->sa_family == AF_INET6) {
+      sockaddr_in6 address = *reinterpret_cast<sockaddr_in6*>(a->ifa_addr);
+      if (IN6_IS_ADDR_LOOPBACK(&address.sin6_addr) || IN6_IS_ADDR_LINKLOCAL(&address.sin6_addr)) continue;
+      char text[INET6_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET6, &address.sin6_addr, text, sizeof(text));
+      address.sin6_port = htons(static_cast<uint16_t>(port));
+      EXPECT_FALSE(connects(reinterpret_cast<sockaddr*>(&address), sizeof(address))) << text;
+    }
   }
   freeifaddrs(list);
+}
+
+TEST_F(RedirectListenerTest, APortTakenOnEitherLoopbackAddressIsNotListenedOnAtAll) {
+  if (!ipv6LoopbackAvailable()) GTEST_SKIP() << "this machine has no ::1: 127.0.0.1 alone is listened on";
+  // Another program holds [::1]:port (as one that wants the code would).
+  const int other = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(other, 0);
+  int yes = 1;
+  ::setsockopt(other, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof(yes));
+  sockaddr_in6 v6 = v6Loopback(port);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&v6), sizeof(v6)), 0);
+  ASSERT_EQ(::listen(other, 4), 0);
+  try {
+    RedirectListener listener(uri(), expectation());
+    FAIL() << "listened with [::1]:" << port << " held by another program";
+  } catch (const OidcException& error) {
+    EXPECT_EQ(error.kind(), OidcErrorKind::transport);
+    EXPECT_NE(std::string(error.what()).find("on ::1"), std::string::npos) << error.what();
+  }
+  // Nor is 127.0.0.1 kept.
+  EXPECT_FALSE(connectsV4("127.0.0.1", port));
+  ::close(other);
+  RedirectListener listener(uri(), expectation());
+  EXPECT_TRUE(connectsV4("127.0.0.1", port));
 }
 
 TEST(OidcSettings, TheLoginTimeLimitIsASettingOfFiveMinutes) {
