@@ -71,7 +71,7 @@ PY
 pid=$!
 wait_for 30 windows_of "$pid" || fail "no window"
 read -r x y < <(/usr/bin/python3 "$here/faults/theme_toggle_at.py" "$pid") || fail "theme toggle not found"
-xdotool mousemove "$x" "$y" click 1
+xdotool mousemove --sync "$x" "$y" click 1
 wait_for 10 sh -c "grep -q hearthkit_theme_mode '$prefs'" || fail "a click on the toggle stored no theme mode"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 export NO_AT_BRIDGE=1

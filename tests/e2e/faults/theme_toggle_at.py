@@ -23,8 +23,7 @@ def main():
         # Not placed yet: GTK gives the lowest integer as its position.
         return e.width > 0 and e.height > 0 and e.x > -100000 and e.y > -100000
 
-    node = driver.wait_for(app, accept, "the theme toggle")
-    e = node.get_extents(Atspi.CoordType.SCREEN)
+    e = driver.settled_extents(app, accept, "the theme toggle")
     print(e.x + e.width // 2, e.y + e.height // 2)
 
 

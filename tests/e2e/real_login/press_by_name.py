@@ -105,6 +105,25 @@ def wait_for(app, accept, what):
     fail("%s did not show within %.0f s; showing: %s" % (what, WAIT, ", ".join(names)))
 
 
+def settled_extents(app, accept, what):
+    """The screen extents of the first showing node that `accept` takes, once
+    they stay the same for a moment: a window just mapped may still be moved
+    by the window manager, and a click at its first place would miss."""
+    end = time.time() + WAIT
+    while True:
+        node = wait_for(app, accept, what)
+        try:
+            e = node.get_extents(Atspi.CoordType.SCREEN)
+            time.sleep(0.15)
+            again = node.get_extents(Atspi.CoordType.SCREEN)
+        except gi.repository.GLib.Error:
+            continue  # gone while it was looked at
+        if (e.x, e.y, e.width, e.height) == (again.x, again.y, again.width, again.height):
+            return e
+        if time.time() > end:
+            fail("%s kept moving" % what)
+
+
 def named(name):
     return lambda n: name_of(n) == name
 
@@ -120,19 +139,7 @@ def click(app, name, roles=CLICKABLE):
     # A control of the name that can take a click, before a label inside it,
     # once it stays where it is: a window just mapped may still be moved by
     # the window manager, and a click at its first place would miss.
-    end = time.time() + WAIT
-    while True:
-        node = wait_for(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
-        try:
-            e = node.get_extents(Atspi.CoordType.SCREEN)
-            time.sleep(0.15)
-            again = node.get_extents(Atspi.CoordType.SCREEN)
-        except gi.repository.GLib.Error:
-            continue  # gone while it was looked at
-        if (e.x, e.y, e.width, e.height) == (again.x, again.y, again.width, again.height):
-            break
-        if time.time() > end:
-            fail("%s kept moving" % name)
+    e = settled_extents(app, lambda n: accept(n) and n.get_role_name() in roles, "a control called " + name)
     x, y = e.x + e.width // 2, e.y + e.height // 2
     # No --window: that would send the events with XSendEvent, which a real
     # pointer never does; without it xdotool goes through XTEST.
