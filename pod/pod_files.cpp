@@ -62,7 +62,7 @@ bool hasOwnKeyEntry(const std::string& url) {
 /// document, or a document put in its place) and is not taken for it.
 std::string plainUnlessKeyed(std::string text, const std::string& url) {
   if (hasOwnKeyEntry(url))
-    throw std::runtime_error("The encrypted file " + url + " came back unencrypted; its answer is not taken");
+    throw PlainAnswerForEncryptedFile("The encrypted file " + url + " came back unencrypted; its answer is not taken");
   return text;
 }
 

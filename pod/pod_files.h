@@ -1,15 +1,23 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "pod/paths.h"
 
 namespace nightdial {
 
+/// A Turtle file that has a key entry of its own came back plain: the
+/// answer is not taken for its content.
+class PlainAnswerForEncryptedFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The text of the file at `path` in the Pod of the current login, decrypted
 /// when it is stored encrypted. Throws NotLoggedInException,
-/// ResourceNotExistException, AccessForbiddenException or the failure of
-/// the read or the decryption.
+/// ResourceNotExistException, AccessForbiddenException,
+/// PlainAnswerForEncryptedFile or the failure of the read or the decryption.
 std::string readPod(const std::string& path, PathType pathType = PathType::relativeToData);
 
 /// Writes `content` to the file at `path`, encrypted with a key of its own

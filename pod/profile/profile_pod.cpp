@@ -1,9 +1,12 @@
 #include "pod/profile/profile_pod.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "platform/crypto/utf8.h"
 #include "platform/log.h"
 #include "pod/acl.h"
+#include "pod/acl_reader.h"
 #include "pod/encryption_status.h"
 #include "pod/key_manager.h"
 #include "pod/paths.h"
@@ -22,15 +25,6 @@ bool exists(const std::string& url, bool isFile = true) {
   return checkResourceStatus(url, isFile) == ResourceStatus::exist;
 }
 
-template <class Extract>
-ProfileDocumentRead readDocument(const std::string& url, Extract extract) {
-  ProfileDocumentRead read;
-  if (!exists(url)) return read;
-  read.exists = true;
-  read.value = extract(readPod(url, PathType::absoluteUrl));
-  return read;
-}
-
 /// A document now stored in plain has no key: the entry goes.
 void dropKeyOf(const std::string& url) {
   try {
@@ -38,6 +32,39 @@ void dropKeyOf(const std::string& url) {
   } catch (const std::exception& error) {
     debugLog("ProfilePod", "could not remove the key of " + url + ": " + error.what());
   }
+}
+
+/// Whether the profile folder's access list lets everyone read it.
+bool folderIsPublic() {
+  try {
+    const PermissionMap permissions = extractAclPerm(readAcl(ProfilePod::folderUrl(), false));
+    const AclPermission* everyone = permissions.find(publicAgentClass());
+    return everyone && std::find(everyone->permissions.begin(), everyone->permissions.end(), "Read") !=
+                           everyone->permissions.end();
+  } catch (const std::exception& error) {
+    debugLog("ProfilePod", std::string("the profile folder's access list could not be read: ") + error.what());
+    return false;
+  }
+}
+
+template <class Extract>
+ProfileDocumentRead readDocument(const std::string& url, Extract extract) {
+  ProfileDocumentRead read;
+  if (!exists(url)) return read;
+  read.exists = true;
+  try {
+    read.value = extract(readPod(url, PathType::absoluteUrl));
+  } catch (const PlainAnswerForEncryptedFile&) {
+    // Earlier versions made a profile public in plain and kept the key it
+    // had while it was private. In a folder everyone may read, a plain
+    // document is the public profile: it is taken, and the stale key goes.
+    // A private profile's plain answer stays refused.
+    if (!folderIsPublic()) throw;
+    debugLog("ProfilePod", "the public profile document " + url + " kept a key from when it was private: removed");
+    read.value = extract(toValidUtf8(asText(getResource(url))));
+    dropKeyOf(url);
+  }
+  return read;
 }
 
 /// Rewrites every profile document still stored encrypted in plain, so

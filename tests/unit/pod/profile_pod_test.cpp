@@ -12,7 +12,9 @@
 #include "platform/fake/memory_secure_store.h"
 #include "pod/acl.h"
 #include "pod/encryption_status.h"
+#include "pod/ind_key_file.h"
 #include "pod/key_manager.h"
+#include "pod/pod_files.h"
 #include "pod/profile/profile_pod.h"
 #include "pod/profile/profile_turtle.h"
 #include "pod/turtle_parser.h"
@@ -140,6 +142,26 @@ TEST_F(ProfilePodTest, PrivateDocumentsAreEncryptedAndPublicOnesPlain) {
   EXPECT_FALSE(pod.document(profile("avatar.ttl")));
   EXPECT_FALSE(ProfilePod::readAvatar().exists);
   ProfilePod::deleteAvatar();  // nothing left to delete: no failure
+}
+
+// Earlier versions made a profile public by writing its documents in plain
+// and kept the key each had while it was private. Such a document in a
+// folder everyone may read is the public profile: it reads, and its stale
+// key goes. In a private folder a plain answer stays refused.
+TEST_F(ProfilePodTest, APublicDocumentThatKeptAnOldKeyReadsAndLosesTheKeyAndAPrivateOneIsRefused) {
+  KeyManager::instance().initPodKeys("night key");
+  ProfilePod::ensureFolder(false);
+  ProfilePod::writeDisplayName("Alice", true);
+  // What an earlier version left: the plain document, the key entry still there.
+  pod.put(profile("display-name.ttl"), displayNameTurtle(webId, "Public Alice"));
+  ASSERT_TRUE(readIndKeyFile().contains(ProfilePod::displayNameUrl()));
+
+  EXPECT_THROW(ProfilePod::readDisplayName(), PlainAnswerForEncryptedFile) << "a private profile's plain answer";
+
+  ProfilePod::writeFolderAcl(true);
+  EXPECT_EQ(ProfilePod::readDisplayName().value, "Public Alice");
+  EXPECT_FALSE(readIndKeyFile().contains(ProfilePod::displayNameUrl())) << "the stale key stayed";
+  EXPECT_EQ(ProfilePod::readDisplayName().value, "Public Alice");
 }
 
 TEST_F(ProfilePodTest, AProfileIsMadePublicOnlyInPlain) {
