@@ -50,15 +50,25 @@ TEST_F(ProfileDrawerTest, ANameSavedWithoutALoginIsKeptOnTheDeviceAndShownInTheD
   prefs->setBool(SolidPreferencesNotifier::menuKey, false);
   auto& scaffold = open(500);
   scaffold.openDrawer();
-  test::pumpFor(250ms);
-  ASSERT_TRUE(scaffold.drawerOpen());
+  ASSERT_TRUE(test::pumpUntil([&] { return scaffold.drawerOpen(); }, 5000ms));
   SolidNavDrawerHeader& header = scaffold.drawer()->header();
   ASSERT_NE(header.name().get_text(), "Night Owl");
 
   Gtk::Button* avatar = header.avatar().button();
   ASSERT_TRUE(avatar);
-  int x = 0, y = 0;
-  test::screenPosition(*avatar, x, y);
+  // The drawer slides in: the avatar is clicked once it stays where it is.
+  int x = -1, y = -1;
+  ASSERT_TRUE(test::pumpUntil(
+      [&] {
+        int nowX = 0, nowY = 0;
+        test::screenPosition(*avatar, nowX, nowY);
+        const bool still = avatar->get_mapped() && nowX == x && nowY == y;
+        x = nowX;
+        y = nowY;
+        if (!still) test::pumpFor(50ms);
+        return still;
+      },
+      5000ms));
   ASSERT_TRUE(test::movePointer(x + avatar->get_allocated_width() / 2, y + avatar->get_allocated_height() / 2));
   ASSERT_TRUE(test::clickPointer());
   ASSERT_TRUE(test::pumpUntil([] { return SolidProfileEditor::current() != nullptr; }));
@@ -67,7 +77,7 @@ TEST_F(ProfileDrawerTest, ANameSavedWithoutALoginIsKeptOnTheDeviceAndShownInTheD
   ASSERT_TRUE(test::pumpUntil([&] { return editor->has_toplevel_focus(); }, 3000ms));
   ASSERT_TRUE(editor->nameEntry().has_focus());
   ASSERT_EQ(std::system("xdotool type --delay 20 'Night Owl'"), 0);
-  test::pumpFor(150ms);
+  ASSERT_TRUE(test::pumpUntil([&] { return editor->nameEntry().get_text() == "Night Owl"; }, 5000ms));
   for (int i = 0; i < 8 && !editor->saveButton().has_focus(); ++i) key("Tab");
   ASSERT_TRUE(editor->saveButton().has_focus());
   key("space");
