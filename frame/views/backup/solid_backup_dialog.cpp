@@ -12,6 +12,7 @@
 #include "frame/views/backup/backup_key_dialog.h"
 #include "frame/views/backup/backup_style.h"
 #include "frame/views/backup/backup_title_row.h"
+#include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "platform/async.h"
@@ -43,22 +44,14 @@ void choosePath(Gtk::Window* parent, bool save, const std::string& suggestedName
     Glib::signal_idle().connect_once([done, path] { done(path); });
     return;
   }
-  auto chooser = Gtk::FileChooserNative::create(save ? "Save the backup" : "Select a backup file", *parent,
-                                                save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN,
-                                                save ? "Save" : "Open", "Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("Backup files (*.solidbak)");
-  filter->add_pattern("*.solidbak");
-  chooser->add_filter(filter);
-  if (save) {
-    chooser->set_current_name(suggestedName);
-    chooser->set_do_overwrite_confirmation(true);
-  }
-  chooser->signal_response().connect([chooser, done](int response) {
-    const std::string path = response == Gtk::RESPONSE_ACCEPT ? chooser->get_filename() : std::string();
-    done(path);
-  });
-  chooser->show();
+  FileChoice choice;
+  choice.save = save;
+  choice.title = save ? "Save the backup" : "Select a backup file";
+  choice.acceptLabel = save ? "_Save" : "_Open";
+  choice.filterName = "Backup files (*.solidbak)";
+  choice.patterns = {"*.solidbak"};
+  choice.suggestedName = suggestedName;
+  chooseFile(*parent, choice, std::move(done));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/profile_crop.h"
 #include "frame/services/profile/solid_profile_service.h"
+#include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/profile/solid_profile_avatar.h"
 #include "frame/views/profile/solid_profile_crop_dialog.h"
@@ -250,19 +251,14 @@ void SolidProfileEditor::showMessage(const std::string& text) {
 }
 
 void SolidProfileEditor::choosePicture() {
-  _chooser = Gtk::FileChooserNative::create("Choose a profile picture", *this, Gtk::FILE_CHOOSER_ACTION_OPEN,
-                                            "_Open", "_Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("Images (png, jpg, jpeg)");
-  for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}) filter->add_pattern(pattern);
-  _chooser->add_filter(filter);
-  _chooser->signal_response().connect([this](int response) {
-    if (response == Gtk::RESPONSE_ACCEPT) {
-      const std::string path = _chooser->get_filename();
-      if (!path.empty()) takePictureFile(path);
-    }
+  FileChoice choice;
+  choice.title = "Choose a profile picture";
+  choice.acceptLabel = "_Open";
+  choice.filterName = "Images (png, jpg, jpeg)";
+  choice.patterns = {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"};
+  chooseFile(*this, choice, [this, alive = _lifetime.token()](std::string path) {
+    if (!alive.expired() && !path.empty()) takePictureFile(path);
   });
-  _chooser->show();
 }
 
 void SolidProfileEditor::takePictureFile(const std::string& path) {

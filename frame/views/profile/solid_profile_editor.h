@@ -90,7 +90,6 @@ class SolidProfileEditor : public Gtk::Dialog {
   bool _closing = false;
   MaterialIcon* _privacyIcon = nullptr;
   SolidProfilePrivacy _privacy;
-  Glib::RefPtr<Gtk::FileChooserNative> _chooser;
   Lifetime _lifetime;
 };
 
