@@ -173,10 +173,14 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       return;
     }
     message.text.set_text(value->text);
-    message.icon.setName(value->error ? backupStyle::icons::error : backupStyle::icons::success);
+    const char* kind = value->error ? backupStyle::error : value->notice ? backupStyle::notice : backupStyle::success;
+    message.icon.setName(value->error    ? backupStyle::icons::error
+                         : value->notice ? backupStyle::icons::notice
+                                         : backupStyle::icons::success);
     auto style = message.box.get_style_context();
-    style->remove_class(value->error ? backupStyle::success : backupStyle::error);
-    style->add_class(value->error ? backupStyle::error : backupStyle::success);
+    for (const char* other : {backupStyle::success, backupStyle::error, backupStyle::notice})
+      if (other != kind) style->remove_class(other);
+    style->add_class(kind);
     message.box.get_accessible()->set_name(value->text);
     message.box.show_all();
     growToContents();
@@ -275,7 +279,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       if (alive.expired()) return;
       if (path.empty()) {
         setBusy(false);
-        showMessage(_exportMessage, BackupMessage{"Backup cancelled.", false});
+        showMessage(_exportMessage, backupCancelledMessage());
         return;
       }
       runAsync<bool>(
@@ -304,7 +308,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       confirmRestartRequired(this, [this, alive = _lifetime.token()](bool go) {
         if (alive.expired()) return;
         if (!go) {
-          showMessage(_importMessage, BackupMessage{"Import cancelled.", false});
+          showMessage(_importMessage, importCancelledMessage());
           return;
         }
         setBusy(true);
@@ -320,7 +324,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
 
   void cancelImport() {
     setBusy(false);
-    showMessage(_importMessage, BackupMessage{"Import cancelled.", false});
+    showMessage(_importMessage, importCancelledMessage());
   }
 
   void failImport(const BackupMessage& message) {

@@ -52,6 +52,7 @@ SolidProfileEditor* SolidProfileEditor::show(Gtk::Widget& context) {
     return shown;
   }
   auto* editor = new SolidProfileEditor(dynamic_cast<Gtk::Window*>(context.get_toplevel()));
+  editor->_opener = context;
   editor->present();
   return editor;
 }
@@ -333,6 +334,13 @@ void SolidProfileEditor::finishSave(std::exception_ptr error) {
     debugLog("SolidProfileEditor", "Profile save error: " + text);
     update();
     return showMessage("Failed to save profile: " + text);
+  }
+  // The editor closes: the window below says that the change was kept.
+  if (auto* below = _opener.widget()) {
+    SnackBarLook look;
+    look.background = themeRoleColour(*below, "inverseSurface");
+    look.text = themeRoleColour(*below, "inverseOnSurface");
+    showSnackBar(_opener, savedMessage, look, std::chrono::seconds(4));
   }
   response(Gtk::RESPONSE_OK);
 }

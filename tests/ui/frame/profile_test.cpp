@@ -332,6 +332,8 @@ TEST_F(ProfileScreens, TheEditorWithoutALoginKeepsTheProfileOnTheDevice) {
   EXPECT_EQ(solidProfileNotifier().displayName(), "Night Owl");
   EXPECT_EQ(fakes.prefs->getString("hearthkit_profile_name_local"), "Night Owl");
   EXPECT_EQ(login.loadCount(), 0);
+  // The window below says that it was kept.
+  EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(overlay) == SolidProfileEditor::savedMessage; }, 3000ms));
 }
 
 TEST_F(ProfileScreens, APictureOfTwoMegabytesIsCroppedAndOneByteMoreIsRefused) {
