@@ -30,6 +30,9 @@ class GtkWakeLock final : public WakeLock {
   GtkWindow* _window;
   std::string _reason;
   guint _cookie = 0;
+  /// The application's shutdown, which ends what an inhibition needs.
+  gulong _shutdownHandler = 0;
+  bool _shutDown = false;
 };
 
 }  // namespace nightdial
