@@ -138,7 +138,7 @@ TEST_F(ProfileScreens, TheChipsMenuOpensAndChoosesFromTheKeyboard) {
   auto* chip = Gtk::manage(new SolidProfileMenuChip(config));
   EXPECT_FALSE(chip->statusChecked());
   EXPECT_EQ(chip->shownEntryIds(),
-            (std::vector<std::string>{"profile", "settings", "change_password", "backup", "logout"}));
+            (std::vector<std::string>{"profile", "settings", "security_key", "change_password", "backup", "logout"}));
   body.pack_start(*chip, false, false);
   ASSERT_TRUE(test::showAndWait(window));
   ASSERT_TRUE(test::pumpUntil([&] { return chip->statusChecked(); }));
@@ -193,8 +193,8 @@ TEST_F(ProfileScreens, TheChipsMenuNamesItsEntriesLoggedOutAndLoggedIn) {
   key("space");
   ASSERT_TRUE(test::pumpUntil([&] { return chip->popover().get_visible() && chip->isLoggedIn(); }));
   test::settle();
-  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Change Pod Password",
-                                                                    "Backup Pod", "Logout"}));
+  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Security Key",
+                                                                    "Change Pod Password", "Backup Pod", "Logout"}));
   EXPECT_TRUE(chip->entryButton("profile")->has_focus());
   shoot(window, "profile-chip-menu-logged-in.png");
   key("Escape");
