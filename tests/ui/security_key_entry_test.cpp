@@ -11,6 +11,7 @@
 #include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/profile/solid_profile_menu_chip.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
+#include "tests/ui/screenshot_support.h"
 #include "tests/ui/security_key_fixture.h"
 
 namespace nightdial {
@@ -105,6 +106,17 @@ TEST_F(SecurityKeyEntryTest, TheDrawersTileAsksForTheKeyWhileLoggedIn) {
   drawer.setUserInfo(std::string(test::aliceWebId));
   ASSERT_TRUE(drawer.securityKeyTile().is_visible());
   EXPECT_EQ(drawer.securityKeyTile().get_accessible()->get_name(), securityKeyEntryLabel);
+  // For a person to look at: the drawer's tiles in both themes.
+  for (const bool dark : {true, false}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(200ms);
+    int x = 0, y = 0;
+    drawer.get_window()->get_origin(x, y);
+    int wx = 0, wy = 0;
+    drawer.translate_coordinates(*drawer.get_toplevel(), 0, 0, wx, wy);
+    test::takeScreenshot(std::string("drawer-security-key-") + (dark ? "dark" : "light") + ".png", x + wx, y + wy,
+                         drawer.get_allocated_width(), drawer.get_allocated_height());
+  }
   click(drawer.securityKeyTile());
   giveKeyOnTheCard();
 }
