@@ -155,6 +155,9 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   privacy->pack_start(*segments, false, false);
   _privacyLine.set_xalign(0);
   _privacyLine.set_line_wrap(true);
+  // A wrapping label asks for the width of its whole text: bounded, the
+  // editor keeps its width whichever line the choice shows.
+  _privacyLine.set_max_width_chars(40);
   privacy->pack_start(_privacyLine, false, false);
   _privacyBox.add(*privacy);
   _privacyBox.set_margin_bottom(24);
@@ -164,6 +167,7 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _deviceLine.set_text(deviceOnlyLine);
   _deviceLine.get_style_context()->add_class("dim-label");
   _deviceLine.set_line_wrap(true);
+  _deviceLine.set_max_width_chars(40);
   _deviceLine.set_justify(Gtk::JUSTIFY_CENTER);
   _deviceLine.set_margin_bottom(24);
   _deviceLine.set_no_show_all(true);

@@ -214,6 +214,8 @@ TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard)
   test::settle();
   EXPECT_TRUE(editor->showsPrivacy());
 
+  // The editor keeps its width whichever line the choice shows.
+  const int width = editor->get_allocated_width();
   for (const std::string choice : {"Public", "Private"}) {
     SCOPED_TRACE(choice);
     auto* radio = dynamic_cast<Gtk::RadioButton*>(test::findByName(*editor, choice));
@@ -226,6 +228,8 @@ TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard)
               choice == "Public" ? SolidProfileEditor::publicLine : SolidProfileEditor::privateLine);
     ASSERT_TRUE(editor->privacyIcon());
     EXPECT_EQ(editor->privacyIcon()->name(), choice == "Public" ? "public" : "lock");
+    EXPECT_TRUE(test::pumpUntil([&] { return editor->get_allocated_width() == width; }, 1000ms))
+        << "the editor is " << editor->get_allocated_width() << " wide, was " << width;
     shoot(*editor, "profile-editor-" + std::string(choice == "Public" ? "public" : "private") + ".png");
   }
   // Closed twice before it is gone (Cancel, then Escape at once): closed
