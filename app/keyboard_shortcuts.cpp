@@ -8,6 +8,7 @@
 #include "frame/views/app_bar/dynamic_overflow_menu.h"
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_app_bar_overflow_handler.h"
+#include "frame/views/profile/solid_profile_menu_chip.h"
 #include "frame/views/scaffold/solid_scaffold.h"
 #include "platform/gtk/navigator.h"
 
@@ -59,11 +60,19 @@ bool KeyboardShortcuts::toggleFullscreen() {
 bool KeyboardShortcuts::openOverflowMenu() {
   auto* home = dynamic_cast<Home*>(_navigator.top());
   if (!home || !home->scaffold().appBar()) return false;
-  auto* item = home->scaffold().appBar()->trailingItem(SolidAppBarOverflowHandler::overflowId);
+  SolidAppBar& bar = *home->scaffold().appBar();
+  auto* item = bar.trailingItem(SolidAppBarOverflowHandler::overflowId);
   auto* menu = dynamic_cast<DynamicOverflowMenu*>(item);
-  if (!menu || !menu->get_mapped()) return false;
-  menu->grab_focus();
-  menu->open();
+  if (menu && menu->get_mapped() && !menu->entries().empty()) {
+    menu->grab_focus();
+    menu->open();
+    return true;
+  }
+  // No overflow items: the profile chip's menu is the app's menu.
+  auto* chip = dynamic_cast<SolidProfileMenuChip*>(bar.profileChip());
+  if (!chip || !chip->get_mapped()) return false;
+  chip->menuButton().grab_focus();
+  chip->menuButton().set_active(true);
   return true;
 }
 

@@ -10,8 +10,9 @@ class Navigator;
 /// The desktop's usual keys for the app's window, whatever control has the
 /// focus: Ctrl+Q quits (closes every window of the app), Ctrl+W closes the
 /// window, F11 opens the fullscreen clock from Home and leaves it again, F10
-/// opens the app bar's overflow menu where the bar has one (narrow
-/// windows). Other keys go on to the focused control.
+/// opens the app's menu: the app bar's overflow menu where it has entries
+/// (narrow windows), else the profile chip's menu. Other keys go on to the
+/// focused control.
 class KeyboardShortcuts {
  public:
   explicit KeyboardShortcuts(Navigator& navigator) : _navigator(navigator) {}

@@ -9,8 +9,11 @@
 #include "frame/services/initial_setup/initial_setup_hook.h"
 #include "frame/services/security_key/security_key_hooks.h"
 #include "frame/services/solid_window_size.h"
+#include "frame/views/preferences_reset_notice.h"
 #include "app/services/clock_prefs.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/services.h"
 #include "platform/start_timing.h"
 #include "pod/solid_security_key_central_manager.h"
 
@@ -51,6 +54,13 @@ void runEntryPoint(AppViewWidget& view, std::function<void()> onFirstFrame) {
     view.setRoot(App::build());
     logStartStage("root");
     if (onFirstFrame) onFirstFrame();
+    // Stored settings that could not be used were set aside at the start:
+    // the user is told once, over the window, where the damaged copy is.
+    if (const auto& prefs = services().prefs) {
+      if (auto notice = prefs->resetNotice()) {
+        if (auto* top = dynamic_cast<Gtk::Window*>(view.get_toplevel())) showPreferencesResetNotice(*top, *notice);
+      }
+    }
   }));
 }
 

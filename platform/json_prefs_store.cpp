@@ -229,6 +229,17 @@ void JsonPrefsStore::loadLocked() const {
   if (problem.empty()) return;
   logger().warning(path.string() + " " + problem + "; starting with default preferences");
   _asidePending = !moveAside();
+  if (_asidePending) {
+    _resetNotice = "Your settings file \"" + path.string() +
+                   "\" could not be read, so the app started with its default settings. The file was left in "
+                   "place and will not be overwritten.";
+  }
+}
+
+std::optional<std::string> JsonPrefsStore::resetNotice() const {
+  std::lock_guard lock(_mutex);
+  loadLocked();
+  return _resetNotice;
 }
 
 bool JsonPrefsStore::moveAside() const {
@@ -240,6 +251,8 @@ bool JsonPrefsStore::moveAside() const {
     if (error == EEXIST) continue;
     if (error == 0) {
       logger().warning("the unusable preferences file was kept as " + target.string());
+      _resetNotice = "Your settings could not be read, so the app started with its default settings. The damaged "
+                     "file was kept as \"" + target.string() + "\".";
       return true;
     }
     logger().warning("cannot move " + path.string() + " aside: " + errorText(error) +

@@ -56,6 +56,9 @@ class JsonPrefsStore final : public PrefsStore {
   /// Reads the file now rather than at first use. Later calls do nothing.
   void load();
 
+  /// Reads the file first if that is still to do.
+  std::optional<std::string> resetNotice() const override;
+
   /// The full path of `prefs.json`.
   std::filesystem::path filePath() const { return _folder / fileName; }
 
@@ -105,6 +108,8 @@ class JsonPrefsStore final : public PrefsStore {
   /// A file that could not be used still sits at `prefs.json` because moving
   /// it aside failed; it must not be overwritten until it has been moved.
   mutable bool _asidePending = false;
+  /// What the user is told about an unusable file (see resetNotice).
+  mutable std::optional<std::string> _resetNotice;
   mutable nlohmann::json _values = nlohmann::json::object();
   /// Counts changes; the writer has handled every change up to `_writtenVersion`.
   std::uint64_t _version = 0;

@@ -32,6 +32,11 @@ class PrefsStore {
   virtual void setStringList(const std::string& key, const std::vector<std::string>& value) = 0;
   virtual void remove(const std::string& key) = 0;
 
+  /// When the stored file could not be used and the defaults are in use: a
+  /// message for the user saying so and where the damaged copy is. None
+  /// when the file was fine or there was none.
+  virtual std::optional<std::string> resetNotice() const { return std::nullopt; }
+
   /// Blocks until every change made so far is on disk. For shutdown and tests;
   /// never called on the UI thread in normal operation.
   virtual void flush() = 0;

@@ -43,6 +43,9 @@ class WindowManager {
   virtual Rect bounds() const = 0;
   virtual void setBounds(const Rect& bounds) = 0;
   virtual Size size() const = 0;
+  /// What the window manager's frame adds to the content's width and height
+  /// (title bar, borders); nothing while the window is not framed.
+  virtual Size frameDecorations() const { return {}; }
   /// Changes the size and keeps the position.
   virtual void setSize(const Size& size) = 0;
   virtual void setTitle(const std::string& title) = 0;

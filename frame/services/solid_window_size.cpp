@@ -1,9 +1,11 @@
 #include "frame/services/solid_window_size.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/log.h"
 #include "platform/prefs_store.h"
+#include "platform/screen_info.h"
 #include "platform/services.h"
 
 namespace nightdial {
@@ -35,6 +37,13 @@ void SolidWindowSizeObserver::onWindowResized() {
     return;
   }
   _size = _window.bounds().size();
+  // A window larger than the screen's work area (a size stored on a larger
+  // screen, a frame that came after the size) is brought back within it.
+  const Size within = SolidWindowSize::clamped(_size);
+  if (within.width < _size.width || within.height < _size.height) {
+    _window.setSize(within);
+    _size = within;
+  }
   _timer.cancel();
   _timer = timers().oneShot(delay, [this] { _fire(); });
 }
@@ -81,9 +90,37 @@ void SolidWindowSize::setRemembering(bool on) { store().setBool(rememberKey, on)
 
 bool SolidWindowSize::resize(const Size& size) {
   if (size.width < minimum || size.height < minimum) return false;
-  window().setSize(size);
-  _store(size);
+  const Size within = clamped(size);
+  window().setSize(within);
+  _store(within);
   return true;
+}
+
+std::optional<Size> SolidWindowSize::largest() {
+  const auto& screens = services().screens;
+  if (!screens) return std::nullopt;
+  const auto displays = screens->displays();
+  if (displays.empty()) return std::nullopt;
+  // The screen that holds the window's middle, else the primary one.
+  const Rect bounds = window().bounds();
+  Display on = screens->primary();
+  for (const auto& d : displays) {
+    if (d.frame.contains(bounds.left + bounds.width / 2, bounds.top + bounds.height / 2)) {
+      on = d;
+      break;
+    }
+  }
+  const Rect area = on.workArea ? *on.workArea : on.frame;
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  const Size frame = window().frameDecorations();
+  return Size{std::max(minimum, area.width - frame.width), std::max(minimum, area.height - frame.height)};
+}
+
+Size SolidWindowSize::clamped(const Size& size) {
+  const auto most = largest();
+  if (!most) return size;
+  return {std::clamp(size.width, minimum, std::max(minimum, most->width)),
+          std::clamp(size.height, minimum, std::max(minimum, most->height))};
 }
 
 void SolidWindowSize::save() {
@@ -98,7 +135,7 @@ void SolidWindowSize::_saveSize(const Size& size) {
     return;
   }
   if (size.width < minimum || size.height < minimum) return;
-  _store(size);
+  _store(clamped(size));
 }
 
 void SolidWindowSize::forget() {
@@ -115,7 +152,7 @@ void SolidWindowSize::_store(const Size& size) {
 WindowOptions SolidWindowSize::_withSize(const std::string& title, const std::optional<Size>& size) {
   WindowOptions options;
   options.title = title;
-  options.size = size;
+  if (size) options.size = clamped(*size);
   return options;
 }
 

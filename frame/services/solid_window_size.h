@@ -72,9 +72,15 @@ class SolidWindowSize {
   static Size current();
   static bool remembering();
   static void setRemembering(bool on);
-  /// Applies and stores a size typed by the user; false (and nothing done)
-  /// when either side is below the minimum.
+  /// Applies and stores a size typed by the user, no larger than `largest`;
+  /// false (and nothing done) when either side is below the minimum.
   static bool resize(const Size& size);
+  /// The largest size of the window's content: the work area of the screen
+  /// the window is on (the primary screen before it is placed) less the
+  /// window manager's frame. None when no screen is known.
+  static std::optional<Size> largest();
+  /// `size` no larger than `largest` (and no smaller than the minimum).
+  static Size clamped(const Size& size);
   /// Stores the window's present size when remembering is on, the size is
   /// at least the minimum and the size memory is not paused.
   static void save();

@@ -76,6 +76,16 @@ Size GtkWindowManager::size() const {
   return {static_cast<double>(width), static_cast<double>(height)};
 }
 
+Size GtkWindowManager::frameDecorations() const {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(_window));
+  if (!gdk || !gtk_widget_get_mapped(GTK_WIDGET(_window))) return {};
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk, &frame);
+  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  if (frame.width < width || frame.height < height) return {};
+  return {static_cast<double>(frame.width - width), static_cast<double>(frame.height - height)};
+}
+
 void GtkWindowManager::setBounds(const Rect& bounds) {
   requestPosition(bounds.left, bounds.top);
   requestSize(bounds.width, bounds.height);

@@ -30,6 +30,7 @@ class GtkWindowManager final : public WindowManager {
   Rect bounds() const override;
   void setBounds(const Rect& bounds) override;
   Size size() const override;
+  Size frameDecorations() const override;
   void setSize(const Size& size) override;
   void setTitle(const std::string& title) override;
   void setTitleBarStyle(TitleBarStyle style) override;

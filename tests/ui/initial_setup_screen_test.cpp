@@ -230,14 +230,19 @@ TEST_F(InitialSetupTest, TabFollowsTheWizardsOrder) {
     SCOPED_TRACE(isUpdate ? "update" : "new Pod");
     navigator.replaceAll(std::make_unique<test::ChildPage>());
     openWizard(isUpdate, isUpdate ? test::updateStructure() : test::newPodStructure());
-    std::vector<std::string> expected{"SUBMIT", "RESOURCES", "Show security key", "LOGOUT"};
-    if (!isUpdate) expected.push_back("Show retyped security key");
-    expected.push_back("Back");
-    expected.push_back("WebID http://localhost:3000/alice/profile/card#me");
-    expected.push_back("SECURITY KEY");
-    if (!isUpdate) expected.push_back("RETYPE SECURITY KEY");
+    // The order the screen reads in, top to bottom, each field's toggle
+    // after its field.
+    std::vector<std::string> expected{"Back", "WebID http://localhost:3000/alice/profile/card#me", "SECURITY KEY",
+                                      "Show security key"};
+    if (!isUpdate) {
+      expected.push_back("RETYPE SECURITY KEY");
+      expected.push_back("Show retyped security key");
+    }
+    for (const char* name : {"SUBMIT", "RESOURCES", "LOGOUT"}) expected.push_back(name);
     // From the last of them, Tab goes round once.
-    entry(expected.back())->grab_focus();
+    Gtk::Widget* last = test::findNamed(*window, expected.back());
+    ASSERT_NE(last, nullptr);
+    last->grab_focus();
     for (const auto& name : expected) {
       press(GDK_KEY_Tab);
       ASSERT_NE(focus(), nullptr);

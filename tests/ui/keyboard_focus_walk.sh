@@ -4,7 +4,8 @@
 # bar's buttons, the rail and the page's controls in reading order and comes
 # round again, Shift+Tab walks back, arrows move within the rail, Enter and
 # Space work the control; Ctrl+W, Ctrl+Q and F11 do what they do on a
-# desktop, and F10 opens the overflow menu of a narrow window.
+# desktop, and F10 opens the app's menu: the overflow menu of a narrow
+# window, else the profile chip's.
 # test-needs: desktop
 set -euo pipefail
 build=$1
@@ -76,6 +77,10 @@ fullscreen() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
 wait_for 5 fullscreen || fail "F11 did not fill the screen"
 "${walker[@]}" "$pid" press F11 expect "toggle button:${switches[7]}"
 wait_for 5 sh -c "! xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN" || fail "F11 did not leave full screen"
+
+# F10 in a wide window, whose overflow menu is empty, opens the profile
+# chip's menu, the app's menu there; Escape closes it.
+"${walker[@]}" "$pid" press F10 expect "push button:Profile" press Escape
 
 # Ctrl+W closes the window, and with it the program.
 xdotool key --clearmodifiers ctrl+w

@@ -178,5 +178,19 @@ TEST_F(SecurityKeyPromptTest, ALoginToACompletePodAsksForTheKeyThenOpensTheApp) 
   EXPECT_EQ(navigator.depth(), 1u);
 }
 
+TEST_F(SecurityKeyPromptTest, TheCardOpensWithTheFocusInTheKeyFieldAndEnterSubmits) {
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, 3000ms));
+  openCard();
+  // Typing goes into the field, not to Cancel or the theme toggle.
+  ASSERT_TRUE(test::pumpUntil([&] { return window->get_focus() == keyEntry(); }, 2000ms))
+      << "the focus is on " << (window->get_focus() ? std::string(window->get_focus()->get_accessible()->get_name()) : std::string("nothing"));
+  ASSERT_TRUE(test::runTool({"xdotool", "type", "--delay", "10", test::podKey}));
+  ASSERT_TRUE(test::pumpUntil([&] { return keyEntry()->get_text() == test::podKey; }, 3000ms));
+  ASSERT_TRUE(test::runTool({"xdotool", "key", "Return"}));
+  ASSERT_TRUE(test::pumpUntil([&] { return answer.has_value(); }, 3000ms));
+  EXPECT_TRUE(*answer);
+}
+
 }  // namespace
 }  // namespace nightdial

@@ -77,6 +77,37 @@ TEST_F(WindowSizeSectionTest, SavingAppliesTheSizeAndTheSwitch) {
   EXPECT_EQ(section.widthField().get_text(), "1024");
 }
 
+TEST_F(WindowSizeSectionTest, ATypedSizeIsKeptWithinTheWorkAreaOfTheWindowsScreen) {
+  // A 1920 x 1080 screen with a 40 high panel, and a 1280 x 1024 one to
+  // its right.
+  fakes.screens->monitors = {{"left", {0, 0, 1920, 1080}, Rect{0, 0, 1920, 1040}, 1},
+                             {"right", {1920, 0, 1280, 1024}, Rect{1920, 0, 1280, 1024}, 1}};
+  struct Case {
+    const char* what;
+    Rect window;
+    const char* width;
+    const char* height;
+    Size applied;
+  };
+  const Case cases[] = {
+      {"too high on the left", {100, 100, 900, 600}, "480", "5000", {480, 1040}},
+      {"too wide and high on the left", {100, 100, 900, 600}, "9000", "5000", {1920, 1040}},
+      {"fits on the left", {100, 100, 900, 600}, "1920", "1040", {1920, 1040}},
+      {"too high on the right", {2000, 100, 900, 600}, "480", "5000", {480, 1024}},
+      {"too wide on the right", {2000, 100, 900, 600}, "1900", "700", {1280, 700}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->current = c.window;
+    SolidSettingsWindowSizeSection section;
+    section.widthField().set_text(c.width);
+    section.heightField().set_text(c.height);
+    EXPECT_TRUE(section.save());
+    EXPECT_EQ(window->current.size(), c.applied);
+    EXPECT_EQ(SolidWindowSize::saved(), c.applied);
+  }
+}
+
 TEST_F(WindowSizeSectionTest, TheSwitchCarriesItsTooltipAndNames) {
   SolidSettingsWindowSizeSection section;
   auto* tooltip = dynamic_cast<MarkdownTooltip*>(section.rememberSwitch().get_parent());

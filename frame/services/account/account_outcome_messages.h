@@ -18,8 +18,11 @@ struct AccountOutcomeMessage {
   bool closesDialog = true;
 };
 
-inline constexpr std::uint32_t accountSuccessColour = 0xFF4CAF50;
-inline constexpr std::uint32_t accountFailureColour = 0xFFF44336;
+// A green and a red dark enough for white text to read at 4.5 : 1 or more.
+inline constexpr std::uint32_t accountSuccessColour = 0xFF2E7D32;
+inline constexpr std::uint32_t accountFailureColour = 0xFFD32F2F;
+/// The messages' text, in every theme.
+inline constexpr std::uint32_t accountMessageTextColour = 0xFFFFFFFF;
 
 /// The message of the Create Account dialog for `outcome`.
 AccountOutcomeMessage createAccountMessage(const AccountOutcome& outcome);

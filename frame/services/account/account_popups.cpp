@@ -49,7 +49,10 @@ std::string valueOf(const SecretValues& values, const char* field) {
 /// so.
 void report(PopupState& state, const AccountOutcome& outcome, const AccountOutcomeMessage& message) {
   if (outcome.kind == AccountOutcomeKind::done) state.succeeded = true;
-  showSnackBar(state.context, message.text, argb(message.colour), message.duration);
+  SnackBarLook look;
+  look.background = argb(message.colour);
+  look.text = argb(accountMessageTextColour);
+  showSnackBar(state.context, message.text, look, message.duration);
   if (message.closesDialog) state.formKey->close();
 }
 
@@ -174,7 +177,10 @@ void offerChangePasswordPopup(Gtk::Widget& context) {
     try {
       std::rethrow_exception(result.error);
     } catch (const NotLoggedInException&) {
-      showSnackBar(where, signInToChangePasswordMessage, argb(accountFailureColour), std::chrono::seconds(4));
+      SnackBarLook look;
+      look.background = argb(accountFailureColour);
+      look.text = argb(accountMessageTextColour);
+      showSnackBar(where, signInToChangePasswordMessage, look, std::chrono::seconds(4));
     } catch (const std::exception& error) {
       debugLog(kOwner, std::string("changePasswordPopup() failed: ") + error.what());
     }

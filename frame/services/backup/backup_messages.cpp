@@ -45,4 +45,8 @@ std::string importKeysExplanation(std::size_t fileCount) {
          "again.";
 }
 
+BackupMessage backupCancelledMessage() { return {"Backup cancelled.", false, true}; }
+
+BackupMessage importCancelledMessage() { return {"Import cancelled.", false, true}; }
+
 }  // namespace nightdial

@@ -7,11 +7,17 @@
 
 namespace nightdial {
 
-/// A message of the backup dialog: its text and whether it is an error.
+/// A message of the backup dialog: its text and whether it is an error;
+/// a notice (a step the user cancelled) is neither a success nor an error.
 struct BackupMessage {
   std::string text;
   bool error = false;
+  bool notice = false;
 };
+
+/// "Backup cancelled." / "Import cancelled.": notices.
+BackupMessage backupCancelledMessage();
+BackupMessage importCancelledMessage();
 
 /// "1 file" / "3 files".
 std::string backupFileCount(std::size_t count);

@@ -5,6 +5,7 @@
 
 #include "frame/services/account/account_popups.h"
 #include "frame/services/login/solid_auth_handler.h"
+#include "frame/services/security_key/security_key_entry.h"
 #include "frame/views/backup/solid_backup_dialog.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
 #include "platform/log.h"
@@ -29,6 +30,9 @@ SolidProfileMenuChipConfig withFrameDestinations(SolidProfileMenuChipConfig chip
         }
       });
     };
+  }
+  if (!chip.giveSecurityKey) {
+    chip.giveSecurityKey = [](Gtk::Widget& context) { giveSecurityKey(context); };
   }
   if (!chip.openBackup) {
     chip.openBackup = [](Gtk::Widget& context) { SolidBackupDialog::show(context); };

@@ -11,10 +11,11 @@ inline constexpr const char* title = "nightdial-backup-title";
 inline constexpr const char* sectionHeading = "nightdial-backup-section";
 /// The explanation under the heading.
 inline constexpr const char* intro = "nightdial-backup-intro";
-/// A result message box, with one of the two kinds.
+/// A result message box, with one of the three kinds.
 inline constexpr const char* message = "nightdial-backup-message";
 inline constexpr const char* success = "nightdial-backup-success";
 inline constexpr const char* error = "nightdial-backup-error";
+inline constexpr const char* notice = "nightdial-backup-notice";
 /// The icon beside a dialog's title, in the primary colour.
 inline constexpr const char* titleIcon = "nightdial-backup-title-icon";
 /// The icon of the warning dialog, in the error colour.
@@ -26,6 +27,7 @@ inline constexpr const char* exportBackup = "download";
 inline constexpr const char* importBackup = "upload";
 inline constexpr const char* success = "check_circle";
 inline constexpr const char* error = "error_outline";
+inline constexpr const char* notice = "info_outline";
 inline constexpr const char* warning = "warning";
 inline constexpr const char* closeApp = "exit_to_app";
 }  // namespace icons

@@ -12,6 +12,7 @@
 #include "frame/views/backup/backup_key_dialog.h"
 #include "frame/views/backup/backup_style.h"
 #include "frame/views/backup/backup_title_row.h"
+#include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "platform/async.h"
@@ -44,22 +45,14 @@ void choosePath(Gtk::Window* parent, bool save, const std::string& suggestedName
     Glib::signal_idle().connect_once([done, path] { done(path); });
     return;
   }
-  auto chooser = Gtk::FileChooserNative::create(save ? "Save the backup" : "Select a backup file", *parent,
-                                                save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN,
-                                                save ? "Save" : "Open", "Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("Backup files (*.solidbak)");
-  filter->add_pattern("*.solidbak");
-  chooser->add_filter(filter);
-  if (save) {
-    chooser->set_current_name(suggestedName);
-    chooser->set_do_overwrite_confirmation(true);
-  }
-  chooser->signal_response().connect([chooser, done](int response) {
-    const std::string path = response == Gtk::RESPONSE_ACCEPT ? chooser->get_filename() : std::string();
-    done(path);
-  });
-  chooser->show();
+  FileChoice choice;
+  choice.save = save;
+  choice.title = save ? "Save the backup" : "Select a backup file";
+  choice.acceptLabel = save ? "_Save" : "_Open";
+  choice.filterName = "Backup files (*.solidbak)";
+  choice.patterns = {"*.solidbak"};
+  choice.suggestedName = suggestedName;
+  chooseFile(*parent, choice, std::move(done));
 }
 
 }  // namespace
@@ -181,10 +174,14 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       return;
     }
     message.text.set_text(value->text);
-    message.icon.setName(value->error ? backupStyle::icons::error : backupStyle::icons::success);
+    const char* kind = value->error ? backupStyle::error : value->notice ? backupStyle::notice : backupStyle::success;
+    message.icon.setName(value->error    ? backupStyle::icons::error
+                         : value->notice ? backupStyle::icons::notice
+                                         : backupStyle::icons::success);
     auto style = message.box.get_style_context();
-    style->remove_class(value->error ? backupStyle::success : backupStyle::error);
-    style->add_class(value->error ? backupStyle::error : backupStyle::success);
+    for (const char* other : {backupStyle::success, backupStyle::error, backupStyle::notice})
+      if (other != kind) style->remove_class(other);
+    style->add_class(kind);
     message.box.get_accessible()->set_name(value->text);
     message.box.show_all();
     growToContents();
@@ -283,7 +280,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       if (alive.expired()) return;
       if (path.empty()) {
         setBusy(false);
-        showMessage(_exportMessage, BackupMessage{"Backup cancelled.", false});
+        showMessage(_exportMessage, backupCancelledMessage());
         return;
       }
       runAsync<bool>(
@@ -312,7 +309,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
       confirmRestartRequired(this, [this, alive = _lifetime.token()](bool go) {
         if (alive.expired()) return;
         if (!go) {
-          showMessage(_importMessage, BackupMessage{"Import cancelled.", false});
+          showMessage(_importMessage, importCancelledMessage());
           return;
         }
         setBusy(true);
@@ -328,7 +325,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
 
   void cancelImport() {
     setBusy(false);
-    showMessage(_importMessage, BackupMessage{"Import cancelled.", false});
+    showMessage(_importMessage, importCancelledMessage());
   }
 
   void failImport(const BackupMessage& message) {

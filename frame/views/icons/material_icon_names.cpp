@@ -45,7 +45,8 @@ constexpr std::array glyphs{
     Glyph{"push_pin", 0xF10D},        Glyph{"settings", 0xE8B8},
     Glyph{"system_update", 0xE62A},   Glyph{"tune", 0xE429},
     Glyph{"upload", 0xF09B},          Glyph{"visibility", 0xE8F4},
-    Glyph{"visibility_off", 0xE8F5},  Glyph{"warning", 0xE002},
+    Glyph{"visibility_off", 0xE8F5},  Glyph{"vpn_key", 0xE0DA},
+    Glyph{"warning", 0xE002},
     Glyph{"water", 0xF084},           Glyph{"waves", 0xE176},
     Glyph{"wb_sunny", 0xE430},
 };

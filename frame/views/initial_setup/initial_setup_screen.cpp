@@ -152,19 +152,22 @@ void InitialSetupScreenBody::back() {
 }
 
 std::vector<Gtk::Widget*> InitialSetupScreenBody::focusOrder() {
-  std::vector<Gtk::Widget*> order{&_submit, &_resourcesButton, &_form->keyField().visibilityToggle(), &_logout};
-  if (auto* retype = _form->retypeField()) order.push_back(&retype->visibilityToggle());
-  order.push_back(&_back);
-  // The selectable WebID, when shown.
-  std::vector<Gtk::Widget*> labels;
+  // The order the screen reads in, top to bottom: Back, the selectable
+  // WebID, each key field and then its visibility toggle to its right,
+  // SUBMIT, then RESOURCES and LOGOUT on the row below it.
+  std::vector<Gtk::Widget*> order{&_back};
   std::function<void(Gtk::Widget&)> collect = [&](Gtk::Widget& widget) {
-    if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && label->get_selectable()) labels.push_back(label);
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && label->get_selectable()) order.push_back(label);
     if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) container->forall(collect);
   };
   if (_welcome) collect(*_welcome);
-  order.insert(order.end(), labels.begin(), labels.end());
   order.push_back(&_form->keyField().entry());
-  if (auto* retype = _form->retypeField()) order.push_back(&retype->entry());
+  order.push_back(&_form->keyField().visibilityToggle());
+  if (auto* retype = _form->retypeField()) {
+    order.push_back(&retype->entry());
+    order.push_back(&retype->visibilityToggle());
+  }
+  order.insert(order.end(), {&_submit, &_resourcesButton, &_logout});
   return order;
 }
 

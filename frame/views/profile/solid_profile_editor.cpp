@@ -7,6 +7,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/profile_crop.h"
 #include "frame/services/profile/solid_profile_service.h"
+#include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/profile/solid_profile_avatar.h"
 #include "frame/views/profile/solid_profile_crop_dialog.h"
@@ -51,6 +52,7 @@ SolidProfileEditor* SolidProfileEditor::show(Gtk::Widget& context) {
     return shown;
   }
   auto* editor = new SolidProfileEditor(dynamic_cast<Gtk::Window*>(context.get_toplevel()));
+  editor->_opener = context;
   editor->present();
   return editor;
 }
@@ -153,6 +155,9 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   privacy->pack_start(*segments, false, false);
   _privacyLine.set_xalign(0);
   _privacyLine.set_line_wrap(true);
+  // A wrapping label asks for the width of its whole text: bounded, the
+  // editor keeps its width whichever line the choice shows.
+  _privacyLine.set_max_width_chars(40);
   privacy->pack_start(_privacyLine, false, false);
   _privacyBox.add(*privacy);
   _privacyBox.set_margin_bottom(24);
@@ -162,6 +167,7 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _deviceLine.set_text(deviceOnlyLine);
   _deviceLine.get_style_context()->add_class("dim-label");
   _deviceLine.set_line_wrap(true);
+  _deviceLine.set_max_width_chars(40);
   _deviceLine.set_justify(Gtk::JUSTIFY_CENTER);
   _deviceLine.set_margin_bottom(24);
   _deviceLine.set_no_show_all(true);
@@ -250,19 +256,14 @@ void SolidProfileEditor::showMessage(const std::string& text) {
 }
 
 void SolidProfileEditor::choosePicture() {
-  _chooser = Gtk::FileChooserNative::create("Choose a profile picture", *this, Gtk::FILE_CHOOSER_ACTION_OPEN,
-                                            "_Open", "_Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("Images (png, jpg, jpeg)");
-  for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}) filter->add_pattern(pattern);
-  _chooser->add_filter(filter);
-  _chooser->signal_response().connect([this](int response) {
-    if (response == Gtk::RESPONSE_ACCEPT) {
-      const std::string path = _chooser->get_filename();
-      if (!path.empty()) takePictureFile(path);
-    }
+  FileChoice choice;
+  choice.title = "Choose a profile picture";
+  choice.acceptLabel = "_Open";
+  choice.filterName = "Images (png, jpg, jpeg)";
+  choice.patterns = {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"};
+  chooseFile(*this, choice, [this, alive = _lifetime.token()](std::string path) {
+    if (!alive.expired() && !path.empty()) takePictureFile(path);
   });
-  _chooser->show();
 }
 
 void SolidProfileEditor::takePictureFile(const std::string& path) {
@@ -337,6 +338,13 @@ void SolidProfileEditor::finishSave(std::exception_ptr error) {
     debugLog("SolidProfileEditor", "Profile save error: " + text);
     update();
     return showMessage("Failed to save profile: " + text);
+  }
+  // The editor closes: the window below says that the change was kept.
+  if (auto* below = _opener.widget()) {
+    SnackBarLook look;
+    look.background = themeRoleColour(*below, "inverseSurface");
+    look.text = themeRoleColour(*below, "inverseOnSurface");
+    showSnackBar(_opener, savedMessage, look, std::chrono::seconds(4));
   }
   response(Gtk::RESPONSE_OK);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/services/profile/solid_profile_notifier.h"
+#include "frame/views/widget_context.h"
 #include "platform/async.h"
 #include "platform/notifier.h"
 
@@ -27,6 +28,8 @@ class SolidProfileEditor : public Gtk::Dialog {
   static constexpr const char* privateLine = "Encrypted on your Pod; only you can read it.";
   static constexpr const char* publicLine = "Stored as plaintext linked data; readable by anyone with the URL.";
   static constexpr const char* tooLargeMessage = "Image must be smaller than 2 MB";
+  /// Shown in the window below once a save went through.
+  static constexpr const char* savedMessage = "Profile saved.";
 
   static SolidProfileEditor* show(Gtk::Widget& context);
   /// The editor shown now, if any.
@@ -90,7 +93,7 @@ class SolidProfileEditor : public Gtk::Dialog {
   bool _closing = false;
   MaterialIcon* _privacyIcon = nullptr;
   SolidProfilePrivacy _privacy;
-  Glib::RefPtr<Gtk::FileChooserNative> _chooser;
+  WidgetContext _opener;
   Lifetime _lifetime;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/services/login/current_web_id.h"
+#include "frame/services/security_key/security_key_entry.h"
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr const char* logOwner = "ProfileMenuChip";
 
-bool needsLogin(const std::string& id) { return id == "change_password" || id == "backup" || id == "logout"; }
+bool needsLogin(const std::string& id) {
+  return id == "security_key" || id == "change_password" || id == "backup" || id == "logout";
+}
 
 }  // namespace
 
@@ -30,6 +33,7 @@ const std::vector<SolidProfileMenuChip::Entry>& SolidProfileMenuChip::entries() 
       {"settings", "Settings", "settings_outlined",
        "**Settings**\n\nCustomise which buttons appear in the AppBar, where the menu sits on a narrow screen, and "
        "the size of the app window on the desktop."},
+      {"security_key", securityKeyEntryLabel, "vpn_key", securityKeyEntryTooltip},
       {"change_password", "Change Pod Password", "lock_reset",
        "**Change Pod Password**\n\nChange the password of your Pod account.\n\n**Important:** this password is "
        "shared across **all** applications that use this Pod. Changing it here changes it everywhere, so you will "
@@ -141,7 +145,7 @@ void SolidProfileMenuChip::rebuildMenu() {
   for (const auto& id : ids) {
     const auto& entry = *std::find_if(entries().begin(), entries().end(), [&](const Entry& e) { return e.id == id; });
     // A divider of 16 before the account entries and before Logout/Login.
-    if (id == "change_password" || id == "logout" || id == "login") {
+    if (id == "security_key" || id == "logout" || id == "login") {
       auto* divider = Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL));
       divider->set_margin_top(7);
       divider->set_margin_bottom(8);
@@ -182,6 +186,8 @@ void SolidProfileMenuChip::choose(const std::string& id) {
     SolidProfileEditor::show(context);
   } else if (id == "settings") {
     if (_config.openSettings) _config.openSettings(context); else notAvailable("Settings");
+  } else if (id == "security_key") {
+    if (_config.giveSecurityKey) _config.giveSecurityKey(context); else notAvailable("Security Key");
   } else if (id == "change_password") {
     if (_config.changePassword) {
       _config.changePassword(context, [this] {

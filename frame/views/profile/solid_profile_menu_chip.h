@@ -23,6 +23,8 @@ struct SolidProfileMenuChipConfig {
   /// The Change Pod Password dialog; it calls `notSignedIn` when it cannot
   /// open because nobody is logged in.
   std::function<void(Gtk::Widget& context, std::function<void()> notSignedIn)> changePassword;
+  /// The security-key card, for a key not given at the login.
+  std::function<void(Gtk::Widget& context)> giveSecurityKey;
   /// The backup dialog.
   std::function<void(Gtk::Widget& context)> openBackup;
   std::function<void(Gtk::Widget& context)> onLogout;
@@ -31,8 +33,8 @@ struct SolidProfileMenuChipConfig {
 
 /// The profile chip at the end of the app bar: the avatar as a menu button
 /// whose menu offers the profile editor, Settings, and while logged in (or
-/// before the login status is known) Change Pod Password, Backup Pod and
-/// Logout, else Login. The status is checked when the chip is made, when
+/// before the login status is known) Security Key, Change Pod Password,
+/// Backup Pod and Logout, else Login. The status is checked when the chip is made, when
 /// its menu opens and 500 ms after every choice.
 class SolidProfileMenuChip : public Gtk::Box {
  public:

@@ -1,6 +1,8 @@
 #include "frame/views/scaffold/solid_nav_drawer.h"
 
+#include "frame/services/security_key/security_key_entry.h"
 #include "frame/views/icons/material_icon.h"
+#include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
 #include "frame/views/theme/style_classes.h"
 
@@ -56,12 +58,40 @@ SolidNavDrawer::SolidNavDrawer(std::vector<SolidNavTab> tabs, int selectedIndex,
   _loginTile.set_margin_end(12);
   pack_start(_loginTile, false, false);
   _loginTile.setActions(_onClose, {});
+
+  // The key, for a login whose key card was cancelled.
+  _keyTile.set_relief(Gtk::RELIEF_NONE);
+  _keyTile.get_style_context()->add_class(styleClass::drawerLoginTile);
+  auto* keyRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  auto* keyIcon = Gtk::manage(new MaterialIcon("vpn_key", 24));
+  keyIcon->set_valign(Gtk::ALIGN_CENTER);
+  keyRow->pack_start(*keyIcon, false, false);
+  auto* keyText = Gtk::manage(new Gtk::Label(securityKeyEntryLabel));
+  keyText->set_xalign(0);
+  SolidNavStyle::setLabelFont(*keyText, 14, false);
+  keyRow->pack_start(*keyText, true, true);
+  _keyTile.add(*keyRow);
+  _keyTile.get_accessible()->set_name(securityKeyEntryLabel);
+  _keyTile.signal_clicked().connect([this] {
+    // The drawer closes first; the card then goes over the page.
+    WidgetContext context(_keyTile);
+    if (_onClose) _onClose();
+    giveSecurityKey(context);
+  });
+  _keyTip = Gtk::manage(new MarkdownTooltip(_keyTile, securityKeyEntryTooltip));
+  _keyTip->setPlacement(MarkdownTooltip::Placement::right);
+  _keyTip->set_margin_start(12);
+  _keyTip->set_margin_end(12);
+  pack_start(*_keyTip, false, false);
   show_all();
+  _keyTip->set_no_show_all(true);
+  _keyTip->hide();
 }
 
 void SolidNavDrawer::setUserInfo(const std::optional<std::string>& webId) {
   _header.setWebId(webId);
   _loginTile.setWebId(webId);
+  _keyTip->set_visible(webId && !webId->empty());
 }
 
 void SolidNavDrawer::setLoginAction(std::function<void(Gtk::Widget&)> onLogin) {

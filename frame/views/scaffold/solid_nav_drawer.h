@@ -13,13 +13,16 @@
 
 namespace nightdial {
 
+class MarkdownTooltip;
+
 class MaterialIcon;
 
 /// The navigation drawer of narrow windows: the header, and when
 /// `listPages` is set the list of pages (icon 22, title 14 pt; the selected
 /// row tinted in the primary container colour with icon and title in the
 /// primary colour, the title bold). Choosing a row selects its page, then
-/// closes the drawer. Below them, after a divider, the login tile. Its outer corners on the open side are rounded (16).
+/// closes the drawer. Below them, after a divider, the login tile and,
+/// while logged in, the Security Key tile that asks for the key. Its outer corners on the open side are rounded (16).
 /// The rows are list rows: they take the focus, Enter or Space choose them,
 /// and a screen reader announces their titles.
 class SolidNavDrawer : public Gtk::Box {
@@ -36,6 +39,9 @@ class SolidNavDrawer : public Gtk::Box {
 
   SolidNavDrawerHeader& header() { return _header; }
   SolidNavDrawerLoginTile& loginTile() { return _loginTile; }
+  /// The Security Key tile: shown while logged in; a press closes the
+  /// drawer and asks for the key.
+  Gtk::Button& securityKeyTile() { return _keyTile; }
   /// Shows the user of `webId` in the header and the login tile.
   void setUserInfo(const std::optional<std::string>& webId);
   /// What a press on the login tile runs after the drawer has closed.
@@ -68,6 +74,8 @@ class SolidNavDrawer : public Gtk::Box {
   Gtk::ListBox _list;
   Gtk::Separator _loginDivider{Gtk::ORIENTATION_HORIZONTAL};
   SolidNavDrawerLoginTile _loginTile;
+  Gtk::Button _keyTile;
+  MarkdownTooltip* _keyTip = nullptr;
   std::vector<Row> _rows;
 };
 

@@ -63,6 +63,20 @@ SecurityKeyUI::SecurityKeyUI(SecurityKeyUIConfig config) : _config(std::move(con
   } else {
     _card.show_all();
   }
+  // The first field takes the focus once the card shows, so that typing goes
+  // into it and Enter submits; a card without fields leaves it to the
+  // window. After the window's own first focus, which would take the first
+  // control in the chain (the theme toggle or a button).
+  if (!_fields.empty()) {
+    widget().signal_map().connect([this, alive = _lifetime.token()] {
+      if (_firstFocusDone) return;
+      _firstFocusDone = true;
+      Glib::signal_idle().connect_once([this, alive] {
+        if (!alive.expired() && !_fields.empty() && _fields.front()->entry().get_mapped())
+          _fields.front()->entry().grab_focus();
+      });
+    });
+  }
 }
 
 SecurityKeyUI::~SecurityKeyUI() {
@@ -90,8 +104,8 @@ void SecurityKeyUI::buildCard() {
   _separator.set_size_request(-1, 1);
   _cardContent.pack_start(_separator, Gtk::PACK_SHRINK);
 
-  // 3. The form: one field per description, 16 apart; none takes the
-  // focus by itself, and Enter anywhere in it submits.
+  // 3. The form: one field per description, 16 apart; the first takes the
+  // focus when the card shows, and Enter anywhere in it submits.
   _form.set_name("security-key-form");
   _form.set_margin_start(20);
   _form.set_margin_end(20);

@@ -133,6 +133,7 @@ class SecurityKeyUI : public Page {
   bool _formValid = false;
   bool _isSubmitting = false;
   bool _closedNotified = false;
+  bool _firstFocusDone = false;
 
   // Before the card, which holds it through its tooltip and goes first.
   std::unique_ptr<CardThemeToggle> _themeToggle;

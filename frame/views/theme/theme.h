@@ -34,7 +34,8 @@ struct TooltipTheme {
 /// The grey message box inside a page and the busy dialog: the same in
 /// every theme, white text on grey and on a dark panel.
 struct MessageTheme {
-  std::uint32_t boxBackground = 0xFFA0A0A0;
+  /// The grey of 0xFFA0A0A0 at a tone where white text reads at 4.5 : 1.
+  std::uint32_t boxBackground = 0xFF737373;
   std::uint32_t boxText = 0xFFFFFFFF;
   double boxRadius = 20;
   std::uint32_t busyPanel = 0xEB212121;

@@ -1,6 +1,7 @@
 // The style sheet's rules for the backup dialogs: the result messages on
 // the scheme's container colours (secondary for a success, error for a
-// failure), the headings and the title icons.
+// failure, the neutral surface variant for a notice), the headings and the
+// title icons.
 #include <string>
 
 #include "frame/views/backup/backup_style.h"
@@ -29,6 +30,8 @@ void writeBackupRules(RuleWriter& w, const Theme& theme) {
          colour("background-color", c.secondaryContainer) + colour("color", c.onSecondaryContainer));
   w.rule({message + cls(b::error)},
          colour("background-color", c.errorContainer) + colour("color", c.onErrorContainer));
+  w.rule({message + cls(b::notice)},
+         colour("background-color", c.surfaceVariant) + colour("color", c.onSurfaceVariant));
   // The text takes the box's colour, selected or not.
   w.rule({message + " label"}, decl("color", "inherit"));
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <functional>
+
 #include "app/constants/app_constants.h"
 #include "frame/services/account/account_popups.h"
 #include "frame/views/account/account_dialog.h"
@@ -228,6 +230,32 @@ TEST_F(AccountDialogsTest, ChangePasswordStaysOpenOnWrongCredentialsAndClosesOnc
   EXPECT_FALSE(result->error);
   EXPECT_EQ(snack(), "Successfully changed the account password!");
   EXPECT_EQ(AccountDialog::current(), nullptr);
+}
+
+TEST_F(AccountDialogsTest, EachDialogOpensWithTheFocusInItsFirstField) {
+  loginSide.backend->update([](auto& s) {
+    s.storedWebId = "http://localhost:3000/carol/profile/card#me";
+    s.valid = true;
+  });
+  const std::vector<std::pair<std::string, std::function<void()>>> dialogs{
+      {"Create Account", [this] { createDialog(); }},
+      {"Change Pod Password", [this] { changePasswordPopup(context, [](ChangePasswordResult) {}); }},
+  };
+  for (const auto& [title, open] : dialogs) {
+    SCOPED_TRACE(title);
+    open();
+    auto* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    Gtk::Entry& first = dialog->form().field("account_email")->entry();
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->get_focus() == &first; }, 2000ms))
+        << "the focus is on "
+        << (dialog->get_focus() ? std::string(dialog->get_focus()->get_accessible()->get_name()) : std::string("nothing"));
+    // Real keys land in it.
+    keys({"type", "--delay", "10", "carol@example.com"});
+    EXPECT_EQ(first.get_text(), "carol@example.com");
+    dialog->form().cancel();
+    ASSERT_TRUE(test::pumpUntil([] { return AccountDialog::current() == nullptr; }));
+  }
 }
 
 }  // namespace

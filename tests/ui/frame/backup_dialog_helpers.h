@@ -48,6 +48,28 @@ inline bool hasLabel(Gtk::Widget& root, const std::string& text) {
   return false;
 }
 
+/// The kind of the message box that shows `text`, as the user sees it:
+/// "success", "error" or "notice" (its style class), and the name of its
+/// icon; empty when no box shows the text.
+struct ShownMessage {
+  std::string kind;
+  std::string icon;
+};
+inline ShownMessage shownMessage(Gtk::Widget& root, const std::string& text) {
+  for (auto* l : all<Gtk::Label>(root)) {
+    if (l->get_text() != text || !l->is_visible()) continue;
+    auto* box = l->get_parent();
+    if (!box) continue;
+    ShownMessage shown;
+    for (const char* kind : {"success", "error", "notice"})
+      if (box->get_style_context()->has_class(std::string("nightdial-backup-") + kind)) shown.kind = kind;
+    for (auto* child : dynamic_cast<Gtk::Container*>(box)->get_children())
+      if (child != l) shown.icon = child->get_accessible()->get_name();
+    return shown;
+  }
+  return {};
+}
+
 inline Gtk::Window* waitFor(const std::string& title) {
   Gtk::Window* found = nullptr;
   pumpUntil([&] { return (found = toplevelTitled(title)) != nullptr; });

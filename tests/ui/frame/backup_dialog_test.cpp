@@ -6,6 +6,8 @@
 #include <gtkmm.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "frame/services/backup/atomic_file_write.h"
 #include "tests/support/main_loop.h"
@@ -143,6 +145,76 @@ TEST_F(BackupDialogTest, ABackupOfAnotherAppIsRefusedBeforeAnyKeyIsAsked) {
   }));
   EXPECT_FALSE(toplevelTitled("Import Backup"));
   EXPECT_TRUE(loginSide.backend->snapshot().backupKeys.empty());
+}
+
+/// Each result in its own kind of message: a saved backup a success, a
+/// cancelled step a notice (no success tick), a failure an error.
+TEST_F(BackupDialogTest, EachResultIsShownAsItsKindOfMessage) {
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+    s.exportOutcome.bytes = {1};
+    s.exportOutcome.fileName = "b.solidbak";
+    s.exportOutcome.fileCount = 1;
+  });
+  SolidBackupDialog::show(window);
+  Gtk::Window* dialog = waitFor("Backup");
+  ASSERT_TRUE(dialog);
+  const auto exportWith = [&](const std::string& key) {
+    buttonLabelled(*dialog, "Export Backup")->clicked();
+    Gtk::Window* keys = waitFor("Export Backup");
+    ASSERT_TRUE(keys);
+    all<Gtk::Entry>(*keys)[0]->set_text(key);
+    all<Gtk::Entry>(*keys)[0]->activate();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string text;
+    std::string kind;
+  };
+  const std::string saved = (dir.path() / "b.solidbak").string();
+  const Case cases[] = {
+      {"saved", [&] { chosen = saved; exportWith("k"); }, "Backed up 1 file to \"" + saved + "\".", "success"},
+      {"no location", [&] { chosen.clear(); exportWith("k"); }, "Backup cancelled.", "notice"},
+      {"warning cancelled",
+       [&] {
+         buttonLabelled(*dialog, "Import Backup")->clicked();
+         auto* warning = dynamic_cast<Gtk::Dialog*>(waitFor("Restart Required"));
+         ASSERT_TRUE(warning);
+         warning->response(Gtk::RESPONSE_CANCEL);
+       },
+       "Import cancelled.", "notice"},
+      {"no file",
+       [&] {
+         chosen.clear();
+         buttonLabelled(*dialog, "Import Backup")->clicked();
+         auto* warning = dynamic_cast<Gtk::Dialog*>(waitFor("Restart Required"));
+         ASSERT_TRUE(warning);
+         warning->response(Gtk::RESPONSE_OK);
+       },
+       "Import cancelled.", "notice"},
+      {"wrong key",
+       [&] {
+         loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+           s.exportOutcome.failure = {BackupFailureKind::wrongKey, "Unable to verify the security key", {}};
+         });
+         chosen = saved;
+         exportWith("wrong");
+       },
+       "Incorrect security key.", "error"},
+  };
+  const std::map<std::string, std::string> icons{
+      {"success", "check_circle"}, {"notice", "info_outline"}, {"error", "error_outline"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    ASSERT_TRUE(test::pumpUntil([&] { return !test::shownMessage(*dialog, c.text).kind.empty(); }))
+        << c.text << " is not shown as any kind of message";
+    const auto shown = test::shownMessage(*dialog, c.text);
+    EXPECT_EQ(shown.kind, c.kind);
+    EXPECT_EQ(shown.icon, icons.at(c.kind));
+    // The import's message box is cleared by the next import: one at a time.
+    test::pumpFor(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace

@@ -94,6 +94,24 @@ TEST_F(BackupScreenshot, TheDialogsInBothThemes) {
     EXPECT_EQ(colourInside(picture, *dialog, *messageBox(*dialog, backupStyle::error)),
               theme.colours.errorContainer & 0xFFFFFF);
 
+    // Cancelled steps are notices in the neutral colours, not successes.
+    chosen.clear();
+    buttonLabelled(*dialog, "Export Backup")->clicked();
+    exportKey = waitFor("Export Backup");
+    ASSERT_TRUE(exportKey);
+    all<Gtk::Entry>(*exportKey)[0]->set_text("alice key");
+    all<Gtk::Entry>(*exportKey)[0]->activate();
+    buttonLabelled(*dialog, "Import Backup")->clicked();
+    warning = dynamic_cast<Gtk::Dialog*>(waitFor("Restart Required"));
+    ASSERT_TRUE(warning);
+    warning->response(Gtk::RESPONSE_CANCEL);
+    ASSERT_TRUE(test::pumpUntil([&] { return hasLabel(*dialog, "Backup cancelled.") && hasLabel(*dialog, "Import cancelled."); }));
+    const auto notices = photograph(*dialog, "backup-notices" + suffix);
+    ASSERT_TRUE(notices);
+    EXPECT_EQ(colourInside(notices, *dialog, *messageBox(*dialog, backupStyle::notice)),
+              theme.colours.surfaceVariant & 0xFFFFFF);
+    chosen = (dir.path() / "saved.solidbak").string();
+
     // A backup that can be restored: the two keys, one left empty.
     loginSide.backend->update([](test::FakeLoginBackend::State& s) {
       s.inspectOutcome = {{}, "nightdial", 12, true};

@@ -202,7 +202,7 @@ TEST_F(MessagesTest, MsgBoxHasOnePercentMarginsAndWhiteWrappingText) {
   const auto colour = label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
   EXPECT_DOUBLE_EQ(colour.get_red() + colour.get_green() + colour.get_blue(), 3.0);
   // The box's grey shows in its inner space.
-  EXPECT_EQ(test::pixelAt(*box, 4, box->get_allocated_height() / 2), 0xFFA0A0A0u);
+  EXPECT_EQ(test::pixelAt(*box, 4, box->get_allocated_height() / 2), 0xFF737373u);
   EXPECT_EQ(box->get_style_context()->get_padding(Gtk::STATE_FLAG_NORMAL).get_left(), 20);
 
   // The margins follow the window.

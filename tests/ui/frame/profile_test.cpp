@@ -138,7 +138,7 @@ TEST_F(ProfileScreens, TheChipsMenuOpensAndChoosesFromTheKeyboard) {
   auto* chip = Gtk::manage(new SolidProfileMenuChip(config));
   EXPECT_FALSE(chip->statusChecked());
   EXPECT_EQ(chip->shownEntryIds(),
-            (std::vector<std::string>{"profile", "settings", "change_password", "backup", "logout"}));
+            (std::vector<std::string>{"profile", "settings", "security_key", "change_password", "backup", "logout"}));
   body.pack_start(*chip, false, false);
   ASSERT_TRUE(test::showAndWait(window));
   ASSERT_TRUE(test::pumpUntil([&] { return chip->statusChecked(); }));
@@ -193,8 +193,8 @@ TEST_F(ProfileScreens, TheChipsMenuNamesItsEntriesLoggedOutAndLoggedIn) {
   key("space");
   ASSERT_TRUE(test::pumpUntil([&] { return chip->popover().get_visible() && chip->isLoggedIn(); }));
   test::settle();
-  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Change Pod Password",
-                                                                    "Backup Pod", "Logout"}));
+  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Security Key",
+                                                                    "Change Pod Password", "Backup Pod", "Logout"}));
   EXPECT_TRUE(chip->entryButton("profile")->has_focus());
   shoot(window, "profile-chip-menu-logged-in.png");
   key("Escape");
@@ -214,6 +214,8 @@ TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard)
   test::settle();
   EXPECT_TRUE(editor->showsPrivacy());
 
+  // The editor keeps its width whichever line the choice shows.
+  const int width = editor->get_allocated_width();
   for (const std::string choice : {"Public", "Private"}) {
     SCOPED_TRACE(choice);
     auto* radio = dynamic_cast<Gtk::RadioButton*>(test::findByName(*editor, choice));
@@ -226,6 +228,8 @@ TEST_F(ProfileScreens, TheLoggedInEditorOffersBothPrivacyChoicesFromTheKeyboard)
               choice == "Public" ? SolidProfileEditor::publicLine : SolidProfileEditor::privateLine);
     ASSERT_TRUE(editor->privacyIcon());
     EXPECT_EQ(editor->privacyIcon()->name(), choice == "Public" ? "public" : "lock");
+    EXPECT_TRUE(test::pumpUntil([&] { return editor->get_allocated_width() == width; }, 1000ms))
+        << "the editor is " << editor->get_allocated_width() << " wide, was " << width;
     shoot(*editor, "profile-editor-" + std::string(choice == "Public" ? "public" : "private") + ".png");
   }
   // Closed twice before it is gone (Cancel, then Escape at once): closed
@@ -332,6 +336,8 @@ TEST_F(ProfileScreens, TheEditorWithoutALoginKeepsTheProfileOnTheDevice) {
   EXPECT_EQ(solidProfileNotifier().displayName(), "Night Owl");
   EXPECT_EQ(fakes.prefs->getString("hearthkit_profile_name_local"), "Night Owl");
   EXPECT_EQ(login.loadCount(), 0);
+  // The window below says that it was kept.
+  EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(overlay) == SolidProfileEditor::savedMessage; }, 3000ms));
 }
 
 TEST_F(ProfileScreens, APictureOfTwoMegabytesIsCroppedAndOneByteMoreIsRefused) {

@@ -214,7 +214,7 @@ TEST_F(ThemeCssTest, TooltipPanelsAndMessagesComeFromTheTheme) {
   // Without a compositor the panel keeps a thin outline.
   EXPECT_EQ(declarations(css, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #73777f");
   EXPECT_EQ(declarations(darkSheet, ".nightdial-tooltip-window.solid .nightdial-tooltip").at("border"), "1px solid #8d9199");
-  EXPECT_EQ(declarations(css, ".nightdial-msg-box").at("background-color"), "#a0a0a0");
+  EXPECT_EQ(declarations(css, ".nightdial-msg-box").at("background-color"), "#737373");
   EXPECT_EQ(declarations(css, ".nightdial-msg-box label").at("color"), "#ffffff");
   EXPECT_EQ(declarations(css, ".nightdial-busy-message").at("color"), "#ffffff");
   EXPECT_EQ(declarations(css, ".nightdial-boxed-list").at("border-radius"), "12px");

@@ -131,7 +131,8 @@ TEST(AccountOutcomeMessagesTest, EachOutcomeHasItsMessageColourTimeAndDialogStat
     int seconds;
     bool closes;
   };
-  const std::uint32_t green = 0xFF4CAF50, red = 0xFFF44336;
+  // Dark enough for white text at 4.5 : 1.
+  const std::uint32_t green = 0xFF2E7D32, red = 0xFFD32F2F;
   const std::vector<Case> cases = {
       {createAccountMessage({K::done, "http://localhost:3000/carol/", ""}),
        "Account and Pod created successfully!\nPod URL: http://localhost:3000/carol/", green, 6, true},

@@ -1,0 +1,118 @@
+// Text on the app's coloured messages reads at 4.5 : 1 or more (WCAG AA),
+// measured on pixels: each message drawn in a real window, in the light and
+// the dark theme, its background read in its inner space beside the text and
+// its text as the pixel inside the label that stands out most from it. The page's grey message box, and
+// the account dialogs' success and failure snack bars.
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/constants/app_constants.h"
+#include "frame/services/account/account_outcome_messages.h"
+#include "frame/views/msg_box.h"
+#include "frame/views/snack_bar.h"
+#include "frame/views/theme/theme.h"
+#include "frame/views/theme/theme_style_sheet.h"
+#include "frame/views/widget_style.h"
+#include "tests/ui/frame/frame_ui_helpers.h"
+
+namespace nightdial {
+namespace {
+
+double channel(std::uint32_t pixel, int shift) {
+  const double c = ((pixel >> shift) & 0xFF) / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(std::uint32_t pixel) {
+  return 0.2126 * channel(pixel, 16) + 0.7152 * channel(pixel, 8) + 0.0722 * channel(pixel, 0);
+}
+
+double contrast(std::uint32_t a, std::uint32_t b) {
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+/// The contrast of the text of `label` on `box` as drawn: the box's
+/// background just before the label, in its inner space, and the pixel
+/// inside the label that differs most from it.
+double textContrast(Gtk::Widget& box, Gtk::Widget& label) {
+  const int width = box.get_allocated_width(), height = box.get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
+  {
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(box.gobj(), cr->cobj());
+  }
+  surface->flush();
+  auto at = [&](int x, int y) {
+    return *(reinterpret_cast<const std::uint32_t*>(surface->get_data() + y * surface->get_stride()) + x) & 0xFFFFFF;
+  };
+  int left = 0, top = 0;
+  label.translate_coordinates(box, 0, 0, left, top);
+  // Just before the label's start, in the box's inner space.
+  const std::uint32_t background = at(std::max(0, left - 4), top + label.get_allocated_height() / 2);
+  double most = 1;
+  for (int y = std::max(0, top); y < std::min(height, top + label.get_allocated_height()); ++y)
+    for (int x = std::max(0, left); x < std::min(width, left + label.get_allocated_width()); ++x)
+      most = std::max(most, contrast(background, at(x, y)));
+  return most;
+}
+
+Gtk::Widget& firstChild(Gtk::Widget& container) {
+  return *dynamic_cast<Gtk::Container&>(container).get_children().front();
+}
+
+class MessageContrast : public testing::TestWithParam<Brightness> {
+ protected:
+  static void SetUpTestSuite() { test::initGtkmm(); }
+  void SetUp() override {
+    ThemeStyleSheet::instance().apply(GetParam() == Brightness::dark ? SolidTheme::darkTheme() : appLightTheme());
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(800, 400);
+    overlay = Gtk::make_managed<Gtk::Overlay>();
+    page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    overlay->add(*page);
+    window->add(*overlay);
+    ASSERT_TRUE(test::showAndWait(*window));
+  }
+
+  std::unique_ptr<Gtk::Window> window;
+  Gtk::Overlay* overlay = nullptr;
+  Gtk::Box* page = nullptr;
+};
+
+TEST_P(MessageContrast, TheGreyMessageBoxReads) {
+  auto* box = buildMsgBox(*page, "Nothing is stored in your Pod yet.");
+  page->pack_start(*box, Gtk::PACK_SHRINK);
+  box->show_all();
+  test::settle();
+  EXPECT_GE(textContrast(*box, firstChild(*box)), 4.5);
+}
+
+TEST_P(MessageContrast, TheAccountSnackBarsRead) {
+  for (const std::uint32_t background : {accountSuccessColour, accountFailureColour}) {
+    SCOPED_TRACE(background);
+    SnackBarLook look;
+    look.background = argb(background);
+    look.text = argb(accountMessageTextColour);
+    showSnackBar(*page, "Successfully changed the account password!", look, std::chrono::seconds(30));
+    auto* area = snackBarArea(*overlay);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return area->get_child_revealed(); }));
+    test::settle();
+    Gtk::Widget& panel = *area->get_child();
+    EXPECT_GE(textContrast(panel, firstChild(panel)), 4.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, MessageContrast, testing::Values(Brightness::light, Brightness::dark),
+                         [](const auto& info) { return info.param == Brightness::dark ? "dark" : "light"; });
+
+}  // namespace
+}  // namespace nightdial
