@@ -157,7 +157,20 @@ pids+=("$watcher")
 # clock from there on with the pointer.
 xdotool mousemove --sync 780 480 mousedown 1
 xdotool mousemove --sync 781 480
-for step in $(seq 1 10); do xdotool mousemove --sync $((781 + step * 20)) $((480 + step * 10)); sleep 0.03; done
+# The window manager takes the drag over from the program when the program
+# asks; the pointer's motion before that does not move the window. Nudged a
+# pixel at a time until the window follows, then moved on so that the clock
+# ends at (800, 400).
+px=781
+until ! geometry_is "600 300 360 360"; do
+  [ $px -lt 821 ] || fail "the clock never followed the pointer"
+  px=$((px + 1))
+  xdotool mousemove --sync $px 480
+  wait_for 1 sh -c "! xwininfo -id $WIN | grep -q 'Absolute upper-left X: *600\$'" || true
+done
+read -r wx wy _ _ < <(client_geometry)
+tx=$((px + 800 - wx)) ty=$((480 + 400 - wy))
+for step in $(seq 1 10); do xdotool mousemove --sync $((px + (tx - px) * step / 10)) $((480 + (ty - 480) * step / 10)); sleep 0.03; done
 moved=$(now)
 xdotool mouseup 1
 wait_for 5 geometry_is "800 400 360 360" || fail "the drag left the clock at $(client_geometry)"

@@ -36,6 +36,10 @@ class ThemeFocusRing : public testing::TestWithParam<bool> {
   static void SetUpTestSuite() { test::initGtkmm(); }
   void TearDown() override { _window.reset(); }
 
+  /// The file of one theme's pixel probes: the two themes' tests may run
+  /// at once.
+  static std::string probeFile() { return GetParam() ? "focus-ring-probe-dark.png" : "focus-ring-probe-light.png"; }
+
   /// The screen's pixel just outside the left edge of `widget`, at its
   /// middle height, `outside` pixels out.
   unsigned leftOf(Gtk::Widget& widget, int outside) {
@@ -44,7 +48,7 @@ class ThemeFocusRing : public testing::TestWithParam<bool> {
     _window->get_window()->get_origin(ox, oy);
     const int x = ox + wx - outside;
     const int y = oy + wy + widget.get_allocated_height() / 2;
-    auto picture = test::takeScreenshot("focus-ring-probe.png", x, y, 1, 1);
+    auto picture = test::takeScreenshot(probeFile(), x, y, 1, 1);
     return picture ? test::pixelOf(picture, 0, 0) : 0xFFFFFFFFu;
   }
 
@@ -138,7 +142,7 @@ TEST_P(ThemeFocusRing, TabShowsATwoPixelPrimaryRingFollowingTheCorners) {
   int wx = 0, wy = 0, ox = 0, oy = 0;
   toggle->translate_coordinates(*_window, 0, 0, wx, wy);
   _window->get_window()->get_origin(ox, oy);
-  auto corner = test::takeScreenshot("focus-ring-probe.png", ox + wx - 3, oy + wy - 3, 1, 1);
+  auto corner = test::takeScreenshot(probeFile(), ox + wx - 3, oy + wy - 3, 1, 1);
   ASSERT_TRUE(corner);
   EXPECT_GT(distance(test::pixelOf(corner, 0, 0), primary), 60) << "a square ring";
 
