@@ -11,7 +11,9 @@
 // profile names this provider); without, the provider's own.
 // Prints "ready <issuer> <webid>" once it listens. GET /test/events answers
 // what its token endpoint did (grant types, whether a refreshed ID token
-// carried a nonce, whether the refresh token was rotated); with
+// carried a nonce, whether the refresh token was rotated); GET
+// /test/refresh-tokens answers how many of the refresh tokens it handed out
+// could still be used (neither spent, revoked nor expired); with
 // NIGHTDIAL_E2E_SECRETS_FILE set, the tokens it hands out are appended to it.
 import { createHash } from 'node:crypto';
 import { appendFileSync } from 'node:fs';
@@ -245,6 +247,13 @@ const server = createServer(async (req, res) => {
     if (path === '/test/events') {
       res.writeHead(200, { 'content-type': 'application/json' });
       return res.end(JSON.stringify(events));
+    }
+    if (path === '/test/refresh-tokens') {
+      const now = Math.floor(Date.now() / 1000);
+      let live = 0;
+      for (const token of store('RefreshToken').values()) if (!token.consumed && token.exp > now) ++live;
+      res.writeHead(200, { 'content-type': 'application/json' });
+      return res.end(JSON.stringify({ live }));
     }
     return callback(req, res);
   } catch (error) {

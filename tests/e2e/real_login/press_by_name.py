@@ -16,6 +16,8 @@ Commands, run in order:
                      or heading of the same name)
   type TEXT          types TEXT with real key events into the control
                      that has the keyboard focus
+  holding TEXT       waits until the text field with the keyboard focus
+                     holds exactly TEXT
   key KEYS           presses a key or a combination ("Return", "Tab")
 Every wait gives up after NIGHTDIAL_DRIVER_WAIT seconds (60).
 """
@@ -148,6 +150,16 @@ def click(app, name, roles=CLICKABLE):
     subprocess.run(["xdotool", "click", "1"], check=True)
 
 
+def focused_text(app):
+    for node in showing_nodes(app):
+        try:
+            if node.get_role_name() in TEXT_FIELDS and node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                return Atspi.Text.get_text(node, 0, -1)
+        except gi.repository.GLib.Error:
+            continue  # gone while it was looked at
+    return None
+
+
 def main():
     pid = int(sys.argv[1])
     args = sys.argv[2:]
@@ -178,6 +190,12 @@ def main():
             # focused window, as a keyboard's would.
             subprocess.run(["xdotool", "type", "--delay", "40", "--", argument], check=True)
             time.sleep(0.2)
+        elif command == "holding":
+            end = time.time() + WAIT
+            while (held := focused_text(app)) != argument:
+                if time.time() > end:
+                    fail("the focused field holds %r, not %r" % (held, argument))
+                time.sleep(0.2)
         elif command == "key":
             subprocess.run(["xdotool", "key", "--clearmodifiers", argument], check=True)
             time.sleep(0.2)
