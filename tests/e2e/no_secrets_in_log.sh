@@ -14,13 +14,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-runs=(keyring pod_rest oidc_login session_login pod_setup second_provider)
+runs=(keyring pod_rest oidc_login session_login pod_setup second_provider real_login_second_provider)
 logs=${NIGHTDIAL_SECRET_LOGS:-}
 if [ -z "$logs" ]; then
   logs="$work/logs"
   for run in "${runs[@]}"; do
-    bash "$here/common/with_secret_log.sh" "$logs" "$run" "$here/$run.sh" "$build" >"$work/$run.out" 2>&1 ||
-      { cat "$work/$run.out" >&2; exit 1; }
+    desktop=()
+    grep -qx '# test-needs: desktop' "$here/$run.sh" && desktop=("$here/../../scripts/with-desktop")
+    "${desktop[@]}" bash "$here/common/with_secret_log.sh" "$logs" "$run" "$here/$run.sh" "$build" \
+      >"$work/$run.out" 2>&1 || { cat "$work/$run.out" >&2; exit 1; }
   done
 fi
 for run in "${runs[@]}"; do
