@@ -52,7 +52,9 @@ close_app() {
   case $1 in
     wmctrl) wmctrl -i -c "$WIN" ;;
     alt+F4)
-      xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
+      # The keys go to the window with the focus: this one, once it has it.
+      wait_for 10 sh -c "{ xdotool windowactivate --sync $WIN || xdotool windowfocus --sync $WIN; } >/dev/null 2>&1;
+        [ \"\$(xdotool getwindowfocus)\" = $WIN ]" || fail "the window did not take the focus for alt+F4"
       xdotool key alt+F4
       ;;
     SIGTERM) kill -TERM "$APP" ;;
