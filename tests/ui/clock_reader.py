@@ -135,22 +135,39 @@ def announce(app, after):
     print("announced: %r" % changes[0])
 
 
-def check_place(face, where):
+def check_place(app, face, where):
     kind, _, value = where.partition(":")
     if kind == "width":
+        # A page just opened may still be growing to its size, or not yet
+        # be the largest face shown.
+        end = time.monotonic() + 15
         width = face.get_extents(Atspi.CoordType.SCREEN).width
+        while width != int(value) and time.monotonic() < end:
+            time.sleep(0.1)
+            face = clock_face(app)
+            width = face.get_extents(Atspi.CoordType.SCREEN).width
         if width != int(value):
             fail("the clock is %d wide, expected %s" % (width, value))
     elif kind == "inside":
-        names = []
-        node = face.get_parent()
-        while node is not None:
-            names.append(node.get_name())
-            node = node.get_parent()
+        def parents(face):
+            names = []
+            node = face.get_parent()
+            while node is not None:
+                names.append(node.get_name())
+                node = node.get_parent()
+            return names
+        # The page just opened may not show its face yet.
+        end = time.monotonic() + 15
+        names = parents(face)
+        while value not in names and time.monotonic() < end:
+            time.sleep(0.1)
+            face = clock_face(app)
+            names = parents(face)
         if value not in names:
             fail("the clock is not inside %r but in %r" % (value, names))
     else:
         fail("unknown place " + where)
+    return face
 
 
 def main():
@@ -159,7 +176,7 @@ def main():
     if command == "describe":
         face = clock_face(app)
         if len(sys.argv) > 4:
-            check_place(face, sys.argv[4])
+            face = check_place(app, face, sys.argv[4])
         check_face(face, argument, "clock")
     elif command == "announce":
         announce(app, argument)
