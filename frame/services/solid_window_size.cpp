@@ -31,9 +31,13 @@ SolidWindowSizeObserver::~SolidWindowSizeObserver() {
 void SolidWindowSizeObserver::onWindowResized() {
   // Full screen or the desktop clock: not the size the app window was left at.
   if (SolidWindowSize::paused()) {
-    const Size size = _window.bounds().size();
-    debugLog("SolidWindowSize", "not remembered while paused: " + std::to_string(static_cast<long>(size.width)) +
-                                    " x " + std::to_string(static_cast<long>(size.height)));
+    // Every resize of a drag comes here: the line is made only when it is
+    // logged.
+    if (Logger::enabled(LogLevel::fine)) {
+      const Size size = _window.bounds().size();
+      debugLog("SolidWindowSize", "not remembered while paused: " + std::to_string(static_cast<long>(size.width)) +
+                                      " x " + std::to_string(static_cast<long>(size.height)));
+    }
     return;
   }
   _size = _window.bounds().size();
