@@ -69,7 +69,7 @@ PY
 # alike under the window manager).
 "$build/nightdial" >"$work/first.out" 2>&1 &
 pid=$!
-wait_for 30 windows_of "$pid" || fail "no window"
+wait_window "$pid" || fail "no window"
 read -r x y < <(/usr/bin/python3 "$here/faults/theme_toggle_at.py" "$pid") || fail "theme toggle not found"
 xdotool mousemove --sync "$x" "$y" click 1
 wait_for 10 sh -c "grep -q hearthkit_theme_mode '$prefs'" || fail "a click on the toggle stored no theme mode"
@@ -83,7 +83,7 @@ leftovers=0
 for ((round = 1; round <= kills; round++)); do
   "$build/nightdial" >"$work/run.out" 2>&1 &
   pid=$!
-  wait_for 30 windows_of "$pid" || { cat "$work/run.out" >&2; fail "kill $round: no window"; }
+  wait_window "$pid" || { cat "$work/run.out" >&2; fail "kill $round: no window"; }
   sleep 0.2
   # Clicks about 70 ms apart, each a store; the pointer leaves and comes
   # back between them, as the toggle is rebuilt under it. The kill lands
@@ -118,7 +118,7 @@ corrupt=$(ls "$NIGHTDIAL_DATA_DIR" | grep -c corrupt || true)
 # The last state starts: the program reads it and stores on from it.
 "$build/nightdial" >"$work/last.out" 2>&1 &
 pid=$!
-wait_for 30 windows_of "$pid" || fail "no window after the kills"
+wait_window "$pid" || fail "no window after the kills"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 check final >/dev/null
 # The aimed kills must have hit writes, or this run proved nothing.

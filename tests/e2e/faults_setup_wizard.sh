@@ -101,7 +101,7 @@ trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 "$build/nightdial" >>"$work/app.out" 2>&1 &
 pid=$!
 pids+=($pid)
-wait_for 30 windows_of "$pid" || fail "no window"
+wait_window "$pid" || fail "no window"
 win=$(windows_of "$pid" | tail -n1)
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 drive() { "${driver[@]}" "$pid" "$@"; }

@@ -101,7 +101,7 @@ start_app() {
   "$build/nightdial" >>"$work/app.out" 2>&1 &
   pid=$!
   pids+=($pid)
-  wait_for 30 windows_of "$pid" || fail "no window"
+  wait_window "$pid" || fail "no window"
 }
 quit_app() {
   local win

@@ -26,7 +26,7 @@ log="$work/app.log"
 env -u LD_LIBRARY_PATH -u LD_PRELOAD NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$log" "$root/usr/bin/nightdial" \
   >"$work/app.out" 2>&1 &
 pid=$!
-wait_for 30 windows_of "$pid" || { cat "$work/app.out" "$log" >&2 || true; fail "the installed program opened no window"; }
+wait_window "$pid" || { cat "$work/app.out" "$log" >&2 || true; fail "the installed program opened no window"; }
 win=$(windows_of "$pid" | tail -n1)
 title="Nightdial - Privacy-First Fullscreen Clock"
 wait_for 5 sh -c "[ \"\$(xdotool getwindowname $win)\" = '$title' ]" \

@@ -136,7 +136,7 @@ start_traced() {
   tracer=$!
   wait_for 30 pgrep -P "$tracer" || fail "strace did not start the program"
   pid=$(pgrep -P "$tracer" | head -n1)
-  wait_for 60 windows_of "$pid" || fail "no window"
+  wait_window "$pid" || fail "no window"
   win=$(windows_of "$pid" | tail -n1)
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 }

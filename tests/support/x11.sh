@@ -15,6 +15,29 @@ wait_for() {
 # Visible windows of a process, one id per line.
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 
+# wait_window <pid> [seconds]: waits until the process shows a window. The
+# window shows within a second here; the limit (60 s) is for a loaded
+# machine. When none shows, what the desktop and the process were doing goes
+# to standard error, for the failure that follows.
+wait_window() {
+  local pid=$1 limit=${2:-60} w
+  wait_for "$limit" windows_of "$pid" && return 0
+  {
+    echo "no visible window of process $pid within ${limit}s"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "(the process has ended)"
+    else
+      for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -E 'Window id|Map State|Width|Height'
+      done
+      xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST 2>&1
+      command -v gdb >/dev/null &&
+        timeout 30 gdb -q -batch -p "$pid" -ex 'thread apply all bt 15' 2>/dev/null | grep -E '^(Thread|#)' | head -120
+    fi
+  } >&2
+  return 1
+}
+
 # Starts a private Xvfb (no window manager) on a display number the server
 # picks and takes itself, and sets DISPLAY; the caller kills $XVFB_PID.
 start_private_xvfb() {

@@ -25,7 +25,7 @@ printf '{"nightdial_hour24": false, "nightdial_transparent": false}\n' >"$NIGHTD
 LD_PRELOAD=$faketime_lib FAKETIME="@2027-03-01 10:08:44" FAKETIME_NO_CACHE=1 "$nightdial" >/dev/null 2>&1 &
 app=$!
 pids+=("$app")
-wait_for 30 windows_of "$app" || fail "no window"
+wait_window "$app" || fail "no window"
 reader() { "$python" "$here/clock_reader.py" "$@"; }
 
 reader describe "$app" '10:08 AM, Monday 1 March 2027'

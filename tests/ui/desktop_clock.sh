@@ -39,7 +39,7 @@ start_app() {
   NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$APP_LOG "$nightdial" >/dev/null 2>&1 &
   APP=$!
   pids+=("$APP")
-  wait_for 30 windows_of "$APP" || fail "no window"
+  wait_window "$APP" || fail "no window"
   WIN=$(windows_of "$APP" | tail -n1)
 }
 stop_app() {

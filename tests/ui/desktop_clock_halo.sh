@@ -74,7 +74,7 @@ else
 fi
 app=$!
 pids+=("$app")
-wait_for 30 windows_of "$app" || fail "no window"
+wait_window "$app" || fail "no window"
 win=$(windows_of "$app" | tail -n1)
 wait_for 10 sh -c "xwininfo -id $win | grep -q 'Width: 480'" || fail "the clock did not take its bounds"
 wait_drawn "$drawn" 2 30 || fail "the clock face was not drawn"

@@ -34,7 +34,7 @@ run_clock() {
   NIGHTDIAL_DEBUG_TIMING=1 "$nightdial" >/dev/null 2>"$drawn" &
   local app=$!
   pids+=("$app")
-  wait_for 30 windows_of "$app" || fail "no window"
+  wait_window "$app" || fail "no window"
   local win
   win=$(windows_of "$app" | tail -n1)
   wait_for 10 sh -c "xwininfo -id $win | grep -q 'Width: 480'" || fail "the clock did not take its bounds"

@@ -26,7 +26,7 @@ start() {
   "$nightdial" "$@" &
   pid=$!
   pids+=($pid)
-  wait_for 20 windows_of "$pid" || fail "no window"
+  wait_window "$pid" || fail "no window"
   win=$(windows_of "$pid" | tail -n1)
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
   sleep 0.3

@@ -22,7 +22,7 @@ start_accessibility_bus
 start() {
   "$build/nightdial" &
   pid=$!
-  wait_for 20 windows_of "$pid" || fail "no window"
+  wait_window "$pid" || fail "no window"
 }
 stop() {
   kill -TERM "$pid"

@@ -16,7 +16,7 @@ fresh_data_dir
 log=$(mktemp)
 NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
 pids+=($!)
-wait_for 20 windows_of "${pids[0]}" || fail "no window under openbox"
+wait_window "${pids[0]}" || fail "no window under openbox"
 grep -q "MyApplication => title bar: plain title" "$log" || fail "expected a plain title under openbox: $(cat "$log")"
 win=$(windows_of "${pids[0]}" | tail -n1)
 # The shell's plain title gives way to the app's title once the app starts.
@@ -35,7 +35,7 @@ wait_for 10 has_icon ||
 # A second start is its own instance: both windows stay.
 "$nightdial" &
 pids+=($!)
-wait_for 20 windows_of "${pids[1]}" || fail "the second start opened no window"
+wait_window "${pids[1]}" || fail "the second start opened no window"
 sleep 0.5
 kill -0 "${pids[0]}" && kill -0 "${pids[1]}" || fail "an instance ended when the other started"
 [ "$(xdotool search --onlyvisible --name "^$title\$" | wc -l)" -ge 2 ] || fail "expected two windows"

@@ -15,7 +15,7 @@ starts() {
   local log=$1
   NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$log "$nightdial" &
   pid=$!
-  wait_for 20 windows_of "$pid" || fail "no window ($2): $(cat "$log")"
+  wait_window "$pid" || fail "no window ($2): $(cat "$log")"
   sleep 0.5
   kill -0 "$pid" || fail "the program ended ($2)"
   kill -TERM "$pid"

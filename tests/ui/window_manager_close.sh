@@ -43,7 +43,7 @@ start_app() {
   APP_LOG=$(mktemp)
   NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=$APP_LOG "$nightdial" >/dev/null 2>&1 &
   APP=$!
-  wait_for 30 windows_of "$APP" || fail "no window"
+  wait_window "$APP" || fail "no window"
   WIN=$(windows_of "$APP" | tail -n1)
 }
 gone() { ! kill -0 "$APP" 2>/dev/null; }

@@ -40,7 +40,7 @@ fresh_data_dir
 printf '{"hearthkit.windowWidth": 480.0, "hearthkit.windowHeight": 5000.0}\n' >"$NIGHTDIAL_DATA_DIR/prefs.json"
 "$build/nightdial" &
 pid=$!
-wait_for 20 windows_of "$pid" || fail "no window"
+wait_window "$pid" || fail "no window"
 win=$(windows_of "$pid" | tail -n1)
 wait_for 10 fits || fail "the window is $(outer_height) high with its frame on a $screen_height high screen"
 # What is stored is the size the window took, within the screen.
@@ -56,7 +56,7 @@ start_accessibility_bus
 fresh_data_dir
 "$build/nightdial" &
 pid=$!
-wait_for 20 windows_of "$pid" || fail "no window"
+wait_window "$pid" || fail "no window"
 win=$(windows_of "$pid" | tail -n1)
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 /usr/bin/python3 "$(dirname "$0")/../e2e/real_login/press_by_name.py" "$pid" click "Profile menu" click "Settings" \

@@ -14,7 +14,7 @@ trap cleanup EXIT
 start() {
   "$nightdial" &
   pid=$!
-  wait_for 20 windows_of "$pid" || fail "no window"
+  wait_window "$pid" || fail "no window"
   win=$(windows_of "$pid" | tail -n1)
   sleep 0.3
 }
