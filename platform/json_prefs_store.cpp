@@ -16,6 +16,7 @@
 
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/whole_file.h"
 
 namespace nightdial {
 namespace {
@@ -50,12 +51,6 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return _fd; }
-  /// Closes now and answers the error close reported, or 0.
-  int close() {
-    const int fd = _fd;
-    _fd = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
 
  private:
   int _fd;
@@ -131,18 +126,6 @@ int makeFolder(const std::filesystem::path& folder) {
     struct stat info {};
     if (::stat(partial.c_str(), &info) != 0) return errno;
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-  }
-  return 0;
-}
-
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
 }
@@ -400,9 +383,9 @@ void JsonPrefsStore::writerLoop() {
 }
 
 void JsonPrefsStore::removeStaleTemporaries() const {
-  // Names as mkostemp makes them below: the file name, ".tmp-" and six
-  // characters.
-  const std::string prefix = std::string(fileName) + ".tmp-";
+  // Names as writeFileAtomically makes them: the file name, ".tmp-" and
+  // six characters.
+  const std::string prefix = std::string(fileName) + std::string(temporaryFileInfix);
   std::error_code error;
   const auto now = std::filesystem::file_time_type::clock::now();
   for (const auto& entry : std::filesystem::directory_iterator(_folder, error)) {
@@ -431,23 +414,10 @@ bool JsonPrefsStore::writeFile(const std::string& text) {
     removeStaleTemporaries();
   }
 
-  // mkstemp creates the file with mode 0600: preferences are the user's own.
-  std::string temp = (_folder / (std::string(fileName) + ".tmp-XXXXXX")).string();
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return fail("create temporary file", errno);
-  const auto discard = [&](const std::string& step, int error) {
-    ::unlink(temp.c_str());
-    return fail(step, error);
-  };
-  if (const int error = writeAll(fd.get(), text)) return discard("write", error);
-  if (::fsync(fd.get()) != 0) return discard("fsync", errno);
-  if (const int error = fd.close()) return discard("close", error);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename", errno);
-
-  // The rename itself lasts only once the folder's entry is on disk.
-  FileDescriptor dir(::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
-    logger().warning("cannot fsync the folder " + _folder.string() + ": " + errorText(errno));
+  try {
+    writeFileAtomically(path, text);
+  } catch (const FileReplaceError& error) {
+    return fail(error.step(), error.code().value());
   }
   return true;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "frame/services/backup/atomic_file_write.h"
 #include "frame/services/backup/backup_messages.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/views/backup/backup_confirm_dialogs.h"
@@ -18,6 +17,7 @@
 #include "platform/async.h"
 #include "platform/backup_file_limit.h"
 #include "platform/log.h"
+#include "platform/whole_file.h"
 
 namespace nightdial {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "frame/services/backup/atomic_file_write.h"
+#include "platform/whole_file.h"
 #include "tests/support/main_loop.h"
 #include "tests/ui/frame/backup_dialog_helpers.h"
 

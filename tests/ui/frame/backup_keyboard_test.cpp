@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "frame/services/backup/atomic_file_write.h"
+#include "platform/whole_file.h"
 #include "tests/ui/frame/backup_dialog_helpers.h"
 
 namespace nightdial {

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "frame/services/backup/atomic_file_write.h"
+#include "platform/whole_file.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "frame/services/profile/solid_profile_service.h"

@@ -1,6 +1,6 @@
-// Saving a backup file: the new contents replace the old ones whole, and a
-// save that fails leaves the old file as it was and no temporary file
-// beside it.
+// Saving a file (a backup, the preferences): the new contents replace the
+// old ones whole, and a save that fails leaves the old file as it was and no
+// temporary file beside it.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 #include <set>
 #include <system_error>
 
-#include "frame/services/backup/atomic_file_write.h"
+#include "platform/whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace nightdial {
@@ -49,21 +49,21 @@ class FileSizeLimit {
   void (*_oldHandler)(int) = nullptr;
 };
 
-TEST(BackupAtomicWrite, ReplacesTheOldContentsWholeAndLeavesNothingBeside) {
+TEST(WholeFile, ReplacesTheOldContentsWholeAndLeavesNothingBeside) {
   test::TempDir dir;
   const fs::path target = dir.path() / "pod.solidbak";
   writeFileAtomically(target, bytesOf("first"));
   EXPECT_EQ(readWholeFile(target), bytesOf("first"));
   writeFileAtomically(target, bytesOf("second, longer"));
   EXPECT_EQ(readWholeFile(target), bytesOf("second, longer"));
-  writeFileAtomically(target, {});
+  writeFileAtomically(target, bytesOf(""));
   EXPECT_TRUE(readWholeFile(target).empty());
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"pod.solidbak"}));
 }
 
 // A chosen file is read no further than the largest backup: a huge file,
 // or one without an end, is refused rather than held.
-TEST(BackupAtomicWrite, AReadStopsAtItsLimit) {
+TEST(WholeFile, AReadStopsAtItsLimit) {
   test::TempDir dir;
   const fs::path small = dir.path() / "small.solidbak";
   writeFileAtomically(small, std::vector<std::uint8_t>(4096, 7));
@@ -83,7 +83,7 @@ TEST(BackupAtomicWrite, AReadStopsAtItsLimit) {
   }
 }
 
-TEST(BackupAtomicWrite, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+TEST(WholeFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const std::vector<std::uint8_t> large(256 * 1024, 0x5a);
   struct Case {
     const char* name;
@@ -127,7 +127,7 @@ TEST(BackupAtomicWrite, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
 }
 
-TEST(BackupAtomicWrite, AMissingFileCannotBeRead) {
+TEST(WholeFile, AMissingFileCannotBeRead) {
   test::TempDir dir;
   EXPECT_THROW(readWholeFile(dir.path() / "none.solidbak"), std::system_error);
 }
