@@ -17,10 +17,8 @@ struct HttpClients {
   std::shared_ptr<HttpClient> shared;
 };
 
-/// The limits of every request that sets none of its own:
-/// NIGHTDIAL_HTTP_TIMEOUT (whole seconds, 60 by default) and
-/// NIGHTDIAL_HTTP_MAX_BODY (bytes, 67108864 = 64 MiB by default). A value
-/// that is not a positive whole number keeps the default.
+/// The limits of every request that sets none of its own
+/// (httpLimitsFromSettings).
 CurlHttpClient::Options httpOptionsFromSettings();
 
 /// Builds the process's HTTP clients.

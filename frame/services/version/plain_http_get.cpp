@@ -2,12 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <charconv>
 #include <stdexcept>
 
 #include "platform/build_info.h"
 #include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/http_limits.h"
 
 namespace nightdial {
 namespace {
@@ -31,15 +30,6 @@ struct OwnedError {
     throw std::runtime_error(what + (e && e->message ? std::string(": ") + e->message : std::string()));
   }
 };
-
-std::uint64_t positiveSetting(const char* name, std::uint64_t fallback, std::uint64_t largest) {
-  const std::string text = settings::value(name, "");
-  if (text.empty()) return fallback;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > largest) return fallback;
-  return value;
-}
 
 // A GET whose request line or Host header could be split by a control
 // character or a space is refused outright.
@@ -65,9 +55,10 @@ HttpGetCancel::~HttpGetCancel() { g_object_unref(_cancellable); }
 void HttpGetCancel::cancel() { g_cancellable_cancel(G_CANCELLABLE(_cancellable)); }
 
 PlainHttpGetLimits plainHttpGetLimitsFromSettings() {
+  const HttpLimits shared = httpLimitsFromSettings();
   PlainHttpGetLimits limits;
-  limits.timeout = std::chrono::seconds(positiveSetting("NIGHTDIAL_HTTP_TIMEOUT", 60, 31536000));
-  limits.maxBytes = static_cast<std::size_t>(positiveSetting("NIGHTDIAL_HTTP_MAX_BODY", limits.maxBytes, 1ull << 40));
+  limits.timeout = shared.timeout;
+  limits.maxBytes = static_cast<std::size_t>(shared.maxBodyBytes);
   return limits;
 }
 
