@@ -7,17 +7,11 @@
 #include "platform/build_info.h"
 #include "platform/log.h"
 #include "platform/http_limits.h"
+#include "platform/owned.h"
 
 namespace nightdial {
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Owned {
-  T* p = nullptr;
-  ~Owned() {
-    if (p) Free(p);
-  }
-};
 void unrefObject(GObject* o) { g_object_unref(o); }
 using OwnedObject = Owned<GObject, unrefObject>;
 
@@ -85,15 +79,15 @@ HttpAnswer plainHttpGet(const std::string& url, const PlainHttpGetLimits& limits
 
   GCancellable* cancellable = cancel ? G_CANCELLABLE(cancel->handle()) : nullptr;
   OwnedObject client{G_OBJECT(g_socket_client_new())};
-  auto* socketClient = G_SOCKET_CLIENT(client.p);
+  auto* socketClient = G_SOCKET_CLIENT(client.get());
   g_socket_client_set_timeout(socketClient, static_cast<guint>(limits.timeout.count()));
   g_socket_client_set_tls(socketClient, tls);
   g_signal_connect(socketClient, "event", G_CALLBACK(onClientEvent), nullptr);
   OwnedObject address{G_OBJECT(g_network_address_new(host.c_str(), static_cast<guint16>(port)))};
   OwnedObject connection{G_OBJECT(
-      g_socket_client_connect(socketClient, G_SOCKET_CONNECTABLE(address.p), cancellable, &error.e))};
-  if (!connection.p) error.raise("Could not connect to " + hostHeader);
-  auto* stream = G_IO_STREAM(connection.p);
+      g_socket_client_connect(socketClient, G_SOCKET_CONNECTABLE(address.get()), cancellable, &error.e))};
+  if (!connection.get()) error.raise("Could not connect to " + hostHeader);
+  auto* stream = G_IO_STREAM(connection.get());
 
   const std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader +
                               "\r\nUser-Agent: Nightdial/" + build::version +
