@@ -1,21 +1,15 @@
 #include "platform/gtk/gtk_theme_name.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "platform/utf8_case.h"
 
 namespace nightdial {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 bool endsWithDark(std::string_view name) {
   constexpr std::string_view suffix = "-dark";
-  const std::string folded = lower(name);
+  const std::string folded = asciiToLower(name);
   return folded.size() > suffix.size() && folded.compare(folded.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -27,7 +21,7 @@ bool isDarkGtkTheme(std::optional<std::string_view> gtkThemeVariable, std::strin
     const std::string_view value = *gtkThemeVariable;
     const auto colon = value.find(':');
     if (colon != std::string_view::npos) {
-      if (lower(value.substr(colon + 1)) == "dark") return true;
+      if (asciiToLower(value.substr(colon + 1)) == "dark") return true;
       return endsWithDark(value.substr(0, colon));
     }
     return endsWithDark(value);

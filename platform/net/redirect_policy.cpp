@@ -8,16 +8,13 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/utf8_case.h"
+
 namespace nightdial {
 namespace {
 
 constexpr std::array<std::string_view, 4> kCredentialFields = {"Authorization", "DPoP", "Cookie",
                                                                 "Proxy-Authorization"};
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -47,7 +44,7 @@ std::optional<Origin> originOf(CURLU* url) {
   auto host = part(url, CURLUPART_HOST);
   auto port = part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host || !port) return std::nullopt;
-  return Origin{lower(*scheme), lower(*host), *port};
+  return Origin{asciiToLower(*scheme), asciiToLower(*host), *port};
 }
 
 /// libcurl's URL parser resolves a relative reference against the URL a

@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/trim.h"
+#include "platform/utf8_case.h"
+
 namespace nightdial {
 namespace {
 
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error("Invalid HTTP answer: " + why); }
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 std::string dechunk(std::string_view rest) {
   std::string body;
@@ -29,7 +18,8 @@ std::string dechunk(std::string_view rest) {
     const std::size_t lineEnd = rest.find("\r\n");
     if (lineEnd == std::string_view::npos) fail("a chunk size line does not end");
     std::string_view sizeText = rest.substr(0, lineEnd);
-    sizeText = trim(sizeText.substr(0, sizeText.find(';')));  // chunk extensions are of no use here
+    // Chunk extensions are of no use here.
+    sizeText = trimmedView(sizeText.substr(0, sizeText.find(';')), httpWhiteSpace);
     std::uint64_t size = 0;
     const auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
     if (sizeText.empty() || error != std::errc() || end != sizeText.data() + sizeText.size())
@@ -71,10 +61,10 @@ HttpAnswer parseHttpAnswer(std::string_view bytes) {
     head.remove_prefix(lineEnd + 2);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string name = lower(trim(line.substr(0, colon)));
-    const std::string_view value = trim(line.substr(colon + 1));
+    const std::string name = asciiToLower(trimmedView(line.substr(0, colon), httpWhiteSpace));
+    const std::string_view value = trimmedView(line.substr(colon + 1), httpWhiteSpace);
     if (name == "transfer-encoding") {
-      chunked = lower(value).find("chunked") != std::string::npos;
+      chunked = asciiToLower(value).find("chunked") != std::string::npos;
     } else if (name == "content-length") {
       std::uint64_t n = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);

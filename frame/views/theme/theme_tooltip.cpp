@@ -2,16 +2,12 @@
 
 #include <sstream>
 
+#include "platform/trim.h"
+
 namespace nightdial {
 namespace {
 const char* const markdownKey = "nightdial-markdown-tooltip";
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\n");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\n");
-  return text.substr(first, last - first + 1);
-}
 }  // namespace
 
 std::string plainTooltipText(const std::string& markdown) {
@@ -32,7 +28,7 @@ std::string plainTooltipText(const std::string& markdown) {
     out += start == std::string::npos ? "" : line.substr(start);
     first = false;
   }
-  return trim(out);
+  return trimmed(out);
 }
 
 void attachThemeTooltip(Gtk::Widget& widget, const std::string& markdown) {
