@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,30 +13,56 @@
 namespace nightdial {
 namespace {
 
-/// A small fixed pool of worker threads for blocking work. Threads are
+/// The worker threads for blocking work: a few that stay, and more when
+/// every one is busy, so that work that waits long (a browser login, a
+/// keyring that does not answer) never holds back the next job. A thread
+/// beyond the few ends after it has been idle for a while. Threads are
 /// detached: work still queued when the program exits is abandoned.
 class WorkerPool {
  public:
-  WorkerPool() {
-    const unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    for (unsigned i = 0; i < n; ++i) std::thread([this] { loop(); }).detach();
+  WorkerPool() : _steady(std::max(2u, std::min(4u, std::thread::hardware_concurrency()))) {
+    std::lock_guard lock(_mutex);
+    for (unsigned i = 0; i < _steady; ++i) start(false);
   }
 
   void submit(std::function<void()> job) {
     {
       std::lock_guard lock(_mutex);
       _jobs.push_back(std::move(job));
+      // Every job queued beyond the idle threads gets a thread of its own.
+      if (_jobs.size() > _idle && _threads < maxThreads) start(true);
     }
     _ready.notify_one();
   }
 
  private:
-  void loop() {
+  /// Far more than the app ever runs at once; a bound against a flood.
+  static constexpr unsigned maxThreads = 64;
+  static constexpr std::chrono::seconds extraIdleLife{30};
+
+  /// Needs `_mutex` held.
+  void start(bool extra) {
+    ++_threads;
+    std::thread([this, extra] { loop(extra); }).detach();
+  }
+
+  void loop(bool extra) {
     for (;;) {
       std::function<void()> job;
       {
         std::unique_lock lock(_mutex);
-        _ready.wait(lock, [this] { return !_jobs.empty(); });
+        ++_idle;
+        const auto hasJob = [this] { return !_jobs.empty(); };
+        if (extra) {
+          if (!_ready.wait_for(lock, extraIdleLife, hasJob)) {
+            --_idle;
+            --_threads;
+            return;
+          }
+        } else {
+          _ready.wait(lock, hasJob);
+        }
+        --_idle;
         job = std::move(_jobs.front());
         _jobs.pop_front();
       }
@@ -43,9 +70,13 @@ class WorkerPool {
     }
   }
 
+  const unsigned _steady;
   std::mutex _mutex;
   std::condition_variable _ready;
   std::deque<std::function<void()>> _jobs;
+  // Guarded by `_mutex`.
+  unsigned _threads = 0;
+  std::size_t _idle = 0;
 };
 
 WorkerPool& pool() {

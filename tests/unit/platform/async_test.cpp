@@ -133,6 +133,27 @@ TEST(Async, CallbacksAreDestroyedOnTheMainThread) {
   EXPECT_EQ(errorDiedOn, mainThread);
 }
 
+// A browser login or a keyring that does not answer may hold a worker for
+// minutes; however many are held, the next job still runs.
+TEST(Async, WorkThatWaitsLongDoesNotHoldBackTheNextJob) {
+  Lifetime lifetime;
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  constexpr int waiting = 12;
+  std::atomic<int> started{0};
+  for (int i = 0; i < waiting; ++i)
+    runAsync([&, released] {
+      ++started;
+      released.wait();
+    }, [] {}, {}, lifetime.token());
+  bool nextRan = false;
+  runAsync<bool>([] { return true; }, [&](bool) { nextRan = true; }, {}, lifetime.token());
+  const bool ran = pumpUntil([&] { return nextRan; }, 10s);
+  release.set_value();
+  EXPECT_TRUE(ran) << "the job after " << waiting << " waiting ones did not run";
+  EXPECT_TRUE(pumpUntil([&] { return started == waiting; }, 10s));
+}
+
 TEST(PostToMain, QueuedInOrderNeverInline) {
   std::string calls;
   postToMain([&] { calls += "1"; });
