@@ -69,8 +69,10 @@ struct PodStructure {
 ///
 /// Every call blocks (keyring, network, the browser) and is made off the UI
 /// thread; the implementation is thread-safe. Calls throw std::exception
-/// subclasses whose what() is the text the flow logs and shows; a keyring
-/// that is locked gives an error whose text contains "KeyringLocked".
+/// subclasses whose what() is the text the flow logs and shows; a failure of
+/// the keyring is a SecureStoreError (platform/secure_store_error.h, whole
+/// in its header so that the program recognises it by type), and a locked
+/// keyring's says so (isLocked()).
 class LoginBackend {
  public:
   virtual ~LoginBackend() = default;
@@ -83,8 +85,8 @@ class LoginBackend {
   /// Logs in to `server` (a server address or a WebID) in the browser, or
   /// answers the login already held. Nothing when the login did not
   /// complete (cancelled, refused, timed out, network); the reason is
-  /// logged. Throws when the secure store could not keep the login (its
-  /// text names the "secure store", and "KeyringLocked" when locked); what
+  /// logged. Throws SecureStoreError when the secure store could not keep
+  /// the login; what
   /// the login had stored by then is removed as far as the store allows.
   virtual std::optional<LoginOutcome> authenticate(const std::string& server, const std::string& clientId,
                                                    const std::vector<std::string>& redirectUris) = 0;
@@ -106,8 +108,7 @@ class LoginBackend {
 
   /// Asks the desktop to unlock the keyring (its unlock prompt) when it is
   /// locked; the other calls never prompt. For a user's own action (a
-  /// retry, a login). Throws, with "KeyringLocked" in the text, when it
-  /// stays locked.
+  /// retry, a login). Throws SecureStoreError when it stays locked.
   virtual void unlockSecureStore() {}
 
   /// The stored login's WebID, or nothing.

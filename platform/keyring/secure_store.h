@@ -8,23 +8,9 @@
 
 #include "platform/crypto/bytes.h"
 #include "platform/crypto/secure_buffer.h"
+#include "platform/secure_store_error.h"
 
 namespace nightdial {
-
-/// A failure of the secure store. The text carries the reason given by the
-/// keyring service (the D-Bus or libsecret message), so that callers can
-/// tell a sandbox refusal from a locked keyring from anything else.
-class SecureStoreError : public std::runtime_error {
- public:
-  SecureStoreError(const std::string& message, bool locked) : std::runtime_error(message), _locked(locked) {}
-
-  /// True when the keyring holding the app's entries is locked and could not
-  /// be unlocked. The text then begins with "KeyringLocked: ".
-  bool isLocked() const { return _locked; }
-
- private:
-  bool _locked;
-};
 
 /// The secure store: secrets and session data, kept by name as strings in
 /// the desktop keyring. Calls block (they talk to the keyring service), so

@@ -17,6 +17,7 @@
 
 #include "auth/session/login_backend.h"
 #include "frame/services/login/login_backend_access.h"
+#include "platform/secure_store_error.h"
 
 namespace nightdial::test {
 
@@ -125,7 +126,7 @@ class FakeLoginBackend final : public LoginBackend {
     std::unique_lock lock(_mutex);
     _state.calls.push_back("isUserLoggedIn");
     waitForKeyring(lock);
-    if (_state.keyringError) throw std::runtime_error(*_state.keyringError);
+    if (_state.keyringError) throw SecureStoreError(*_state.keyringError, true);
     return _state.storedWebId && _state.valid;
   }
 
@@ -133,7 +134,7 @@ class FakeLoginBackend final : public LoginBackend {
     std::unique_lock lock(_mutex);
     _state.calls.push_back("getWebId");
     waitForKeyring(lock);
-    if (_state.keyringError) throw std::runtime_error(*_state.keyringError);
+    if (_state.keyringError) throw SecureStoreError(*_state.keyringError, true);
     return _state.storedWebId;
   }
 

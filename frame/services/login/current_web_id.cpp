@@ -3,11 +3,12 @@
 #include <glibmm/main.h>
 
 #include "frame/services/login/login_backend_access.h"
+#include "frame/services/login/secure_store_failure.h"
 
 namespace nightdial {
 
 void loadCurrentWebId(WebIdQuery query, std::function<void(std::optional<std::string>)> onDone,
-                      std::function<void(const std::string& error)> onError, std::weak_ptr<void> alive) {
+                      std::function<void(const WebIdReadError& error)> onError, std::weak_ptr<void> alive) {
   using Answer = std::optional<std::string>;
   if (!mayHoldStoredLogin()) {
     // Answered as the backend would, a turn later, so that callers see the
@@ -26,7 +27,7 @@ void loadCurrentWebId(WebIdQuery query, std::function<void(std::optional<std::st
       },
       std::move(onDone),
       [onError = std::move(onError)](std::exception_ptr error) {
-        if (onError) onError(describeError(error));
+        if (onError) onError(WebIdReadError{describeError(error), isSecureStoreFailure(error)});
       },
       std::move(alive), keyringReadLimit());
 }

@@ -10,6 +10,14 @@
 
 namespace nightdial {
 
+/// Why the WebID could not be read: the error's text, and whether the
+/// secure store was the cause (isSecureStoreFailure). Reads as its text.
+struct WebIdReadError {
+  std::string text;
+  bool secureStore = false;
+  operator const std::string&() const { return text; }
+};
+
 /// How much of the stored login a reader wants to know.
 enum class WebIdQuery {
   /// The stored WebID, whether or not its login is still valid.
@@ -23,9 +31,8 @@ enum class WebIdQuery {
 /// not expired: none when there is no stored WebID, it is empty, or (for
 /// `loggedIn`) its login is not held. A device that never stored a login
 /// answers none on the next turn of the main loop without asking the
-/// keyring. A failure (the keyring, the time limit) goes to `onError` with
-/// its text.
+/// keyring. A failure (the keyring, the time limit) goes to `onError`.
 void loadCurrentWebId(WebIdQuery query, std::function<void(std::optional<std::string>)> onDone,
-                      std::function<void(const std::string& error)> onError, std::weak_ptr<void> alive);
+                      std::function<void(const WebIdReadError& error)> onError, std::weak_ptr<void> alive);
 
 }  // namespace nightdial

@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
+#include <string>
 
 #include "platform/async.h"
 #include "platform/log.h"
@@ -58,38 +58,45 @@ bool mayHoldStoredLogin() {
   return webId && !webId->empty();
 }
 
-std::chrono::milliseconds keyringReadLimit() { return settings::keyringTimeout(); }
+CallTimeLimit keyringReadLimit() { return {settings::keyringTimeout(), "The keyring"}; }
 
 namespace detail {
 
 void runWithLoginBackend(std::function<std::function<void()>(LoginBackend&)> call,
                          std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive,
-                         std::optional<std::chrono::milliseconds> timeLimit) {
+                         std::optional<CallTimeLimit> timeLimit) {
   // Settled once: by the answer or by the time limit, whichever comes first
   // on the main loop.
   auto settled = std::make_shared<bool>(false);
+  // Whether the login side is made and the call itself under way: what a
+  // time-out names.
+  auto calling = std::make_shared<std::atomic<bool>>(false);
   auto errorHandler = std::make_shared<std::function<void(std::exception_ptr)>>(std::move(onError));
   if (timeLimit) {
     Glib::signal_timeout().connect_once(
-        [settled, errorHandler, alive] {
+        [settled, calling, errorHandler, alive, waitingFor = timeLimit->waitingFor] {
           if (*settled || alive.expired()) return;
           *settled = true;
-          Logger("LoginBackend").warning("The keyring did not answer within the time limit: counting it as no stored login");
-          if (*errorHandler)
-            (*errorHandler)(std::make_exception_ptr(LoginBackendTimeout("The keyring did not answer in time.")));
+          const std::string late = calling->load() ? waitingFor + " did not answer in time."
+                                                   : std::string("The login module did not load in time.");
+          Logger("LoginBackend").warning(late + " The call's answer is dropped.");
+          if (*errorHandler) (*errorHandler)(std::make_exception_ptr(LoginBackendTimeout(late)));
         },
-        static_cast<unsigned>(timeLimit->count()));
+        static_cast<unsigned>(timeLimit->limit.count()));
   }
-  std::thread([call = std::move(call), settled, errorHandler, alive]() mutable {
+  detail::runOnWorker([call = std::move(call), settled, calling, errorHandler, alive]() mutable {
     std::function<void()> deliver;
     std::exception_ptr error;
     try {
-      deliver = call(*obtain());
+      auto backend = obtain();
+      *calling = true;
+      deliver = call(*backend);
     } catch (...) {
       error = std::current_exception();
     }
+    // `call` (and what it captured) goes with the answer to the main loop.
     postToMain(
-        [deliver = std::move(deliver), error, settled, errorHandler] {
+        [deliver = std::move(deliver), call = std::move(call), error, settled, errorHandler] {
           if (*settled) return;
           *settled = true;
           if (error) {
@@ -99,7 +106,7 @@ void runWithLoginBackend(std::function<std::function<void()>(LoginBackend&)> cal
           }
         },
         alive);
-  }).detach();
+  });
 }
 
 }  // namespace detail

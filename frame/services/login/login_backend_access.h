@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "auth/session/login_backend.h"
 
@@ -27,21 +29,33 @@ bool loginBackendLoaded();
 /// it may not, the keyring need not be asked at all.
 bool mayHoldStoredLogin();
 
-/// Error given when a call with a time limit did not answer in time.
+/// Error given when a call with a time limit did not answer in time; its
+/// text names what kept it: the login module still loading, or what the
+/// call waits for.
 class LoginBackendTimeout : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+/// A time limit on a call to the login side, and what the call waits for
+/// ("The keyring"), named by the time-out's text.
+struct CallTimeLimit {
+  CallTimeLimit(std::chrono::milliseconds limit, std::string waitingFor = "The login side")
+      : limit(limit), waitingFor(std::move(waitingFor)) {}
+  std::chrono::milliseconds limit;
+  std::string waitingFor;
+};
+
 namespace detail {
-/// Runs `call` on a thread of its own (a browser login may wait minutes),
-/// with the login side made first when needed; `deliver` is then run on
-/// the main loop unless `alive` expired. With a time limit, `onLate` runs on
-/// the main loop once the limit passed without an answer, and the answer
-/// that comes later is dropped.
+/// Runs `call` on the async bridge's workers (which grow when all are busy:
+/// a browser login may wait minutes), with the login side made first when
+/// needed; the function it answers is then run on the main loop unless
+/// `alive` expired. With a time limit, `onError` gets a LoginBackendTimeout
+/// once the limit passed without an answer, and the answer that comes later
+/// is dropped.
 void runWithLoginBackend(std::function<std::function<void()>(LoginBackend&)> call,
                          std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive,
-                         std::optional<std::chrono::milliseconds> timeLimit);
+                         std::optional<CallTimeLimit> timeLimit);
 }  // namespace detail
 
 /// Runs `work` with the login side off the UI thread and hands its result to
@@ -52,7 +66,7 @@ void runWithLoginBackend(std::function<std::function<void()>(LoginBackend&)> cal
 template <class Result>
 void withLoginBackend(std::function<Result(LoginBackend&)> work, std::function<void(Result)> onDone,
                       std::function<void(std::exception_ptr)> onError, std::weak_ptr<void> alive,
-                      std::optional<std::chrono::milliseconds> timeLimit = std::nullopt) {
+                      std::optional<CallTimeLimit> timeLimit = std::nullopt) {
   detail::runWithLoginBackend(
       [work = std::move(work), onDone = std::move(onDone)](LoginBackend& backend) -> std::function<void()> {
         auto result = std::make_shared<Result>(work(backend));
@@ -64,6 +78,6 @@ void withLoginBackend(std::function<Result(LoginBackend&)> work, std::function<v
 }
 
 /// The time limit of keyring reads at start-up and in status checks.
-std::chrono::milliseconds keyringReadLimit();
+CallTimeLimit keyringReadLimit();
 
 }  // namespace nightdial

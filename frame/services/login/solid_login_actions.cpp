@@ -57,7 +57,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
           debugLog("SolidLoginActions",
                    std::string("performContinue: isUserLoggedIn failed, continuing logged out: ") + error.what());
           state.loggedIn = false;
-          state.secureStoreFailed = isSecureStoreFailure(error.what());
+          state.secureStoreFailed = isSecureStoreFailure(std::current_exception());
         }
         if (state.loggedIn) state.webId = backend.getWebId();
         return state;

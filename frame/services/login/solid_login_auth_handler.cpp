@@ -134,7 +134,7 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
             [run](std::exception_ptr error) {
               const std::string text = describeError(error);
               debugLog("SolidLoginAuthHandler", "solidAuthenticate() exception: " + text);
-              if (!isSecureStoreFailure(text)) return afterAuthentication(run, std::nullopt);
+              if (!isSecureStoreFailure(error)) return afterAuthentication(run, std::nullopt);
               unfinishedLogin::discardRemnants();
               // The keyring could not keep the login: say so, rather than
               // blame the server or the network.

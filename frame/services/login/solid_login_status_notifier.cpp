@@ -18,8 +18,7 @@ constexpr std::chrono::seconds retryLimit{150};
 }  // namespace
 
 bool SolidLoginStatusNotifier::isSecureStoreProblem(std::exception_ptr error) {
-  if (!error) return false;
-  return isSecureStoreFailure(describeError(error));
+  return isSecureStoreFailure(error);
 }
 
 void SolidLoginStatusNotifier::resetForTests() {
@@ -74,7 +73,7 @@ void SolidLoginStatusNotifier::retrySecureStore(std::function<void(bool)> done) 
         notifyListeners();
         if (done) done(false);
       },
-      _lifetime.token(), retryLimit);
+      _lifetime.token(), CallTimeLimit{retryLimit, "The keyring or the login's server"});
 }
 
 SolidLoginStatusNotifier& SolidLoginStatusNotifier::instance() {

@@ -84,7 +84,7 @@ void submitKey(const WidgetContext& context, const std::shared_ptr<SecurityKeyFo
       },
       [context, finished](std::exception_ptr error) {
         const std::string text = describeError(error);
-        if (isSecureStoreFailure(text) && context.shown()) showSecureStorageErrorDialog(context, text);
+        if (isSecureStoreFailure(error) && context.shown()) showSecureStorageErrorDialog(context, text);
         finished(error);
       },
       promptAlive());

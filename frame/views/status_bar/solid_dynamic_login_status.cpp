@@ -3,7 +3,6 @@
 #include "platform/start_timing.h"
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/login_announcements.h"
-#include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/status_bar/solid_status_bar.h"
@@ -29,10 +28,10 @@ SolidDynamicLoginStatus::SolidDynamicLoginStatus(SolidStatusBarConfig config, So
   }
   loadCurrentWebId(
       WebIdQuery::loggedIn, [this](std::optional<std::string> webId) { finishCheck(std::move(webId)); },
-      [this](const std::string& error) {
-        debugLog("SolidDynamicLoginStatus", "Error checking login status: " + error);
+      [this](const WebIdReadError& error) {
+        debugLog("SolidDynamicLoginStatus", "Error checking login status: " + error.text);
         // Noting it notifies, which rebuilds the bar with the notice.
-        if (isSecureStoreFailure(error)) SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
+        if (error.secureStore) SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
         finishCheck(std::nullopt);
       },
       _lifetime.token());

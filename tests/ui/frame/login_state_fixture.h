@@ -22,6 +22,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/status_bar/solid_dynamic_login_status.h"
+#include "platform/secure_store_error.h"
 #include "platform/gtk/navigator.h"
 #include "tests/ui/frame/scaffold_fixture.h"
 
@@ -39,14 +40,14 @@ class LoginStateBackend final : public LoginBackend {
     waitIfHeld();
     std::lock_guard lock(_mutex);
     ++loggedInCalls;
-    if (!failure.empty()) throw std::runtime_error(failure);
+    throwFailure();
     return loggedIn;
   }
   std::optional<std::string> getWebId() override {
     waitIfHeld();
     std::lock_guard lock(_mutex);
     ++webIdCalls;
-    if (!failure.empty()) throw std::runtime_error(failure);
+    throwFailure();
     return webId;
   }
   bool deleteLogIn() override { return true; }
@@ -136,6 +137,9 @@ class LoginStateBackend final : public LoginBackend {
   bool logoutSucceeds = true;
   std::string logoutError;
   std::string failure;
+  /// The failure is the keyring's own (SecureStoreError), as the login side
+  /// gives it.
+  bool failureFromKeyring = false;
   int webIdCalls = 0;
   int loggedInCalls = 0;
   int logoutCalls = 0;
@@ -143,6 +147,11 @@ class LoginStateBackend final : public LoginBackend {
   bool keptSecurityKey = false;
 
  private:
+  void throwFailure() const {
+    if (failure.empty()) return;
+    if (failureFromKeyring) throw SecureStoreError(failure, true);
+    throw std::runtime_error(failure);
+  }
   void waitIfHeld() {
     std::unique_lock lock(_holdMutex);
     _released.wait(lock, [this] { return !_held.load(); });

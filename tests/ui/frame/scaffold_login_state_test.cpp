@@ -110,6 +110,7 @@ TEST_F(LoginStateTest, AnExpiredLoginIsEndedOnTheDeviceThenLoggedInAgain) {
 TEST_F(LoginStateTest, AFailedAuthActionSaysSo) {
   storedLoginHere();
   backend->failure = "KeyringLocked";
+  backend->failureFromKeyring = true;
   auto& scaffold = openInNavigator(900);
   ASSERT_TRUE(checked(scaffold));
   SolidAuthHandler::instance().handleAuthAction(scaffold);

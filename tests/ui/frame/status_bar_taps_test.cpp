@@ -158,6 +158,7 @@ TEST_F(LoginStateTest, TheSameAnswerAgainKeepsTheBarAndAChangeRebuildsIt) {
 TEST_F(LoginStateTest, AnUnreadableKeyringIsNamedInTheBarAndRetryFromTheKeyboardReadsItAgain) {
   storedLoginHere();
   backend->failure = "KeyringLocked: secure store read of \"_gatekeep_data\" failed: the keyring is locked";
+  backend->failureFromKeyring = true;
   auto& scaffold = openInNavigator(900);
   ASSERT_TRUE(checked(scaffold));
   auto bar = [&] { return scaffold.statusBar().bar(); };

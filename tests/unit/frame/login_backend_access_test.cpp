@@ -7,6 +7,7 @@
 
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/unfinished_login.h"
+#include "platform/secure_store_error.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
 
@@ -22,6 +23,8 @@ class ScriptedBackend : public LoginBackend {
   std::optional<std::string> storedWebId;
   bool loggedIn = false;
   bool keyringFails = false;
+  /// Thrown by getWebId when set.
+  std::function<void()> webIdFailure;
   std::atomic<int> discards{0};
   std::atomic<bool> remnantsStay{false};
   std::chrono::milliseconds keyringDelay{0};
@@ -34,13 +37,14 @@ class ScriptedBackend : public LoginBackend {
   }
   std::optional<LoginOutcome> tryRestoreSession() override { return std::nullopt; }
   bool isUserLoggedIn() override {
-    if (keyringFails) throw std::runtime_error("KeyringLocked: the collection is locked");
+    if (keyringFails) throw SecureStoreError("KeyringLocked: the collection is locked", true);
     return loggedIn;
   }
   std::optional<std::string> getWebId() override {
     ++webIdCalls;
     lastThread = std::this_thread::get_id();
     std::this_thread::sleep_for(keyringDelay);
+    if (webIdFailure) webIdFailure();
     return storedWebId;
   }
   bool deleteLogIn() override { return true; }
@@ -153,6 +157,69 @@ TEST_F(LoginBackendAccessTest, AnAnswerLateForItsTimeLimitIsAnErrorAndTheLateAns
   test::pumpUntil([&] { return backend->webIdCalls == 1; });
   test::pumpFor(800ms);
   EXPECT_EQ(done, 0) << "the answer after the limit is dropped";
+}
+
+// A time-out says what kept the call: the login module that is still
+// loading, or what the call waits for.
+TEST_F(LoginBackendAccessTest, ATimeOutNamesWhatDidNotAnswer) {
+  const auto timeOutText = [&](CallTimeLimit limit) {
+    std::string error;
+    withLoginBackend<std::optional<std::string>>(
+        [](LoginBackend& b) { return b.getWebId(); }, [](std::optional<std::string>) {},
+        [&](std::exception_ptr e) {
+          try {
+            std::rethrow_exception(e);
+          } catch (const LoginBackendTimeout& t) {
+            error = t.what();
+          } catch (...) {
+            error = "not a time-out";
+          }
+        },
+        lifetime.token(), limit);
+    EXPECT_TRUE(test::pumpUntil([&] { return !error.empty(); }, 5s));
+    return error;
+  };
+  backend->keyringDelay = 600ms;
+  EXPECT_EQ(keyringReadLimit().waitingFor, "The keyring");
+  EXPECT_EQ(timeOutText(CallTimeLimit{100ms, "The keyring"}), "The keyring did not answer in time.");
+  test::pumpUntil([&] { return backend->webIdCalls == 1; });
+
+  std::atomic<bool> release{false};
+  installLoginBackendLoader([&]() -> std::shared_ptr<LoginBackend> {
+    while (!release) std::this_thread::sleep_for(10ms);
+    return backend;
+  });
+  EXPECT_EQ(timeOutText(CallTimeLimit{100ms, "The keyring"}), "The login module did not load in time.");
+  release = true;
+  test::pumpUntil([&] { return backend->webIdCalls == 2; });
+}
+
+// The keyring's failures cross the seam as their type, whatever their text
+// says; a text that merely names the keyring is no keyring failure.
+TEST_F(LoginBackendAccessTest, KeyringFailuresAreKnownByTheirType) {
+  const std::string webId = "https://pod.example/alice/profile/card#me";
+  fakes.prefs->setString("hearthkit_last_webid", webId);
+  auto& status = SolidLoginStatusNotifier::instance();
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    bool secureStore;
+  };
+  const std::vector<Case> cases = {
+      {"a locked collection", [] { throw SecureStoreError("org.freedesktop.Secret.Error.IsLocked", true); }, true},
+      {"a keyring that refused", [] { throw SecureStoreError("access denied by the sandbox", false); }, true},
+      {"a server whose text names the keyring",
+       [] { throw std::runtime_error("KeyringLocked: the secure store of the server said no"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    status.resetForTests();
+    backend->webIdFailure = c.fail;
+    bool answered = false;
+    status.refreshStatus([&](std::optional<std::string>) { answered = true; });
+    ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+    EXPECT_EQ(status.secureStoreUnavailable(), c.secureStore);
+  }
 }
 
 TEST_F(LoginBackendAccessTest, NothingIsDeliveredOnceTheOwnerIsGoneAndLoaderErrorsReachOnError) {
