@@ -1,5 +1,6 @@
 #include "platform/crypto/aes.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <openssl/err.h>
@@ -80,6 +81,25 @@ SecureBuffer aes256Decrypt(AesMode mode, ByteView key, ByteView iv, ByteView cip
     plain.resize(plain.size() - pad);
   }
   return plain;
+}
+
+void aes256CtrInPlace(ByteView key, ByteView iv, std::span<std::uint8_t> data) {
+  checkSizes("aes256CtrInPlace", key, iv);
+  ERR_clear_error();
+  ossl::CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) throwOpenSslError("EVP_CIPHER_CTX_new");
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, key.data(), iv.data()) != 1)
+    throwOpenSslError("EVP_EncryptInit_ex");
+  // The context carries the counter from one call to the next; a call takes
+  // at most an int's worth of bytes.
+  constexpr std::size_t piece = std::size_t{1} << 30;
+  for (std::size_t offset = 0; offset < data.size(); offset += piece) {
+    const int length = static_cast<int>(std::min(piece, data.size() - offset));
+    int written = 0;
+    if (EVP_EncryptUpdate(ctx.get(), data.data() + offset, &written, data.data() + offset, length) != 1 ||
+        written != length)
+      throwOpenSslError("EVP_EncryptUpdate");
+  }
 }
 
 std::string encryptData(std::string_view text, ByteView key, ByteView iv, AesMode mode) {

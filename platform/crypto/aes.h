@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,12 @@ Bytes aes256Encrypt(AesMode mode, ByteView key, ByteView iv, ByteView plaintext,
 /// whose padding is not well formed (a wrong key, as a rule) is a CryptoError.
 SecureBuffer aes256Decrypt(AesMode mode, ByteView key, ByteView iv, ByteView ciphertext,
                            AesPadding padding = AesPadding::pkcs7);
+
+/// AES-256 in counter mode (32-byte key, the 16-byte IV as the first counter
+/// block) applied to `data` in place: one streaming pass of the cipher over
+/// the buffer, without a copy; encrypts and decrypts alike. For large data
+/// (a file's chunks) that should be held once.
+void aes256CtrInPlace(ByteView key, ByteView iv, std::span<std::uint8_t> data);
 
 /// Encrypts the UTF-8 text with PKCS#7 padding in the given mode and answers
 /// the ciphertext as Base64.

@@ -7,8 +7,11 @@
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/crypto/digest.h"
+#include "platform/crypto/hex.h"
 #include "platform/crypto/random.h"
 #include "pod/chunking.h"
+#include "tests/unit/platform_crypto/crypto_test_data.h"
 
 namespace nightdial {
 namespace {
@@ -103,10 +106,10 @@ TEST(ChunkCryptoTest, EachChunkStartsFromTheFilesIvAndAWrongKeyIsRefused) {
   EXPECT_THROW(decryptChunk(truncated, key, iv), CryptoError);
 }
 
-// The chunk cipher works through a chunk piece by piece, each piece from
-// its own counter block: the result must be the one-pass counter-mode
-// encryption, across piece borders and when the counter carries over.
-TEST(ChunkCryptoTest, ThePieceByPieceCipherEqualsOnePassOverTheChunk) {
+// The chunk cipher works on the chunk's own buffer: the result must be the
+// one-pass counter-mode encryption, across the cipher's pieces and when the
+// counter carries over.
+TEST(ChunkCryptoTest, TheInPlaceCipherEqualsOnePassOverTheChunk) {
   const Bytes key = randomBytes(32);
   const std::vector<Bytes> ivs = {
       randomBytes(16),
@@ -126,6 +129,44 @@ TEST(ChunkCryptoTest, ThePieceByPieceCipherEqualsOnePassOverTheChunk) {
       decryptChunkInPlace(chunk, key, iv);
       EXPECT_TRUE(chunk == plain);
     }
+  }
+}
+
+// Chunks already in Pods must stay readable: the format is pinned to
+// vectors computed with the openssl command (AES-256-CTR over the
+// PKCS#7-padded bytes), short ones and long ones whose counter carries into
+// the upper half or wraps round.
+TEST(ChunkCryptoTest, ChunksAreByteForByteTheFixedVectors) {
+  const auto vectors = test::loadVectors("aes256_ctr_pkcs7.json");
+  ASSERT_FALSE(vectors["vectors"].empty());
+  for (const auto& v : vectors["vectors"]) {
+    SCOPED_TRACE(v["description"].get<std::string>());
+    const Bytes key = test::hexBytes(v["key_hex"]);
+    const Bytes iv = test::hexBytes(v["iv_hex"]);
+    const Bytes plain = test::hexBytes(v["plaintext_hex"]);
+    EXPECT_EQ(toHex(encryptChunk(plain, key, iv)), v["ciphertext_hex"].get<std::string>());
+  }
+  // openssl enc -aes-256-ctr -nopad -K <key> -iv <iv> over the padded bytes
+  // 3, 4, 5, ... (131079 of them, mod 256), then sha256sum.
+  const Bytes key = fromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+  Bytes plain(131079);
+  std::iota(plain.begin(), plain.end(), std::uint8_t{3});
+  const struct {
+    const char* ivHex;
+    const char* sha256Hex;
+  } longOnes[] = {
+      {"0000000000000007fffffffffffffff0", "95ce835e6d92efb1f902a91afdb5c05f28d0bb4c52544ec57a446c0adeacbabb"},
+      {"ffffffffffffffffffffffffffffffff", "cd85ecb2ae1e2d08fb304e6d183fa4ca2a24e62d60ae7f0104c7f79583104d8d"},
+  };
+  for (const auto& v : longOnes) {
+    SCOPED_TRACE(v.ivHex);
+    const Bytes iv = fromHex(v.ivHex);
+    Bytes chunk = plain;
+    encryptChunkInPlace(chunk, key, iv);
+    EXPECT_EQ(chunk.size(), encryptedChunkSize(plain.size()));
+    EXPECT_EQ(toHex(sha256(chunk)), v.sha256Hex);
+    decryptChunkInPlace(chunk, key, iv);
+    EXPECT_TRUE(chunk == plain);
   }
 }
 
