@@ -111,8 +111,7 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
   if (std::optional<Bytes> last = cutter.finish()) store(std::move(*last));
 
   metadata.dataSize = sent;
-  writePod(location.metadataPath, largeFileMetadataTurtle(location, metadata), encrypted, true, false,
-           PathType::relativeToData);
+  writePod(location.metadataPath, largeFileMetadataTurtle(location, metadata), {.encrypted = encrypted});
 }
 
 void writeLargeFile(bool encrypted, const std::filesystem::path& localFile, const std::string& path) {

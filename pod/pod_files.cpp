@@ -128,8 +128,8 @@ std::string readPod(const std::string& path, PathType pathType) {
   }
 }
 
-void writePod(const std::string& path, const std::string& content, bool encrypted, bool createAcl,
-              bool overwrite, PathType pathType) {
+void writePod(const std::string& path, const std::string& content, PodWriteOptions options) {
+  const auto [encrypted, createAcl, overwrite, pathType] = options;
   if (!sessionWebId()) throw NotLoggedInException("User must be logged in to write to POD");
   const std::string url = generateResourceUrlFromPath(pathType, path);
   if (isFileProtected(url)) throw std::runtime_error("Write to protected file is not allowed");

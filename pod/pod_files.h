@@ -20,12 +20,21 @@ class PlainAnswerForEncryptedFile : public std::runtime_error {
 /// PlainAnswerForEncryptedFile or the failure of the read or the decryption.
 std::string readPod(const std::string& path, PathType pathType = PathType::relativeToData);
 
-/// Writes `content` to the file at `path`, encrypted with a key of its own
-/// when `encrypted`; refuses protected files and, unless `overwrite`, a file
-/// that exists. With `createAcl`, an owner-only access list is made when the
-/// file has none.
-void writePod(const std::string& path, const std::string& content, bool encrypted, bool createAcl = true,
-              bool overwrite = false, PathType pathType = PathType::relativeToData);
+/// How writePod stores a file: `writePod(path, text, {.encrypted = true})`.
+struct PodWriteOptions {
+  /// Encrypted with a key of its own (Turtle files only).
+  bool encrypted = false;
+  /// An owner-only access list is made when the file has none.
+  bool createAcl = true;
+  /// A file that exists is replaced; else it is refused.
+  bool overwrite = false;
+  /// What `path` is relative to.
+  PathType pathType = PathType::relativeToData;
+};
+
+/// Writes `content` to the file at `path` as `options` say; refuses
+/// protected files.
+void writePod(const std::string& path, const std::string& content, PodWriteOptions options = {});
 
 /// Deletes the file at `url`: its shares revoked first (a failure there is
 /// logged and deletion goes on), then the file and its individual key. The

@@ -202,7 +202,7 @@ SolidBackupImport SolidBackupService::importBackup(std::string_view currentKey, 
         // A large file of the same name would stay beside the restored one.
         const std::string path = decodedListedPath(entry.path);
         if (largeNow.contains(entry.path)) deleteLargeFile(path);
-        writePod(path, entry.content, entry.encrypted, true, true, PathType::relativeToData);
+        writePod(path, entry.content, {.encrypted = entry.encrypted, .overwrite = true});
       }
       ++result.restored;
     } catch (const std::exception& e) {

@@ -83,7 +83,7 @@ void makeDocumentsPlain() {
           "Your profile is stored encrypted and cannot be made public without your security key. Enter your "
           "security key and try again.");
     }
-    writePod(url, text, false, false, true, PathType::absoluteUrl);
+    writePod(url, text, {.createAcl = false, .overwrite = true, .pathType = PathType::absoluteUrl});
     dropKeyOf(url);
   }
 }
@@ -125,14 +125,14 @@ ProfileDocumentRead ProfilePod::readAvatar() {
 }
 
 void ProfilePod::writeDisplayName(const std::string& name, bool encrypted) {
-  writePod(displayNamePath, displayNameTurtle(sessionWebId().value_or(""), name), encrypted, false, true,
-           PathType::relativeToApp);
+  writePod(displayNamePath, displayNameTurtle(sessionWebId().value_or(""), name),
+           {.encrypted = encrypted, .createAcl = false, .overwrite = true, .pathType = PathType::relativeToApp});
   if (!encrypted) dropKeyOf(displayNameUrl());
 }
 
 void ProfilePod::writeAvatar(const std::string& png, bool encrypted) {
-  writePod(avatarPath, avatarTurtle(sessionWebId().value_or(""), png), encrypted, false, true,
-           PathType::relativeToApp);
+  writePod(avatarPath, avatarTurtle(sessionWebId().value_or(""), png),
+           {.encrypted = encrypted, .createAcl = false, .overwrite = true, .pathType = PathType::relativeToApp});
   if (!encrypted) dropKeyOf(avatarUrl());
 }
 

@@ -168,8 +168,8 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   // and a large encrypted file of ten chunks.
   logInAs(server->alice, alice);
   setUpPod(aliceKey);
-  writePod("notes/plain.ttl", kPlain, false);
-  writePod("secret.ttl", kSecret, true);
+  writePod("notes/plain.ttl", kPlain);
+  writePod("secret.ttl", kSecret, {.encrypted = true});
   createDir(getDirUrl(getDataDirPath() + "/media"));
   writeLargeFile(true, tmp / "large-source.bin", "media/big.bin");
   fs::remove(tmp / "large-source.bin");
@@ -186,8 +186,8 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   // and an older version of one it holds.
   logInAs(server->bob, bob);
   setUpPod(bobKey);
-  writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .", false);
-  writePod("secret.ttl", "<#s> <http://example.org/text> \"bob's old version\" .", true);
+  writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .");
+  writePod("secret.ttl", "<#s> <http://example.org/text> \"bob's old version\" .", {.encrypted = true});
   ASSERT_EQ(checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::exist);
 
   const SolidBackupHeader header = SolidBackupService::inspect(exported.bytes);
@@ -258,13 +258,13 @@ TEST_F(BackupE2e, ABackupOfAnotherAppIsRefusedBeforeAnyKeyIsAskedAndChangesNothi
   setAppDirName(otherApp);
   logInAs(server->alice, alice);
   setUpPod(aliceKey);
-  writePod("other.ttl", kPlain, false);
+  writePod("other.ttl", kPlain);
   const SolidBackupExport exported = SolidBackupService::exportBackup(aliceKey);
 
   setAppDirName(ourApp);
   logInAs(server->bob, bob);
   setUpPod(bobKey);
-  writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .", false);
+  writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .");
   const std::map<std::string, std::string> before = dataFolderSnapshot();
 
   // The dialog inspects the file first and asks for keys only when it is

@@ -78,7 +78,7 @@ TEST_F(PodFilesE2e, AnEncryptedLargeFileReadsBackByteEqualWithItsMetadataInAnoth
     SCOPED_TRACE(name);
     const std::string document = reserialised(written, location.metadataUrl, arrange);
     // Written as another app would: encrypted again under its own key.
-    writePod(location.metadataPath, document, true, true, true);
+    writePod(location.metadataPath, document, {.encrypted = true, .overwrite = true});
     actAs(*alice);
     ASSERT_EQ(readPod(location.metadataUrl, PathType::absoluteUrl), document);
     EXPECT_TRUE(readLargeFileAsBytes(path) == bytes);
@@ -90,7 +90,7 @@ TEST_F(PodFilesE2e, ALargeFileWhoseMetadataNamesOtherResourcesTouchesNoneOfThem)
   const std::string path = "forged/clip.bin";
   const Bytes bytes = pattern(1000);
   storeLargeFile(path, bytes, false);
-  writePod("forged/keep.txt", "keep me", false);
+  writePod("forged/keep.txt", "keep me");
   const LargeFileLocation location = largeFileLocation(path);
   const std::string keyFile = getFileUrl(getEncKeyPath());
   const std::string card = alice->account.webId.substr(0, alice->account.webId.find('#'));
@@ -106,7 +106,7 @@ TEST_F(PodFilesE2e, ALargeFileWhoseMetadataNamesOtherResourcesTouchesNoneOfThem)
   const std::string forged = subject + "<" + qelPredicateUrl(QELPredicate::dataSize) + "> " +
                              std::to_string(3 * largeFileChunkSize + 1) + " .\n" +
                              chunk(chunkUrl(location.chunkDirUrl, 0)) + chunk(card) + chunk(keyFile) + chunk(keep);
-  writePod(location.metadataPath, forged, false, true, true);
+  writePod(location.metadataPath, forged, {.overwrite = true});
   transport->forget();
 
   EXPECT_THROW(readLargeFileAsBytes(path), std::runtime_error);
@@ -122,7 +122,7 @@ TEST_F(PodFilesE2e, ALargeFileWhoseMetadataNamesOtherResourcesTouchesNoneOfThem)
   // Put right again, the file is whole and goes as it should.
   const std::string repaired =
       subject + "<" + qelPredicateUrl(QELPredicate::dataSize) + "> 1000 .\n" + chunk(chunkUrl(location.chunkDirUrl, 0));
-  writePod(location.metadataPath, repaired, false, true, true);
+  writePod(location.metadataPath, repaired, {.overwrite = true});
   EXPECT_TRUE(readLargeFileAsBytes(path) == bytes);
   deleteLargeFile(path);
   EXPECT_EQ(read(keyFile), keysBefore);

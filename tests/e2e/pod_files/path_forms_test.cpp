@@ -31,7 +31,7 @@ TEST_F(PodFilesE2e, ANameWithSpaceHashPercentAndUmlautWorksThroughEveryOperation
   ASSERT_EQ(url, dataUrl(name)) << "the URL holds the name encoded once";
 
   // Write and read.
-  writePod(name, text, true);
+  writePod(name, text, {.encrypted = true});
   EXPECT_EQ(readPod(name), text);
   EXPECT_EQ(readPod(url, PathType::absoluteUrl), text);
   EXPECT_FALSE(contains(read(url), text)) << "stored encrypted";
@@ -69,7 +69,7 @@ TEST_F(PodFilesE2e, ANameWithSpaceHashPercentAndUmlautWorksThroughEveryOperation
   deleteFile(url);
   EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
   EXPECT_FALSE(KeyManager::instance().getIndividualKey(url));
-  writePod("other.ttl", "a file the backup lacks", false);
+  writePod("other.ttl", "a file the backup lacks");
 
   const SolidBackupImport imported =
       SolidBackupService::importBackup(alice->securityKey, SolidBackupService::inspect(exported.bytes),

@@ -14,7 +14,7 @@ namespace {
 TEST_F(PodFilesE2e, AnEncryptedFileReplacedByAPlainDocumentIsAnErrorNotItsContent) {
   const std::string path = "swapped/secret.ttl";
   const std::string url = dataUrl(path);
-  writePod(path, "the real secret", true);
+  writePod(path, "the real secret", {.encrypted = true});
   ASSERT_EQ(readPod(path), "the real secret");
 
   const std::string forged = "<" + url + "> <http://purl.org/dc/terms/title> \"forged\" .";
@@ -32,7 +32,7 @@ TEST_F(PodFilesE2e, AnEncryptedFileReplacedByAPlainDocumentIsAnErrorNotItsConten
 
   // The app's own plain write over it drops the key: the file then reads
   // as the plain text it is, also on a new start.
-  writePod(path, forged, false, true, true);
+  writePod(path, forged, {.overwrite = true});
   EXPECT_EQ(readPod(path), forged);
   actAs(*alice);
   EXPECT_EQ(readPod(path), forged);

@@ -19,8 +19,8 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 TEST_F(PodFilesE2e, PlainAndEncryptedFilesReadBackAndOnlyTheEncryptedOneIsHiddenInThePod) {
   const std::string plain = "A plain note, readable as stored.";
   const std::string secret = "The secret note: nobody reads this in the Pod.";
-  writePod("notes/plain.txt", plain, false);
-  writePod("notes/secret.ttl", secret, true);
+  writePod("notes/plain.txt", plain);
+  writePod("notes/secret.ttl", secret, {.encrypted = true});
 
   EXPECT_EQ(read(dataUrl("notes/plain.txt")), plain);
   const std::string stored = read(dataUrl("notes/secret.ttl"));
@@ -49,10 +49,10 @@ TEST_F(PodFilesE2e, OverwritingIsRefusedWithoutTheFlagAndKeepsTheAccessListWithI
     SCOPED_TRACE(encrypted ? "encrypted" : "plain");
     const std::string path = encrypted ? "overwrite/encrypted.ttl" : "overwrite/plain.ttl";
     const std::string url = dataUrl(path);
-    writePod(path, "<#v> <#is> \"first\" .", encrypted);
+    writePod(path, "<#v> <#is> \"first\" .", {.encrypted = encrypted});
 
     try {
-      writePod(path, "<#v> <#is> \"second\" .", encrypted);
+      writePod(path, "<#v> <#is> \"second\" .", {.encrypted = encrypted});
       ADD_FAILURE() << "the second write without overwrite went through";
     } catch (const std::runtime_error& error) {
       EXPECT_TRUE(contains(error.what(), "already exists and overwrite=false")) << error.what();
@@ -67,7 +67,7 @@ TEST_F(PodFilesE2e, OverwritingIsRefusedWithoutTheFlagAndKeepsTheAccessListWithI
     const std::string listBefore = read(url + ".acl");
     ASSERT_TRUE(readPermission(url, true, true).contains(bob->account.webId)) << listBefore;
 
-    writePod(path, "<#v> <#is> \"second\" .", encrypted, true, true);
+    writePod(path, "<#v> <#is> \"second\" .", {.encrypted = encrypted, .overwrite = true});
     EXPECT_TRUE(contains(readPod(path), "second"));
     EXPECT_EQ(read(url + ".acl"), listBefore);
     // Bob still reads what the list grants (the stored text).

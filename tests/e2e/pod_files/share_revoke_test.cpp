@@ -32,7 +32,7 @@ std::string revocation(const std::string& url, const std::string& owner, const s
 
 TEST_F(PodFilesE2e, BobReadsAFileSharedWithHimUntilAliceDeletesIt) {
   const std::string text = "Alice's note for bob.";
-  writePod("share/for-bob.ttl", text, true);
+  writePod("share/for-bob.ttl", text, {.encrypted = true});
   const std::string url = dataUrl("share/for-bob.ttl");
   const std::optional<SecureBuffer> key = KeyManager::instance().getIndividualKey(url);
   ASSERT_TRUE(key);
@@ -62,7 +62,7 @@ TEST_F(PodFilesE2e, BobReadsAFileSharedWithHimUntilAliceDeletesIt) {
 
 TEST_F(PodFilesE2e, RevokingAPublicGrantStoresAPlainFileWithAKeyEncrypted) {
   const std::string text = "<#clock> <http://example.org/says> \"visible to the world\" .";
-  writePod("share/public.ttl", text, false);
+  writePod("share/public.ttl", text);
   const std::string url = dataUrl("share/public.ttl");
   KeyManager::instance().addIndividualKey(randomKey(32).view(), extractResourcePathFromUrl(url));
   // The class-wide key the sharing app left for everyone.
@@ -99,7 +99,7 @@ TEST_F(PodFilesE2e, ARecipientWithoutThisAppLosesTheGrantWithoutRequestsToTheirP
   // Bob's Pod has never seen this app folder.
   useAppFolder("noapp", {alice});
   actAs(*alice);
-  writePod("share/for-bob.ttl", "Alice's note for a bob without the app.", true);
+  writePod("share/for-bob.ttl", "Alice's note for a bob without the app.", {.encrypted = true});
   const std::string url = dataUrl("share/for-bob.ttl");
   grant(url, bob->account.webId);
   ASSERT_NO_THROW(readAs(*bob, url));

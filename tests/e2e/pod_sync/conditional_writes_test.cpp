@@ -121,7 +121,7 @@ TEST_F(PodSyncE2e, AWriteWithoutOverwriteNeverReplacesAFileAnotherDeviceMadeMean
     return 0;
   });
   try {
-    writePod("race.ttl", "<#note> <#says> \"mine\" .", false, false, false);
+    writePod("race.ttl", "<#note> <#says> \"mine\" .", {.createAcl = false});
     ADD_FAILURE() << "the write went through over the other device's file";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("already exists and overwrite=false"), std::string::npos) << error.what();
@@ -146,7 +146,7 @@ TEST_F(PodSyncE2e, AnAccessListAnotherDeviceGaveTheFileMeanwhileIsLeftAlone) {
     }
     return 0;
   });
-  writePod("listed.ttl", "<#note> <#says> \"hello\" .", false);
+  writePod("listed.ttl", "<#note> <#says> \"hello\" .");
   EXPECT_TRUE(done);
   EXPECT_EQ(read(url + ".acl"), theirs);
 }

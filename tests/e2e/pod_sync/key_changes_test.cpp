@@ -220,7 +220,7 @@ TEST_F(PodSyncE2e, AnEntryForThePathUnderAnotherSubjectNeverReplacesTheKeyThatOp
     SCOPED_TRACE(c.name);
     useAppFolder("stray-entry");
     setUpPod(key);
-    writePod("real.ttl", "the real content", true);
+    writePod("real.ttl", "the real content", {.encrypted = true});
     const std::string url = app("data/real.ttl");
     const std::string indKeyUrl = getFileUrl(getIndKeyPath());
     const std::string realEntry = read(indKeyUrl);
@@ -239,7 +239,7 @@ TEST_F(PodSyncE2e, AnEntryForThePathUnderAnotherSubjectNeverReplacesTheKeyThatOp
     KeyManager::instance().setSecurityKey(key);
     EXPECT_EQ(readPod(url, PathType::absoluteUrl), "the real content");
     // A save of another change keeps both entries as they were written.
-    writePod("other.ttl", "another file", true);
+    writePod("other.ttl", "another file", {.encrypted = true});
     const ParsedMap file = turtleToTripleMap(read(indKeyUrl));
     EXPECT_TRUE(file.contains(app("data/stray-subject"))) << "the other app's entry is left to it";
     const ParsedMap before = turtleToTripleMap(realEntry);

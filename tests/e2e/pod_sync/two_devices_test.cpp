@@ -82,7 +82,7 @@ TEST(PodSyncDevice, Run) {
 
   const int count = filesPerDevice();
   for (int i = 0; i < count; ++i) {
-    ASSERT_NO_THROW(writePod(fileName(id, i), content(id, i), true)) << i;
+    ASSERT_NO_THROW(writePod(fileName(id, i), content(id, i), {.encrypted = true})) << i;
     if (i > 0 && deleted(i - 1, count)) {
       ASSERT_NO_THROW(deleteFile(getFileUrl(getDataDirPath() + "/" + fileName(id, i - 1)))) << i - 1;
     }

@@ -84,8 +84,8 @@ class BackupServiceTest : public ::testing::Test {
 TEST_F(BackupServiceTest, AnExportRestoresIntoAPodWithAnotherKeyWithItsContentsAndEncryption) {
   KeyManager::instance().initPodKeys("alice key");
   const std::string turtle = "<#it> <http://purl.org/dc/terms/title> \"secret caf\xc3\xa9\" .";
-  writePod("notes/secret.ttl", turtle, true);
-  writePod("plain.txt", "hello\n", false);
+  writePod("notes/secret.ttl", turtle, {.encrypted = true});
+  writePod("plain.txt", "hello\n");
   const Bytes large = pattern(5 * 1024 * 1024 + 17);
   writeLocal(local / "clip.bin", large);
   writeLargeFile(true, local / "clip.bin", "media/clip.bin");
@@ -115,8 +115,8 @@ TEST_F(BackupServiceTest, AnExportRestoresIntoAPodWithAnotherKeyWithItsContentsA
   KeyManager::instance().clear();
   pod.emplace();
   KeyManager::instance().initPodKeys("bob key");
-  writePod("stale.txt", "old", false);
-  writePod("plain.txt", "to be replaced", false);
+  writePod("stale.txt", "old");
+  writePod("plain.txt", "to be replaced");
 
   const SolidBackupImport imported = SolidBackupService::importBackup("bob key", header, "alice key");
   EXPECT_EQ(imported.restored, 3u);
@@ -200,7 +200,7 @@ TEST_F(BackupServiceTest, ARestoreDeletesNothingALargeFilesMetadataNamesBesideIt
 
 TEST_F(BackupServiceTest, NothingChangesWhenTheLoginAppOrAKeyIsWrong) {
   KeyManager::instance().initPodKeys("alice key");
-  writePod("keep.txt", "keep me", false);
+  writePod("keep.txt", "keep me");
   const SolidBackupHeader header = SolidBackupService::inspect(SolidBackupService::exportBackup("alice key").bytes);
   const SolidBackupHeader other = SolidBackupService::inspect(
       buildBackupFile({}, "alice key", "otherapp", "https://x/otherapp/data/", "2026-01-05T09:30:00.000Z"));

@@ -87,12 +87,15 @@ TEST_F(PodFilesTest, RefusedWritesSendNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     pod.forgetRequests();
-    EXPECT_EQ(thrownMessage([&] { writePod(c.path, "text", c.encrypted, true, true, c.type); }), c.message);
+    EXPECT_EQ(thrownMessage([&] {
+                writePod(c.path, "text", {.encrypted = c.encrypted, .overwrite = true, .pathType = c.type});
+              }),
+              c.message);
     EXPECT_TRUE(pod.requests().empty());
   }
 
   pod.logOut();
-  EXPECT_EQ(thrownMessage([] { writePod("notes.ttl", "text", false); }),
+  EXPECT_EQ(thrownMessage([] { writePod("notes.ttl", "text"); }),
             "NotLoggedInException: User must be logged in to write to POD");
   EXPECT_EQ(thrownMessage([] { (void)readPod("notes.ttl"); }),
             "NotLoggedInException: User must be logged in to read from POD");
@@ -100,13 +103,13 @@ TEST_F(PodFilesTest, RefusedWritesSendNothing) {
 }
 
 TEST_F(PodFilesTest, APlainWriteStoresTheTextAndAnOwnerOnlyList) {
-  writePod("notes/today.txt", "buy milk\n", false);
+  writePod("notes/today.txt", "buy milk\n");
   const std::string url = pod.url(data("notes/today.txt"));
   EXPECT_EQ(pod.document(data("notes/today.txt")), "buy milk\n");
   EXPECT_EQ(pod.document(data("notes/today.txt.acl")), genAclTurtle(url));
   EXPECT_EQ(readPod("notes/today.txt"), "buy milk\n");
 
-  writePod("notes/no-list.ttl", "<#a> <#b> <#c> .", false, /*createAcl=*/false);
+  writePod("notes/no-list.ttl", "<#a> <#b> <#c> .", {.createAcl = false});
   EXPECT_TRUE(pod.document(data("notes/no-list.ttl")));
   EXPECT_FALSE(pod.document(data("notes/no-list.ttl.acl")));
 }
@@ -117,12 +120,12 @@ TEST_F(PodFilesTest, AnExistingFileIsKeptWithoutOverwriteAndItsListKeptWithIt) {
   pod.put(file, "old");
   pod.put(file + ".acl", sharedList);
 
-  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "new", false); }),
+  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "new"); }),
             "File \"notes/a.ttl\" already exists and overwrite=false, writePod() aborted");
   EXPECT_TRUE(changes().empty());
   EXPECT_EQ(pod.document(file), "old");
 
-  writePod("notes/a.ttl", "new", false, true, /*overwrite=*/true);
+  writePod("notes/a.ttl", "new", {.overwrite = true});
   EXPECT_EQ(pod.document(file), "new");
   EXPECT_EQ(pod.document(file + ".acl"), sharedList);
   EXPECT_NE(readLog().find("NOTE: Overwriting existing file \"notes/a.ttl\"\n"), std::string::npos);
@@ -131,12 +134,12 @@ TEST_F(PodFilesTest, AnExistingFileIsKeptWithoutOverwriteAndItsListKeptWithIt) {
 TEST_F(PodFilesTest, AForbiddenOrUnclearStatusStopsTheWrite) {
   const std::string url = pod.url(data("notes/a.ttl"));
   pod.failRequests("HEAD", "notes/a.ttl", 403);
-  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "x", false); }),
+  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "x"); }),
             "AccessForbiddenException: Access to file \"" + url + "\" is forbidden, writePod() aborted");
   pod.answerNormally();
   pod.failRequests("HEAD", "notes/a.ttl", 500);
   pod.failRequests("GET", "notes/a.ttl", 500);
-  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "x", false); }),
+  EXPECT_EQ(thrownMessage([] { writePod("notes/a.ttl", "x"); }),
             "Unable to determine if file \"" + url + "\" exists, writePod() aborted");
   EXPECT_TRUE(changes().empty());
 }
@@ -144,7 +147,7 @@ TEST_F(PodFilesTest, AForbiddenOrUnclearStatusStopsTheWrite) {
 TEST_F(PodFilesTest, AnEncryptedFileHoldsNoPlaintextAndReadsBack) {
   km().initPodKeys("night key");
   const std::string secret = "meet at the old mill, 7 o'clock \xE2\x9C\x93";
-  writePod("diary/day1.ttl", secret, true);
+  writePod("diary/day1.ttl", secret, {.encrypted = true});
 
   const std::string url = pod.url(data("diary/day1.ttl"));
   const auto stored = pod.document(data("diary/day1.ttl"));
@@ -164,7 +167,7 @@ TEST_F(PodFilesTest, AnEncryptedFileHoldsNoPlaintextAndReadsBack) {
   EXPECT_EQ(readPod(url, PathType::absoluteUrl), secret);
 
   // Overwriting keeps the file's key: a second write is read with it too.
-  writePod("diary/day1.ttl", "second", true, true, true);
+  writePod("diary/day1.ttl", "second", {.encrypted = true, .overwrite = true});
   km().clear(true);
   EXPECT_EQ(readPod("diary/day1.ttl"), "second");
 }
@@ -174,7 +177,8 @@ TEST_F(PodFilesTest, ARefusedEncryptedWriteEntersNoKey) {
   pod.put(data("plain.ttl"), "<#a> <#b> \"plain\" .");
   const auto keysBefore = pod.document("nightdial/encryption/ind-keys.ttl");
 
-  EXPECT_NE(thrownMessage([] { writePod("plain.ttl", "secret", true); }).find("already exists and overwrite=false"),
+  EXPECT_NE(thrownMessage([] { writePod("plain.ttl", "secret", {.encrypted = true}); })
+                .find("already exists and overwrite=false"),
             std::string::npos);
   EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl"), keysBefore);
   EXPECT_FALSE(km().getIndividualKey(pod.url(data("plain.ttl"))));
@@ -187,7 +191,7 @@ TEST_F(PodFilesTest, AnEncryptedFileThatComesBackPlainIsAnError) {
   const std::string url = pod.url(data("diary/day1.ttl"));
   const std::string plain = "<" + url + "> <http://purl.org/dc/terms/title> \"forged\" .";
   pod.put(data("elsewhere/plain.ttl"), plain);
-  writePod("diary/other.ttl", "another secret", true);
+  writePod("diary/other.ttl", "another secret", {.encrypted = true});
   const std::string refused = "The encrypted file " + url + " came back unencrypted; its answer is not taken";
   struct Case {
     const char* name;
@@ -201,7 +205,7 @@ TEST_F(PodFilesTest, AnEncryptedFileThatComesBackPlainIsAnError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     pod.answerNormally();
-    writePod("diary/day1.ttl", "the real secret", true, true, true);
+    writePod("diary/day1.ttl", "the real secret", {.encrypted = true, .overwrite = true});
     ASSERT_EQ(readPod("diary/day1.ttl"), "the real secret");
     c.arrange();
     EXPECT_EQ(thrownMessage([] { (void)readPod("diary/day1.ttl"); }), refused);
@@ -212,7 +216,7 @@ TEST_F(PodFilesTest, AnEncryptedFileThatComesBackPlainIsAnError) {
   // A file without a key reads as it is, and so does one written plain
   // over its encrypted form: its key goes with the plain write.
   EXPECT_EQ(readPod("elsewhere/plain.ttl"), plain);
-  writePod("diary/day1.ttl", plain, false, true, true);
+  writePod("diary/day1.ttl", plain, {.overwrite = true});
   EXPECT_EQ(readPod("diary/day1.ttl"), plain);
   EXPECT_EQ(pod.document("nightdial/encryption/ind-keys.ttl")->find("day1.ttl"), std::string::npos);
 }
