@@ -81,13 +81,13 @@ std::function<void()> resCreateFormSubmission(EncKeyInputForm& form, std::vector
   });
   return [state, formPtr = &form] {
     if (state->running || state->alive.expired()) return;
-    // 1. Nothing is sent for a form that is not valid.
+    // Nothing is sent for a form that is not valid.
     if (!formPtr->validate()) return;
-    // 2. The busy dialog, without a way to cancel: the Pod is being changed.
+    // The busy dialog, without a way to cancel: the Pod is being changed.
     state->running = true;
     state->dialog = showAnimationDialog(state->context, creatingResourcesAnimation,
                                         initialSetupTexts::creatingResources, {}, false);
-    // 3. The key, the folders and the files go to the login side.
+    // The key, the folders and the files go to the login side.
     auto key = std::make_shared<WipedKey>(formPtr->securityKey());
     withLoginBackend<bool>(
         [key, folders = state->folders, files = state->files](LoginBackend& backend) {

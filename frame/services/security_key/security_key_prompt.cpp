@@ -43,7 +43,7 @@ std::optional<std::string> requireKey(std::optional<std::string_view> text) {
   return std::nullopt;
 }
 
-/// 6. The answer: whether a verified key is held now.
+/// The answer: whether a verified key is held now.
 void answerHeld(Done done) {
   withLoginBackend<bool>(
       [](LoginBackend& backend) { return backend.hasSecurityKey(); }, [done](bool held) { done(held); },
@@ -54,7 +54,7 @@ void answerHeld(Done done) {
       promptAlive());
 }
 
-/// 4. Checks the typed key against the Pod; a wrong one marks the field. A
+/// Checks the typed key against the Pod; a wrong one marks the field. A
 /// keyring that cannot keep the key is named in the secure-storage alert
 /// over the card, which stays for another try.
 void submitKey(const WidgetContext& context, const std::shared_ptr<SecurityKeyFormKey>& formKey,
@@ -90,7 +90,7 @@ void submitKey(const WidgetContext& context, const std::shared_ptr<SecurityKeyFo
       promptAlive());
 }
 
-/// 3. to 6. The card, pushed over the screen and awaited.
+/// The card, pushed over the screen and awaited.
 void prompt(const WidgetContext& context, FirstScreen firstScreen, std::optional<std::string> webId, Done done) {
   Gtk::Widget* widget = context.widget();
   Navigator* navigator = widget && context.shown() ? Navigator::of(*widget) : nullptr;
@@ -112,7 +112,7 @@ void prompt(const WidgetContext& context, FirstScreen firstScreen, std::optional
   config.child = std::move(firstScreen);
   config.displayMode = SecurityKeyDisplayMode::fullscreen;
   config.popOnCancel = true;
-  // 5. Once the card has gone, by a key or by Cancel.
+  // Once the card has gone, by a key or by Cancel.
   config.onClosed = [done = std::move(done)] {
     SecurityKeyNotifier::instance().refreshStatus([done](bool) { answerHeld(done); });
   };
@@ -127,7 +127,7 @@ void getKeyFromUserIfRequired(const WidgetContext& context, FirstScreen firstScr
     if (done) done(false);
     return true;
   };
-  // 2. Whether the Pod has keys at all (and whose login this is).
+  // Whether the Pod has keys at all (and whose login this is).
   auto checkKeyFile = [context, firstScreen, done, stopped]() {
     withLoginBackend<KeyFileAnswer>(
         [](LoginBackend& backend) {
@@ -164,7 +164,7 @@ void getKeyFromUserIfRequired(const WidgetContext& context, FirstScreen firstScr
         },
         promptAlive());
   };
-  // 1. A key already held (or stored and verifying) needs no prompt.
+  // A key already held (or stored and verifying) needs no prompt.
   withLoginBackend<bool>(
       [](LoginBackend& backend) { return backend.hasSecurityKey(); },
       [done, stopped, checkKeyFile](bool held) {

@@ -100,14 +100,14 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
   _progressPage.pack_start(_spinner, Gtk::PACK_EXPAND_WIDGET);
   _root.add(_progressPage, "progress");
 
-  // 1. The look follows the theme mode and the desktop's brightness.
+  // The look follows the theme mode and the desktop's brightness.
   _modeSubscription = solidThemeNotifier().listen([this] { applyColours(); });
   _brightnessSubscription = desktopBrightness().listen([this] { applyColours(); });
   solidThemeNotifier().initialize([this, alive = _lifetime.token()] {
     if (!alive.expired()) applyColours();
   });
 
-  // 3. Stay signed in, the pictures, and a session the last login asked to
+  // Stay signed in, the pictures, and a session the last login asked to
   // forget.
   _staySignedIn = SolidLoginAuthHandler::getStaySignedIn();
   _backgroundImage = resolveImageAsset(_config.image, frameImage);
@@ -119,7 +119,7 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
     if (_shown && !_startUpRun) startUp();
   });
 
-  // 5. The version line.
+  // The version line.
   _appVersion = packageInfo().version;
 
   buildPanel();
@@ -128,7 +128,7 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
   _root.set_visible_child(_progressPage);
   _root.signal_key_press_event().connect(sigc::mem_fun(*this, &SolidLogin::onKey), false);
 
-  // 6. The login side prepares the login in the background, when it may be
+  // The login side prepares the login in the background, when it may be
   // needed: a device that never logged in and skips the screen leaves it
   // unloaded.
   if (!(_startupSkip.value_or(false) && !mayHoldStoredLogin())) {
@@ -147,7 +147,7 @@ SolidLogin::~SolidLogin() = default;
 
 void SolidLogin::onShown() {
   _shown = true;
-  // 4. After the first frame.
+  // After the first frame.
   if (_startUpRun) return;
   Glib::signal_idle().connect_once([this, alive = _lifetime.token()] {
     if (alive.expired() || _startUpRun || !_sessionCleared) return;
@@ -416,11 +416,12 @@ void SolidLogin::refreshView() {
 
 void SolidLogin::startUp() {
   _startUpRun = true;
-  // 1. and 2. The skip decision, once.
+  // Whether the login is skipped: decided once.
   _skippingLogin = _startupSkip ? *_startupSkip : readSkip(_config);
   _startupChecked = true;
   refreshView();
-  // 3. to 5.
+  // A stored login opens the app; else a skipped login continues without
+  // one, or the login page shows.
   checkAutoLogin([this, alive = _lifetime.token()](bool opened) {
     if (alive.expired() || opened) return;
     if (_skippingLogin) {
@@ -436,7 +437,7 @@ void SolidLogin::startUp() {
 }
 
 void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
-  // 1. Read afresh: the user may have changed it on another screen.
+  // Stay signed in, read afresh: the user may have changed it on another screen.
   if (!SolidLoginAuthHandler::getStaySignedIn() || !mayHoldStoredLogin()) return then(false);
   _autoLoginInProgress = true;
   refreshView();

@@ -31,7 +31,7 @@ void SecurityKeyFormKey::close() {
 }
 
 SecurityKeyUI::SecurityKeyUI(SecurityKeyUIConfig config) : _config(std::move(config)) {
-  // 1. Every field starts not valid.
+  // Every field starts not valid.
   for (const auto& field : _config.inputFields) _valid[field.fieldKey] = false;
   if (_config.formKey) _config.formKey->_form = this;
   buildCard();
@@ -104,7 +104,7 @@ void SecurityKeyUI::buildCard() {
   _separator.set_size_request(-1, 1);
   _cardContent.pack_start(_separator, Gtk::PACK_SHRINK);
 
-  // 3. The form: one field per description, 16 apart; the first takes the
+  // The form: one field per description, 16 apart; the first takes the
   // focus when the card shows, and Enter anywhere in it submits.
   _form.set_name("security-key-form");
   _form.set_margin_start(20);
@@ -163,7 +163,7 @@ bool SecurityKeyUI::fieldValid(const std::string& fieldKey) const {
 void SecurityKeyUI::onFieldChanged() { validateAll(true); }
 
 void SecurityKeyUI::validateAll(bool show) {
-  // 4. Each field's check records whether it is valid; the focus stays.
+  // Each field's check records whether it is valid; the focus stays.
   for (auto* field : _fields) _valid[field->fieldName()] = !field->validate(show).has_value();
   recomputeFormValid();
 }
@@ -194,7 +194,7 @@ void SecurityKeyUI::submit() {
     if (!_isSubmitting) validateAll(true);
     return;
   }
-  // 6. The form's current values, read from the fields in place.
+  // The form's current values, read from the fields in place.
   auto values = std::make_shared<SecretValues>();
   for (auto* field : _fields) {
     if (auto text = field->text()) values->set(field->fieldName(), *text);
@@ -224,7 +224,7 @@ void SecurityKeyUI::submit() {
 
 void SecurityKeyUI::cancel() {
   if (_isSubmitting) return;
-  // 7. A dialog, or a card that pops, closes; otherwise the app's first
+  // A dialog, or a card that pops, closes; otherwise the app's first
   // screen takes its place.
   if (_config.displayMode == SecurityKeyDisplayMode::dialog || _config.popOnCancel) return close();
   later([this] {
