@@ -10,65 +10,89 @@ namespace {
 constexpr const char* indicatorClass = styleClass::navIndicator;
 }
 
-SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected)
-    : _tabs(std::move(tabs)), _selected(selectedIndex), _onSelected(std::move(onSelected)) {
-  get_style_context()->add_class("nightdial-rail");
-  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  set_size_request(minWidth, -1);
-  set_propagate_natural_width(true);
-  // The rail can take the focus to scroll, so it is named as the list of
-  // pages it is.
-  get_accessible()->set_name("Pages");
+SolidNavBar::SolidNavBar(Layout layout, std::vector<SolidNavTab> tabs, int selectedIndex, SolidNavSelect onSelected)
+    : Gtk::Box(layout == Layout::rail ? Gtk::ORIENTATION_VERTICAL : Gtk::ORIENTATION_HORIZONTAL),
+      _layout(layout), _tabs(std::move(tabs)), _selected(selectedIndex), _onSelected(std::move(onSelected)) {
+  if (_layout == Layout::rail) {
+    _scroller.get_style_context()->add_class("nightdial-rail");
+    _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    _scroller.set_size_request(minWidth, -1);
+    _scroller.set_propagate_natural_width(true);
+    // The rail can take the focus to scroll, so it is named as the list of
+    // pages it is.
+    _scroller.get_accessible()->set_name("Pages");
+    _column.set_valign(Gtk::ALIGN_START);
+    _column.set_margin_top(8);
+    _column.set_margin_bottom(8);
+    _column.set_margin_start(4);
+    _column.set_margin_end(4);
+  } else {
+    get_style_context()->add_class("nightdial-bottom-bar");
+    set_homogeneous(true);
+    set_size_request(-1, bottomHeight);
+  }
+  for (std::size_t i = 0; i < _tabs.size(); ++i) addDestination(_tabs[i], static_cast<int>(i));
+  if (_layout == Layout::rail) {
+    _scroller.add(_column);
+    pack_start(_scroller, true, true);
+  }
+  show_all();
+}
 
-  _column.set_valign(Gtk::ALIGN_START);
-  _column.set_margin_top(8);
-  _column.set_margin_bottom(8);
-  _column.set_margin_start(4);
-  _column.set_margin_end(4);
-  for (std::size_t i = 0; i < _tabs.size(); ++i) {
-    const auto& tab = _tabs[i];
-    auto* button = Gtk::manage(new Gtk::Button());
-    button->set_relief(Gtk::RELIEF_NONE);
-    button->get_style_context()->add_class(styleClass::navItem);
-    button->get_accessible()->set_name(tab.title);
+void SolidNavBar::addDestination(const SolidNavTab& tab, int index) {
+  const bool rail = _layout == Layout::rail;
+  auto* button = Gtk::manage(new Gtk::Button());
+  button->set_relief(Gtk::RELIEF_NONE);
+  button->get_style_context()->add_class(styleClass::navItem);
+  if (!rail) {
+    button->set_margin_top(4);
+    button->set_margin_bottom(4);
+  }
+  button->get_accessible()->set_name(tab.title);
 
-    auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-    auto* indicator = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
-    indicator->set_size_request(56, 32);
-    indicator->set_halign(Gtk::ALIGN_CENTER);
-    auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
-    icon->set_halign(Gtk::ALIGN_CENTER);
-    icon->set_valign(Gtk::ALIGN_CENTER);
-    indicator->set_center_widget(*icon);
-    content->pack_start(*indicator, false, false);
+  auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, rail ? 4 : 2));
+  if (!rail) content->set_valign(Gtk::ALIGN_CENTER);
+  auto* indicator = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+  indicator->set_size_request(56, rail ? 32 : 28);
+  indicator->set_halign(Gtk::ALIGN_CENTER);
+  auto* icon = Gtk::manage(new MaterialIcon(tab.icon, iconSize));
+  icon->set_halign(Gtk::ALIGN_CENTER);
+  icon->set_valign(Gtk::ALIGN_CENTER);
+  indicator->set_center_widget(*icon);
+  content->pack_start(*indicator, false, false);
 
-    auto* label = Gtk::manage(new Gtk::Label(tab.title));
+  auto* label = Gtk::manage(new Gtk::Label(tab.title));
+  if (rail) {
     label->set_justify(Gtk::JUSTIFY_CENTER);
     label->set_line_wrap(true);
     label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     label->set_lines(2);
-    label->set_ellipsize(Pango::ELLIPSIZE_END);
     label->set_max_width_chars(10);
     label->set_width_chars(6);
-    content->pack_start(*label, false, false);
-    button->add(*content);
+  }
+  label->set_ellipsize(Pango::ELLIPSIZE_END);
+  content->pack_start(*label, false, false);
+  button->add(*content);
 
-    const int index = static_cast<int>(i);
-    button->signal_clicked().connect([this, index] {
-      if (_onSelected) _onSelected(index);
-    });
-    // The whole destination explains itself, not only its icon: the icon
-    // sits inside the button, whose own input window would hide the
-    // pointer from a tooltip wrapped round the icon alone.
-    auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, tab.tooltip));
+  button->signal_clicked().connect([this, index] {
+    if (_onSelected) _onSelected(index);
+  });
+  // The whole destination explains itself, not only its icon: the icon
+  // sits inside the button, whose own input window would hide the pointer
+  // from a tooltip wrapped round the icon alone. The button's own plain
+  // tooltip stays empty.
+  auto* tooltip = Gtk::manage(new MarkdownTooltip(*button, tab.tooltip));
+  if (rail) {
     // To the right of the rail, where it hides none of the other items.
     tooltip->setPlacement(MarkdownTooltip::Placement::right);
     _column.pack_start(*tooltip, false, false);
-    _destinations.push_back({button, indicator, icon, label, tooltip});
-    style(index, index == _selected);
+  } else {
+    // Above the bar at the window's bottom.
+    tooltip->setPlacement(MarkdownTooltip::Placement::above);
+    pack_start(*tooltip, true, true);
   }
-  add(_column);
-  show_all();
+  _destinations.push_back({button, indicator, icon, label, tooltip});
+  style(index, index == _selected);
 }
 
 void SolidNavBar::style(int index, bool selected) {
@@ -78,8 +102,12 @@ void SolidNavBar::style(int index, bool selected) {
   else
     d.indicator->get_style_context()->remove_class(indicatorClass);
   SolidNavStyle::setPrimary(*d.icon, selected);
-  SolidNavStyle::setPrimary(*d.label, selected);
-  SolidNavStyle::setLabelFont(*d.label, labelPoints, selected);
+  if (_layout == Layout::rail) {
+    SolidNavStyle::setPrimary(*d.label, selected);
+    SolidNavStyle::setLabelFont(*d.label, 11, selected);
+  } else {
+    SolidNavStyle::setLabelFont(*d.label, 12, selected);
+  }
 }
 
 void SolidNavBar::setSelectedIndex(int index) {

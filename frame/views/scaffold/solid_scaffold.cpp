@@ -12,7 +12,6 @@
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_scaffold_app_bar_builder.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
-#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "frame/views/scaffold/solid_nav_tab.h"
 #include "frame/views/scaffold/solid_scaffold_last_index.h"
@@ -270,7 +269,7 @@ void SolidScaffold::rebuildNavigation() {
 
   const bool wantRail = !_narrow && hasPages;
   if (wantRail && !_rail) {
-    _rail = Gtk::manage(new SolidNavBar(tabs, _selected, select));
+    _rail = Gtk::manage(new SolidNavBar(SolidNavBar::Layout::rail, tabs, _selected, select));
     _body.pack_start(*_rail, false, false);
   } else if (!wantRail) {
     destroyManaged(_rail);
@@ -278,7 +277,7 @@ void SolidScaffold::rebuildNavigation() {
 
   destroyManaged(_bottomBar);
   if (menuAtBottom()) {
-    _bottomBar = Gtk::manage(new SolidNavBottomBar(tabs, _selected, select));
+    _bottomBar = Gtk::manage(new SolidNavBar(SolidNavBar::Layout::bottom, tabs, _selected, select));
     _bottomSlot.pack_start(*_bottomBar, false, false);
   }
 

@@ -18,7 +18,6 @@ namespace nightdial {
 
 class SolidAppBar;
 class SolidNavBar;
-class SolidNavBottomBar;
 class SolidNavDrawer;
 class SolidDynamicLoginStatus;
 
@@ -70,7 +69,7 @@ class SolidScaffold : public Gtk::Overlay {
   /// The parts shown now (null when absent in this width class).
   SolidAppBar* appBar() const { return _appBar; }
   SolidNavBar* navBar() const { return _rail; }
-  SolidNavBottomBar* bottomBar() const { return _bottomBar; }
+  SolidNavBar* bottomBar() const { return _bottomBar; }
   SolidNavDrawer* drawer() const { return _drawer; }
   Gtk::Stack& pageStack() { return _pages; }
   Gtk::Separator& divider() { return _divider; }
@@ -129,7 +128,7 @@ class SolidScaffold : public Gtk::Overlay {
 
   SolidAppBar* _appBar = nullptr;
   SolidNavBar* _rail = nullptr;
-  SolidNavBottomBar* _bottomBar = nullptr;
+  SolidNavBar* _bottomBar = nullptr;
   SolidNavDrawer* _drawer = nullptr;
   SolidDynamicLoginStatus* _statusBar = nullptr;
   std::optional<std::string> _currentWebId;

@@ -4,7 +4,6 @@
 
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
-#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "frame/views/status_bar/solid_dynamic_login_status.h"
 #include "tests/ui/frame/scaffold_fixture.h"

@@ -9,7 +9,6 @@
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
-#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
 #include "tests/ui/frame/scaffold_fixture.h"

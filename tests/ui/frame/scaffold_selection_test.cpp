@@ -5,7 +5,6 @@
 
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
-#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "frame/views/scaffold/solid_scaffold_last_index.h"
 #include "frame/views/icons/material_icon.h"

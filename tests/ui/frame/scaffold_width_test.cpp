@@ -5,7 +5,6 @@
 
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/scaffold/solid_nav_bar.h"
-#include "frame/views/scaffold/solid_nav_bottom_bar.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"
 #include "tests/ui/frame/scaffold_fixture.h"
 
@@ -49,7 +48,7 @@ TEST_F(ScaffoldTest, WidthClassesChooseRailDrawerAndBottomBar) {
       EXPECT_EQ(scaffold.drawer()->listsPages(), c.drawerListsPages);
     }
     if (scaffold.bottomBar()) {
-      EXPECT_EQ(scaffold.bottomBar()->get_allocated_height(), SolidNavBottomBar::height);
+      EXPECT_EQ(scaffold.bottomBar()->get_allocated_height(), SolidNavBar::bottomHeight);
       EXPECT_EQ(scaffold.bottomBar()->destinationCount(), 2);
     }
     if (scaffold.navBar()) {
