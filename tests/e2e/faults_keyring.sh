@@ -35,22 +35,14 @@ if [ -z "${NIGHTDIAL_FAULTS_KEYRING_INNER:-}" ]; then
 fi
 source "$here/../support/x11.sh"
 source "$here/common/client_id_document.sh"
+source "$here/common/real_program.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$here/real_login/press_by_name.py")
 login_dir="$here/real_login"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  keyring_stop
-  solid_server_stop
-  rm -rf "$work"
-}
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+e2e_work_folder
+e2e_keyring_password
 
 source "$here/solid-server/start.sh" "$work/solid"
 trap cleanup EXIT
@@ -58,15 +50,12 @@ if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
   printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
 fi
 solid=$NIGHTDIAL_E2E_SOLID_URL
-# The status bar names the WebID's server as host/user.
-webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
-  "$NIGHTDIAL_E2E_ALICE_WEBID")
+e2e_webid_server "$NIGHTDIAL_E2E_ALICE_WEBID"
 
 # Alice's Pod has never seen the app: the first login runs the set-up.
 pod_root=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print("%s://%s/%s/" % (p.scheme, p.netloc, p.path.split("/")[1]))' \
   "$NIGHTDIAL_E2E_ALICE_WEBID")
-security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
-if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
+e2e_security_key
 
 serve_client_id_document "$python" "$work"
 
@@ -77,19 +66,10 @@ export NIGHTDIAL_LOGIN_TIMEOUT=60
 # The test browser behind a hold: the test changes the keyring while it waits.
 browser_hold="$work/browser-hold"
 export NIGHTDIAL_BROWSER="'$here/faults/keyring_browser_hold.sh' '$browser_hold' '$build/tests/nightdial-test-browser'"
-export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
-export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
-export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
-export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
-mkdir -p "$NIGHTDIAL_DATA_DIR"
-: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+e2e_test_browser_account "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_ALICE_WEBID"
+e2e_program_files
 
-# The accessibility bus of this session.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 show_logs() {
   echo "--- app log" >&2; cat "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
@@ -99,16 +79,6 @@ show_logs() {
 }
 trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 
-pid=
-start_app() {
-  "$build/nightdial" >>"$work/app.out" 2>&1 &
-  pid=$!
-  pids+=($pid)
-  wait_window "$pid" || fail "no window"
-  local win
-  win=$(windows_of "$pid" | tail -n1)
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-}
 quit_app() {
   # The window has the focus back, after an alert that had it.
   local win
@@ -118,8 +88,6 @@ quit_app() {
   wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
   wait "$pid" 2>/dev/null || true
 }
-drive() { "${driver[@]}" "$pid" "$@"; }
-browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
 # browser_done N: the browser has finished N runs, each of them well.
 browser_done() {
   wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||

@@ -23,22 +23,14 @@ if [ -z "${NIGHTDIAL_SERVER_LOGIN_INNER:-}" ]; then
 fi
 source "$here/../support/x11.sh"
 source "$here/common/client_id_document.sh"
+source "$here/common/real_program.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$here/real_login/press_by_name.py")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  solid_server_stop
-  rm -rf "$work"
-}
+e2e_work_folder
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+e2e_keyring_password unlocked
 
 source "$here/faults/server_on_disk.sh" "$work/solid"
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
@@ -47,10 +39,8 @@ if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
 fi
 solid=$NIGHTDIAL_E2E_SOLID_URL
 solid_host=$("$python" -c 'import sys, urllib.parse as u; print(u.urlsplit(sys.argv[1]).hostname)' "$solid")
-webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
-  "$NIGHTDIAL_E2E_ALICE_WEBID")
-security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
-if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
+e2e_webid_server "$NIGHTDIAL_E2E_ALICE_WEBID"
+e2e_security_key
 
 serve_client_id_document "$python" "$work"
 
@@ -65,19 +55,10 @@ control="$work/control"
 mkdir "$control"
 export NIGHTDIAL_BROWSER="$here/faults/server_kill_browser.py" NIGHTDIAL_SERVER_KILL_DIR=$control
 export NIGHTDIAL_SERVER_KILL_REAL_BROWSER="$build/tests/nightdial-test-browser"
-export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
-export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
-export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
-export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
-mkdir -p "$NIGHTDIAL_DATA_DIR"
-: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+e2e_test_browser_account "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_ALICE_WEBID"
+e2e_program_files
 
-# The accessibility bus of this session.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 show_logs() {
   echo "--- app log" >&2; tail -n 80 "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
@@ -87,18 +68,6 @@ show_logs() {
 }
 trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 
-pid=
-start_app() {
-  "$build/nightdial" >>"$work/app.out" 2>&1 &
-  pid=$!
-  pids+=($pid)
-  wait_window "$pid" || fail "no window"
-  local win
-  win=$(windows_of "$pid" | tail -n1)
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-}
-drive() { "${driver[@]}" "$pid" "$@"; }
-browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
 
 # The names of the app's secure-store entries.

@@ -27,22 +27,14 @@ if [ -z "${NIGHTDIAL_SETUP_WIZARD_INNER:-}" ]; then
 fi
 source "$here/../support/x11.sh"
 source "$here/common/client_id_document.sh"
+source "$here/common/real_program.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$here/real_login/press_by_name.py")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  solid_server_stop
-  rm -rf "$work"
-}
+e2e_work_folder
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+e2e_keyring_password unlocked
 
 # The front first, passing everything on: the server gives itself the
 # front's address, so that the login, the issuer and the Pod are all
@@ -58,8 +50,7 @@ pids+=($!)
 source "$here/faults/server_on_disk.sh" "$work/solid"
 solid=$NIGHTDIAL_E2E_SOLID_URL
 [ "$solid" = "$solid_base_url" ] || fail "the server is not behind the front"
-webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
-  "$NIGHTDIAL_E2E_ALICE_WEBID")
+e2e_webid_server "$NIGHTDIAL_E2E_ALICE_WEBID"
 security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
   printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_BOB_PASSWORD" "$security_key" \
@@ -75,19 +66,10 @@ export_loopback_addresses "$solid"
 export NIGHTDIAL_RESOLVERS="127.0.0.1:$docs_port,127.0.0.1:$docs_port"
 export NIGHTDIAL_LOGIN_TIMEOUT=60 NIGHTDIAL_HTTP_TIMEOUT=$limit
 export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
-export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
-export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
-export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_ALICE_WEBID
-export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE="$work/app.log"
-mkdir -p "$NIGHTDIAL_DATA_DIR"
-: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+e2e_test_browser_account "$NIGHTDIAL_E2E_ALICE_EMAIL" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_ALICE_WEBID"
+e2e_program_files
 
-# The accessibility bus of this session.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 show_logs() {
   echo "--- app log" >&2; tail -n 80 "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
@@ -98,13 +80,7 @@ show_logs() {
 }
 trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 
-"$build/nightdial" >>"$work/app.out" 2>&1 &
-pid=$!
-pids+=($pid)
-wait_window "$pid" || fail "no window"
-win=$(windows_of "$pid" | tail -n1)
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-drive() { "${driver[@]}" "$pid" "$@"; }
+start_app
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
 keyring_names() {
   # secret-tool writes the attributes of what it found to standard error.

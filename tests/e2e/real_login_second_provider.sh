@@ -33,22 +33,13 @@ if [ -z "${NIGHTDIAL_REAL_LOGIN_INNER:-}" ]; then
 fi
 source "$here/../support/x11.sh"
 source "$here/common/client_id_document.sh"
+source "$here/common/real_program.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$here/real_login/press_by_name.py")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if declare -F oidc_provider_stop >/dev/null; then oidc_provider_stop; fi
-  solid_server_stop
-  rm -rf "$work"
-}
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+e2e_work_folder
+e2e_keyring_password unlocked
 
 # The server keeps its pods in files, so that alice's profile can be given
 # its new issuer before anyone's token is checked against the old one (the
@@ -74,8 +65,7 @@ sed -i "s|<$solid>|<$issuer>|" "$card"
 grep -qF "<$issuer>" "$card" || fail "alice's profile does not name the second provider"
 
 # The status bar names the WebID's server as host/user.
-webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
-  "$webid")
+e2e_webid_server "$webid"
 
 serve_client_id_document "$python" "$work"
 
@@ -86,20 +76,11 @@ export_loopback_addresses "$solid"
 export NIGHTDIAL_RESOLVERS="127.0.0.1:9,127.0.0.1:9"
 export NIGHTDIAL_LOGIN_TIMEOUT=60
 export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
-export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
-export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_OP_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_OP_PASSWORD
-export NIGHTDIAL_TEST_BROWSER_WEBID=$NIGHTDIAL_E2E_OP_WEBID
+e2e_test_browser_account "$NIGHTDIAL_E2E_OP_EMAIL" "$NIGHTDIAL_E2E_OP_PASSWORD" "$NIGHTDIAL_E2E_OP_WEBID"
 # A log of the caller's (the no-secrets check) is kept.
-export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=${NIGHTDIAL_LOG_FILE:-$work/app.log}
-mkdir -p "$NIGHTDIAL_DATA_DIR"
-: >"$NIGHTDIAL_TEST_BROWSER_LOG"
+e2e_program_files "${NIGHTDIAL_LOG_FILE:-$work/app.log}"
 
-# The accessibility bus of this session.
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 show_logs() {
   echo "--- app log" >&2; cat "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
@@ -111,23 +92,6 @@ show_logs() {
 }
 trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 
-pid=
-start_app() {
-  "$build/nightdial" >>"$work/app.out" 2>&1 &
-  pid=$!
-  pids+=($pid)
-  wait_window "$pid" || fail "no window"
-  local win
-  win=$(windows_of "$pid" | tail -n1)
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-}
-quit_app() {
-  xdotool key --clearmodifiers ctrl+q
-  wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
-  wait "$pid" 2>/dev/null || true
-}
-drive() { "${driver[@]}" "$pid" "$@"; }
-browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
 log_count() { grep -cF -- "$1" "$NIGHTDIAL_LOG_FILE" || true; }
 browser_openings() { log_count " in the browser"; }
 # browser_done N: the browser has finished N runs, each of them well.

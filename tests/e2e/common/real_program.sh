@@ -1,0 +1,84 @@
+# Sourced (after tests/support/x11.sh) by the e2e scripts that drive the
+# real program in a D-Bus session of their own. Each function sets up one
+# part; the scripts call the ones they need, in their own order.
+
+# A work folder $work for this run, with the session's runtime folder and
+# home inside it; the array pids; and cleanup, which kills every process in
+# pids, stops the second provider and the keyring when the script started
+# them, stops the Solid server and removes $work. The caller sets the EXIT
+# trap once the Solid server has set its own.
+e2e_work_folder() {
+  work=$(mktemp -d)
+  pids=()
+  cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    if declare -F oidc_provider_stop >/dev/null; then oidc_provider_stop; fi
+    if declare -F keyring_stop >/dev/null; then keyring_stop; fi
+    if declare -F solid_server_stop >/dev/null; then solid_server_stop; fi
+    rm -rf "$work"
+  }
+  export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+  mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+}
+
+# A fresh password in keyring_password; with "unlocked", a gnome-keyring of
+# this session that holds it, unlocked.
+#   e2e_keyring_password [unlocked]
+e2e_keyring_password() {
+  keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+  if [ "${1:-}" = unlocked ]; then
+    eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+  fi
+}
+
+# A fresh security key in security_key (noted in the no-secrets check's
+# file, when there is one).
+e2e_security_key() {
+  security_key="Nightdial e2e key $(node -e "console.log(require('node:crypto').randomBytes(9).toString('base64url'))")"
+  if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$security_key" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
+}
+
+# The WebID's server as the status bar names it, host/user, in webid_server.
+#   e2e_webid_server <WebID>
+e2e_webid_server() {
+  webid_server=$("$python" -c 'import sys, urllib.parse as u; p = u.urlsplit(sys.argv[1]); print(p.hostname + "/" + p.path.split("/")[1])' \
+    "$1")
+}
+
+# The test browser logs in with this account, its calls and cookies in $work.
+#   e2e_test_browser_account <email> <password> <WebID>
+e2e_test_browser_account() {
+  export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
+  export NIGHTDIAL_TEST_BROWSER_EMAIL=$1 NIGHTDIAL_TEST_BROWSER_PASSWORD=$2
+  export NIGHTDIAL_TEST_BROWSER_WEBID=$3
+}
+
+# The program's data folder in $work, and its log at the fine level in
+# <log file> ($work/app.log unless given); the browser's log starts empty.
+#   e2e_program_files [log file]
+e2e_program_files() {
+  export NIGHTDIAL_DATA_DIR="$work/data" NIGHTDIAL_LOG=fine NIGHTDIAL_LOG_FILE=${1:-$work/app.log}
+  mkdir -p "$NIGHTDIAL_DATA_DIR"
+  : >"$NIGHTDIAL_TEST_BROWSER_LOG"
+}
+
+# start_app: the program, its output in $work/app.out, its PID in pid, its
+# window shown and given the focus. quit_app: Ctrl+Q, and the program is
+# gone. drive <press_by_name.py arguments>: the driver on the program.
+pid=
+start_app() {
+  "$build/nightdial" >>"$work/app.out" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  wait_window "$pid" || fail "no window"
+  local win
+  win=$(windows_of "$pid" | tail -n1)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+}
+quit_app() {
+  xdotool key --clearmodifiers ctrl+q
+  wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
+  wait "$pid" 2>/dev/null || true
+}
+drive() { "${driver[@]}" "$pid" "$@"; }
+browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
