@@ -57,7 +57,7 @@ PermissionMap readPermission(std::string_view name, bool isFile, bool isFileUrl,
 }
 
 namespace {
-std::vector<std::uint8_t> fetchWithPodClient(const std::string& url) { return getResource(url); }
+std::vector<std::uint8_t> fetchWithPodClient(const std::string& url) { return podRestClient().getResource(url); }
 }  // namespace
 
 ParsedAcl readAcl(const std::string& url, bool isFile) { return readAcl(url, isFile, fetchWithPodClient); }

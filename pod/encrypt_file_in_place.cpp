@@ -23,7 +23,7 @@ void encryptFileInPlace(const std::string& url, const DocumentKeySource& keys) {
     return;
   }
 
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   const std::string text(body.begin(), body.end());
   if (extractEncFields(text, url)) {
     debugPrint("[encryptFileInPlace] file already encrypted, nothing to do: " + quoted(url));
@@ -31,7 +31,7 @@ void encryptFileInPlace(const std::string& url, const DocumentKeySource& keys) {
   }
 
   const Bytes iv = randomBytes(encryptionIvLength);
-  createResource(url, getEncTTLStr(text, url, iv, *key, platformContentCipher()));
+  podRestClient().createResource(url, getEncTTLStr(text, url, iv, *key, platformContentCipher()));
   debugPrint("[encryptFileInPlace] re-encrypted " + quoted(url));
 }
 

@@ -32,14 +32,14 @@ EncryptionStatus getFileEncryptionStatus(const std::string& path, PathType pathT
   std::string url = path;
   try {
     url = generateResourceUrlFromPath(pathType, path);
-    switch (checkResourceStatus(url)) {
+    switch (podRestClient().checkResourceStatus(url)) {
       case ResourceStatus::notExist: return EncryptionStatus::notExist;
       case ResourceStatus::forbidden: return EncryptionStatus::forbidden;
       case ResourceStatus::unknown: return EncryptionStatus::unknown;
       case ResourceStatus::exist: break;
     }
     if (!endsWithTtl(url)) return EncryptionStatus::notEncrypted;
-    const HttpBody body = getResource(url);
+    const HttpBody body = podRestClient().getResource(url);
     return isContentEncrypted(toValidUtf8(asText(body)), url) ? EncryptionStatus::encrypted
                                                               : EncryptionStatus::notEncrypted;
   } catch (const std::exception& error) {

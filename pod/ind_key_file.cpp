@@ -36,7 +36,7 @@ IndKeyTable readIndKeyFile() { return readIndKeyFileVersioned().table; }
 
 IndKeyFileRead readIndKeyFileVersioned() {
   const std::string url = getFileUrl(getIndKeyPath());
-  const VersionedDocument document = getVersionedResource(url);
+  const VersionedDocument document = podRestClient().getVersionedResource(url);
   const ParsedMap parsed = turtleToTripleMap(asText(document.body), url);
 
   const auto& ns = vocab::solidTerms();

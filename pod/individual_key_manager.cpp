@@ -212,7 +212,7 @@ void IndividualKeyManager::_modify(const std::function<bool(IndKeyTable&)>& chan
       return;
     }
     try {
-      putResource(url, genIndKeyTTLStr(url, &current.table), WriteCondition::matching(current.etag));
+      podRestClient().putResource(url, genIndKeyTTLStr(url, &current.table), WriteCondition::matching(current.etag));
       _adopt(std::move(current.table), generation);
       return;
     } catch (const PreconditionFailedException&) {
@@ -367,7 +367,7 @@ void IndividualKeyManager::saveIndividualKeys() {
   _runInKeyFileLock([&] {
     const std::string url = _url();
     try {
-      putResource(url, genIndKeyTTLStr(url, nullptr), WriteCondition::createOnly());
+      podRestClient().putResource(url, genIndKeyTTLStr(url, nullptr), WriteCondition::createOnly());
     } catch (const PreconditionFailedException&) {
       // Another device (or an earlier run) made it: its entries stay.
       debugLog("IndividualKeyManager", "ind-keys.ttl exists already; left as it is");

@@ -53,7 +53,7 @@ SecureBuffer decryptPrivateKey(std::string_view encryptedB64, ByteView masterKey
 }
 
 EncKeyFile readEncKeyFile(const std::string& url) {
-  const VersionedDocument document = getVersionedResource(url);
+  const VersionedDocument document = podRestClient().getVersionedResource(url);
   const std::string text = toValidUtf8(asText(document.body));
   const ParsedMap map = turtleToTripleMap(text, url);
   const auto* subject = map.find(url);

@@ -49,7 +49,7 @@ void KeyOperations::reloadEncryptionKey() {
 void KeyOperations::saveEncryptionKey(const std::string& verificationKey, const PrvKeyRecord& record,
                                       const std::string& saltB64, const WriteCondition& condition) {
   const std::string url = encKeyFileUrl();
-  putResource(url, genEncKeyTTLStr(url, verificationKey, record, saltB64), condition);
+  podRestClient().putResource(url, genEncKeyTTLStr(url, verificationKey, record, saltB64), condition);
   std::lock_guard lock(_mutex);
   _saltB64 = saltB64;
   _version = currentKeyVersion;
@@ -59,7 +59,7 @@ void KeyOperations::saveEncryptionKey(const std::string& verificationKey, const 
 
 void KeyOperations::savePublicKey(const std::string& publicKeyBody) {
   const std::string url = pubKeyFileUrl();
-  createResource(url, genPubKeyTTLStr(url, publicKeyBody));
+  podRestClient().createResource(url, genPubKeyTTLStr(url, publicKeyBody));
 }
 
 void KeyOperations::hold(const std::string& verificationKey, const PrvKeyRecord& record) {

@@ -22,14 +22,15 @@ namespace nightdial {
 namespace {
 
 bool exists(const std::string& url, bool isFile) {
-  return checkResourceStatus(url, isFile, true) == ResourceStatus::exist;
+  return podRestClient().checkResourceStatus(url, isFile, true) == ResourceStatus::exist;
 }
 
 // An owner-only access list for the resource at `url`.
 void createOwnerAcl(const std::string& url, bool isFile) {
   AclGrants grants;
   grants.isFile = isFile;
-  createResource(getResAclFile(url, isFile), genAclTurtle(url, grants), ResourceContentType::turtleText);
+  podRestClient().createResource(getResAclFile(url, isFile), genAclTurtle(url, grants),
+                                                 ResourceContentType::turtleText);
 }
 
 // Whether a name in the chunk folder is a chunk ("0.bin", "17.bin").
@@ -44,11 +45,11 @@ void deleteUnlessGone(const std::string& url, ResourceContentType type) {
   // Only the large file's own parts come here, never a protected file.
   if (isFileProtected(url)) throw std::runtime_error("Delete protected file is not allowed");
   try {
-    deleteResource(url, type);
+    podRestClient().deleteResource(url, type);
   } catch (const AccessForbiddenException&) {
     throw;
   } catch (const std::runtime_error&) {
-    if (checkResourceStatus(url, true, true) != ResourceStatus::notExist) throw;
+    if (podRestClient().checkResourceStatus(url, true, true) != ResourceStatus::notExist) throw;
   }
 }
 
@@ -67,7 +68,7 @@ std::string parentFolderUrl(std::string folderUrl) {
 void ensureFolder(const std::string& folderUrl, const std::string& topUrl) {
   if (folderUrl.size() <= topUrl.size() || !folderUrl.starts_with(topUrl) || exists(folderUrl, false)) return;
   ensureFolder(parentFolderUrl(folderUrl), topUrl);
-  createDir(folderUrl);
+  podRestClient().createDir(folderUrl);
 }
 
 }  // namespace
@@ -80,8 +81,8 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
     throw std::runtime_error("ERROR: " + path + " already exists.");
 
   ensureFolder(parentFolderUrl(location.chunkDirUrl), getDirUrl(getDataDirPath()));
-  createResource(location.chunkDirUrl, "", ResourceContentType::directory, false, false);
-  createResource(location.chunkDirUrl + ".init.ttl", "", ResourceContentType::turtleText);
+  podRestClient().createResource(location.chunkDirUrl, "", ResourceContentType::directory, false, false);
+  podRestClient().createResource(location.chunkDirUrl + ".init.ttl", "", ResourceContentType::turtleText);
   createOwnerAcl(location.chunkDirUrl, false);
 
   LargeFileMetadata metadata;
@@ -97,7 +98,7 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
     // The chunk is encrypted in its own buffer and handed on without a
     // copy: one chunk is held on its way out.
     if (encrypted) encryptChunkInPlace(plain, *metadata.key, *metadata.iv);
-    createResource(url, std::move(plain), ResourceContentType::binary);
+    podRestClient().createResource(url, std::move(plain), ResourceContentType::binary);
     createOwnerAcl(url, true);
     metadata.chunkUrls.push_back(url);
     sent += plainSize;
@@ -143,7 +144,7 @@ std::optional<Bytes> LargeFileChunks::next() {
     return std::nullopt;
   }
   const bool last = _next + 1 == _metadata.chunkUrls.size();
-  Bytes plain = getResource(_metadata.chunkUrls[_next++]);
+  Bytes plain = podRestClient().getResource(_metadata.chunkUrls[_next++]);
   if (_metadata.key) decryptChunkInPlace(plain, *_metadata.key, *_metadata.iv);
   _delivered += plain.size();
   // Every chunk but the last is full: a short one means the file is not
@@ -216,16 +217,16 @@ void deleteLargeFile(const std::string& path) {
       }
       // An upload that failed part-way left no metadata: its chunks are
       // the folder's numbered files.
-      for (const auto& name : getResourcesInContainer(location.chunkDirUrl).files)
+      for (const auto& name : podRestClient().getResourcesInContainer(location.chunkDirUrl).files)
         if (isChunkName(name)) chunks.push_back(location.chunkDirUrl + name);
     }
     for (const auto& url : chunks) deleteUnlessGone(url, ResourceContentType::binary);
     deleteUnlessGone(location.chunkDirUrl + ".init.ttl", ResourceContentType::turtleText);
     deleteAclForResource(location.chunkDirUrl);
-    deleteResource(location.chunkDirUrl, ResourceContentType::directory);
+    podRestClient().deleteResource(location.chunkDirUrl, ResourceContentType::directory);
   }
   if (hasMetadata) {
-    deleteResource(location.metadataUrl, ResourceContentType::turtleText);
+    podRestClient().deleteResource(location.metadataUrl, ResourceContentType::turtleText);
     // The metadata of an encrypted file was written with a key of its own;
     // as with any deleted file, the key goes with it.
     if (encrypted) KeyManager::instance().removeIndividualKey(extractResourcePathFromUrl(location.metadataUrl));

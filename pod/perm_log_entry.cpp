@@ -60,7 +60,7 @@ std::string permLogLineUpdate(const LogEntry& entry) {
 }
 
 void addPermLogLine(const LogEntry& entry, const std::string& logUrl) {
-  updateFileByQuery(logUrl, permLogLineUpdate(entry));
+  podRestClient().updateFileByQuery(logUrl, permLogLineUpdate(entry));
 }
 
 }  // namespace nightdial

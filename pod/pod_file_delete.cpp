@@ -23,7 +23,7 @@ void deleteFile(const std::string& url) {
   } catch (const std::exception& error) {
     debugPrint("Warning: could not revoke permissions for \"" + path + "\" (ACL may not exist): " + error.what());
   }
-  deleteResource(url, ResourceContentType::turtleText);
+  podRestClient().deleteResource(url, ResourceContentType::turtleText);
   KeyManager::instance().removeIndividualKey(path);
 }
 

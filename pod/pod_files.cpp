@@ -69,7 +69,7 @@ std::string plainUnlessKeyed(std::string text, const std::string& url) {
 /// Steps after the status check: the text of the file, decrypted when it
 /// is an encrypted document of this app.
 std::string readText(const std::string& url) {
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   std::string text = toValidUtf8(asText(body));
   // Only Turtle documents are ever written encrypted.
   if (!endsWithTtl(url)) return text;
@@ -111,7 +111,7 @@ std::string readPod(const std::string& path, PathType pathType) {
   if (!sessionWebId()) throw NotLoggedInException("User must be logged in to read from POD");
   const std::string url = generateResourceUrlFromPath(pathType, path);
 
-  switch (checkResourceStatus(url, true, true)) {
+  switch (podRestClient().checkResourceStatus(url, true, true)) {
     case ResourceStatus::exist: break;
     case ResourceStatus::notExist: throw ResourceNotExistException(url + " does not exist");
     case ResourceStatus::forbidden: throw AccessForbiddenException("Access to " + url + " is not allowed");
@@ -140,7 +140,7 @@ void writePod(const std::string& path, const std::string& content, PodWriteOptio
         "Encrypted text file should be in turtle format, but the extension of provided filename " + quoted(path) +
         " is not " + quoted(".ttl"));
 
-  switch (checkResourceStatus(url, true, true)) {
+  switch (podRestClient().checkResourceStatus(url, true, true)) {
     case ResourceStatus::exist:
       if (!overwrite) throw std::runtime_error(alreadyExists(path));
       debugPrint("NOTE: Overwriting existing file " + quoted(path));
@@ -161,10 +161,10 @@ void writePod(const std::string& path, const std::string& content, PodWriteOptio
       // going ahead: a refused write must not leave a key that marks a file
       // it never encrypted as encrypted.
       const SecureBuffer key = individualKeyFor(url);
-      putResource(url, getEncTTLStrWithRandomIV(content, url, key.view(), platformContentCipher()), condition,
-                  ResourceContentType::turtleText);
+      podRestClient().putResource(url, getEncTTLStrWithRandomIV(content, url, key.view(), platformContentCipher()),
+                                                  condition, ResourceContentType::turtleText);
     } else {
-      putResource(url, content, condition, ResourceContentType::autoDetect);
+      podRestClient().putResource(url, content, condition, ResourceContentType::autoDetect);
     }
   } catch (const PreconditionFailedException&) {
     throw std::runtime_error(alreadyExists(path));
@@ -181,10 +181,10 @@ void writePod(const std::string& path, const std::string& content, PodWriteOptio
 
   if (createAcl) {
     const std::string aclUrl = url + ".acl";
-    if (checkResourceStatus(aclUrl) == ResourceStatus::notExist) {
+    if (podRestClient().checkResourceStatus(aclUrl) == ResourceStatus::notExist) {
       try {
         // A list another device gave the file meanwhile is left alone too.
-        putResource(aclUrl, genAclTurtle(url), WriteCondition::createOnly());
+        podRestClient().putResource(aclUrl, genAclTurtle(url), WriteCondition::createOnly());
       } catch (const PreconditionFailedException&) {
         debugPrint("NOTE: the access list of " + quoted(path) + " appeared meanwhile; left as it is");
       }
@@ -194,8 +194,8 @@ void writePod(const std::string& path, const std::string& content, PodWriteOptio
 
 void deleteAclForResource(const std::string& url) {
   const std::string aclUrl = url + ".acl";
-  switch (checkResourceStatus(aclUrl)) {
-    case ResourceStatus::exist: deleteResource(aclUrl, ResourceContentType::turtleText); return;
+  switch (podRestClient().checkResourceStatus(aclUrl)) {
+    case ResourceStatus::exist: podRestClient().deleteResource(aclUrl, ResourceContentType::turtleText); return;
     case ResourceStatus::notExist:
       debugPrint("ACL file " + quoted(aclUrl) + " for " + quoted(url) + " does not exist.");
       return;

@@ -23,7 +23,8 @@ PendingCheck startCheck(std::string url, std::string name, bool isFile) {
   // One thread per check: the checks are a handful of small requests whose
   // time is spent waiting for the server, and the REST client is
   // thread-safe.
-  auto status = std::async(std::launch::async, [url, isFile] { return checkResourceStatus(url, isFile); });
+  auto status =
+      std::async(std::launch::async, [url, isFile] { return podRestClient().checkResourceStatus(url, isFile); });
   return {std::move(url), std::move(name), isFile, std::move(status)};
 }
 

@@ -236,52 +236,27 @@ void PodRestClient::createDir(const std::string& url) {
 }
 
 namespace {
-PodRestClient processClient() {
-  // No login is the first failure to report, before a missing HTTP client.
-  auto tokens = podTokenSource();
-  return PodRestClient(std::move(tokens), podHttpClient());
-}
+
+/// The token source installed at the time of each request.
+class CurrentLoginTokens final : public PodTokenSource {
+ public:
+  RequestTokens tokensFor(const std::string& url, const std::string& method) override {
+    return podTokenSource()->tokensFor(url, method);
+  }
+};
+
+/// The Pod's shared HTTP client at the time of each request. Closing it is
+/// closePodHttpClient's job, at logout.
+class CurrentPodHttpClient final : public HttpClient {
+ public:
+  HttpResponse send(const HttpRequest& request) override { return podHttpClient()->send(request); }
+  void close() override {}
+};
+
 }  // namespace
 
-ResourceStatus checkResourceStatus(const std::string& url, bool isFile, bool useHead) {
-  return processClient().checkResourceStatus(url, isFile, useHead);
+PodRestClient podRestClient() {
+  return PodRestClient(std::make_shared<CurrentLoginTokens>(), std::make_shared<CurrentPodHttpClient>());
 }
-HttpBody getResource(const std::string& url) { return processClient().getResource(url); }
-VersionedDocument getVersionedResource(const std::string& url) { return processClient().getVersionedResource(url); }
-void putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
-                 ResourceContentType contentType) {
-  processClient().putResource(url, content, condition, contentType);
-}
-void createResource(const std::string& url, const std::string& content, ResourceContentType contentType, bool isFile,
-                    bool replaceIfExist) {
-  processClient().createResource(url, content, contentType, isFile, replaceIfExist);
-}
-void createResource(const std::string& url, const HttpBody& content, ResourceContentType contentType, bool isFile,
-                    bool replaceIfExist) {
-  processClient().createResource(url, content, contentType, isFile, replaceIfExist);
-}
-void createResource(const std::string& url, HttpBody&& content, ResourceContentType contentType, bool isFile,
-                    bool replaceIfExist) {
-  processClient().createResource(url, std::move(content), contentType, isFile, replaceIfExist);
-}
-void deleteResource(const std::string& url, ResourceContentType contentType) {
-  processClient().deleteResource(url, contentType);
-}
-void updateFileByQuery(const std::string& url, const std::string& query) {
-  processClient().updateFileByQuery(url, query);
-}
-std::string updateAclFileContent(const std::string& resourceUrl, const std::string& turtle) {
-  return processClient().updateAclFileContent(resourceUrl, turtle);
-}
-ContainerListing getResourcesInContainer(const std::string& url) { return processClient().getResourcesInContainer(url); }
-bool checkPodInitialised(const std::string& webId) {
-  try {
-    return processClient().checkPodInitialised(webId);
-  } catch (const std::exception& error) {
-    debugLog(kLogOwner, std::string("checkPodInitialised() failed: ") + error.what());
-    return false;
-  }
-}
-void createDir(const std::string& url) { processClient().createDir(url); }
 
 }  // namespace nightdial

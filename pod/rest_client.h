@@ -112,26 +112,10 @@ class PodRestClient {
   std::shared_ptr<HttpClient> _http;
 };
 
-/// The same operations on the process-wide token source and `podHttpClient`.
-ResourceStatus checkResourceStatus(const std::string& url, bool isFile = true, bool useHead = false);
-HttpBody getResource(const std::string& url);
-VersionedDocument getVersionedResource(const std::string& url);
-void putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
-                 ResourceContentType contentType = ResourceContentType::turtleText);
-void createResource(const std::string& url, const std::string& content = "",
-                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                    bool replaceIfExist = true);
-void createResource(const std::string& url, const HttpBody& content,
-                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                    bool replaceIfExist = true);
-void createResource(const std::string& url, HttpBody&& content,
-                    ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                    bool replaceIfExist = true);
-void deleteResource(const std::string& url, ResourceContentType contentType);
-void updateFileByQuery(const std::string& url, const std::string& query);
-std::string updateAclFileContent(const std::string& resourceUrl, const std::string& turtle);
-ContainerListing getResourcesInContainer(const std::string& url);
-bool checkPodInitialised(const std::string& webId);
-void createDir(const std::string& url);
+/// The REST client of the current login: each request takes the process-wide
+/// token source (a request without a login throws "Authentication data not
+/// available. Please login first.") and the Pod's shared HTTP client
+/// (`podHttpClient`) as they are when it is sent.
+PodRestClient podRestClient();
 
 }  // namespace nightdial

@@ -42,8 +42,8 @@ std::string removePermissionAcl(bool isFile, const std::string& ownerWebId, Reci
   const PermissionMap permissions = extractAclPerm(readAcl(resourceUrl, true));
   const AclGrants grants = remainingGrants(permissions, isFile, ownerWebId, recipient);
   if (recipientType == RecipientType::group)
-    deleteResource(groupFileUrl(recipient), ResourceContentType::turtleText);
-  return updateAclFileContent(resourceUrl, genAclTurtle(resourceUrl, grants));
+    podRestClient().deleteResource(groupFileUrl(recipient), ResourceContentType::turtleText);
+  return podRestClient().updateAclFileContent(resourceUrl, genAclTurtle(resourceUrl, grants));
 }
 
 }  // namespace nightdial

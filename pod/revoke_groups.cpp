@@ -31,7 +31,7 @@ std::vector<std::string> extractGroupMembers(
 }
 
 std::vector<std::string> readGroupTtl(const std::string& url) {
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   return extractGroupMembers(parseTTLMap(std::string(body.begin(), body.end())));
 }
 

@@ -38,7 +38,7 @@ SolidFunctionCallStatus revokePermission(const std::string& name, const std::str
                                          const std::vector<std::string>& modes, const std::string& recipient,
                                          RecipientType recipientType, const DocumentKeySource& keys) {
   const std::string url = filenameToResourceUrl(name, isFile, isFileUrl);
-  if (checkResourceStatus(url, isFile) != ResourceStatus::exist) return SolidFunctionCallStatus::fail;
+  if (podRestClient().checkResourceStatus(url, isFile) != ResourceStatus::exist) return SolidFunctionCallStatus::fail;
 
   const std::vector<std::string> members =
       recipientType == RecipientType::group ? readGroupTtl(groupFileUrl(recipient)) : std::vector{recipient};
@@ -49,7 +49,7 @@ SolidFunctionCallStatus revokePermission(const std::string& name, const std::str
       removeSharedKeyUserClass(url, recipientType);
     } else {
       for (const auto& member : members)
-        if (checkPodInitialised(member)) removeSharedKey(member, getUniqueIdResUrl(url, member));
+        if (podRestClient().checkPodInitialised(member)) removeSharedKey(member, getUniqueIdResUrl(url, member));
     }
   }
 
@@ -68,7 +68,8 @@ SolidFunctionCallStatus revokePermission(const std::string& name, const std::str
     const LogEntry entry = createPermLogEntry(owner, granter, modes, member, url);
     addPermLogLine(entry, ownerLog);
     if (granterLog != ownerLog) addPermLogLine(entry, granterLog);
-    if (!isClass(recipientType) && checkPodInitialised(member)) addPermLogLine(entry, getFileUrl(logPath, member));
+    if (!isClass(recipientType) && podRestClient().checkPodInitialised(member))
+      addPermLogLine(entry, getFileUrl(logPath, member));
   }
   return SolidFunctionCallStatus::success;
 }

@@ -36,8 +36,8 @@ std::string classKeyRemovalUpdate(const std::string& resourceUrl) {
 
 void removeSharedKey(const std::string& memberWebId, const std::string& id) {
   const std::string fileUrl = sharedKeyFileUrlOf(memberWebId);
-  if (checkResourceStatus(fileUrl) != ResourceStatus::exist) return;
-  const HttpBody body = getResource(fileUrl);
+  if (podRestClient().checkResourceStatus(fileUrl) != ResourceStatus::exist) return;
+  const HttpBody body = podRestClient().getResource(fileUrl);
   const auto content = getEncFileContent(std::string(body.begin(), body.end()));
   const auto* record = content.find(id);
   if (!record) return;
@@ -45,9 +45,9 @@ void removeSharedKey(const std::string& memberWebId, const std::string& id) {
     const std::string* found = record->find(std::string(name));
     return found ? *found : std::string();
   };
-  updateFileByQuery(fileUrl, sharedKeyRemovalUpdate(id, value(vocab::dataTerm::path),
-                                                    value(vocab::dataTerm::accessList),
-                                                    value(vocab::dataTerm::sharedKey)));
+  podRestClient().updateFileByQuery(fileUrl, sharedKeyRemovalUpdate(id, value(vocab::dataTerm::path),
+                                                                    value(vocab::dataTerm::accessList),
+                                                                    value(vocab::dataTerm::sharedKey)));
 }
 
 void removeSharedKeyUserClass(const std::string& resourceUrl, RecipientType type) {
@@ -59,8 +59,8 @@ void removeSharedKeyUserClass(const std::string& resourceUrl, RecipientType type
   else
     throw AclError("Class-wide keys exist only for everyone and for the authenticated users");
   const std::string fileUrl = getFileUrl(path);
-  if (checkResourceStatus(fileUrl) != ResourceStatus::exist) return;
-  updateFileByQuery(fileUrl, classKeyRemovalUpdate(resourceUrl));
+  if (podRestClient().checkResourceStatus(fileUrl) != ResourceStatus::exist) return;
+  podRestClient().updateFileByQuery(fileUrl, classKeyRemovalUpdate(resourceUrl));
 }
 
 }  // namespace nightdial

@@ -19,9 +19,9 @@ std::string firstValue(const OrderedMap<std::string, std::vector<std::string>>& 
 SharedKeyTable readSharedIndKey() {
   const std::string url = getFileUrl(getSharedKeyFilePath());
   SharedKeyTable table;
-  if (checkResourceStatus(url) != ResourceStatus::exist) return table;
+  if (podRestClient().checkResourceStatus(url) != ResourceStatus::exist) return table;
 
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   const auto& data = vocab::data();
   const std::string sharedKeyIri = data(vocab::dataTerm::sharedKey);
   for (const auto& [subject, predicates] : turtleToTripleMap(asText(body), url)) {

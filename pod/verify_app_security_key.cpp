@@ -34,10 +34,10 @@ void verifyAppSecurityKey(const std::string& appFolderUrl, std::string_view secu
   std::string folderUrl = appFolderUrl;
   if (!folderUrl.ends_with('/')) folderUrl.push_back('/');
   const std::string fileUrl = folderUrl + "encryption/enc-keys.ttl";
-  if (checkResourceStatus(fileUrl) != ResourceStatus::exist)
+  if (podRestClient().checkResourceStatus(fileUrl) != ResourceStatus::exist)
     throw AppEncryptionNotSetupException("No encryption keys found for the app at " + folderUrl);
 
-  const HttpBody body = getResource(fileUrl);
+  const HttpBody body = podRestClient().getResource(fileUrl);
   const ParsedMap map = turtleToTripleMap(toValidUtf8(asText(body)), fileUrl);
   const std::string encKeyPredicate = vocab::solidTerms()(vocab::term::encKey);
   const Predicates* subject = map.find(fileUrl);

@@ -143,7 +143,7 @@ SecurityKeyCheck SessionLoginBackend::setSecurityKey(const std::string& security
 
 KeyFileStatus SessionLoginBackend::keyFileStatus() {
   const std::string url = getFileUrl(getEncKeyPath());
-  return KeyFileStatus{url, std::string(toString(checkResourceStatus(url)))};
+  return KeyFileStatus{url, std::string(toString(podRestClient().checkResourceStatus(url)))};
 }
 
 NetworkStatus SessionLoginBackend::diagnoseConnection(const std::string& address) {

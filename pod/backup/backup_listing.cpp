@@ -43,7 +43,7 @@ void collectBackupFiles(const std::string& folderUrl, const std::string& prefix,
   while (!pending.empty()) {
     const Folder folder = std::move(pending.back());
     pending.pop_back();
-    const ContainerListing listing = getResourcesInContainer(folder.url);
+    const ContainerListing listing = podRestClient().getResourcesInContainer(folder.url);
     count(listing.files.size() + listing.subDirs.size(), folder.url);
 
     std::set<std::string> largeFiles;

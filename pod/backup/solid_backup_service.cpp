@@ -63,7 +63,7 @@ void ensureFolders(const std::string& path) {
     folder += "/" + path.substr(start, slash - start);
     start = slash + 1;
     const std::string url = getDirUrl(folder);
-    if (checkResourceStatus(url, false) != ResourceStatus::exist) createDir(url);
+    if (podRestClient().checkResourceStatus(url, false) != ResourceStatus::exist) podRestClient().createDir(url);
   }
 }
 

@@ -22,7 +22,7 @@ namespace {
 std::string appRelative(const std::string& path) { return appDirName() + "/" + path; }
 
 bool exists(const std::string& url, bool isFile = true) {
-  return checkResourceStatus(url, isFile) == ResourceStatus::exist;
+  return podRestClient().checkResourceStatus(url, isFile) == ResourceStatus::exist;
 }
 
 /// A document now stored in plain has no key: the entry goes.
@@ -61,7 +61,7 @@ ProfileDocumentRead readDocument(const std::string& url, Extract extract) {
     // A private profile's plain answer stays refused.
     if (!folderIsPublic()) throw;
     debugLog("ProfilePod", "the public profile document " + url + " kept a key from when it was private: removed");
-    read.value = extract(toValidUtf8(asText(getResource(url))));
+    read.value = extract(toValidUtf8(asText(podRestClient().getResource(url))));
     dropKeyOf(url);
   }
   return read;
@@ -96,7 +96,7 @@ std::string ProfilePod::avatarUrl() { return getFileUrl(appRelative(avatarPath))
 
 void ProfilePod::ensureFolder(bool publicRead) {
   const std::string folder = folderUrl();
-  if (!exists(folder, false)) createResource(folder, "", ResourceContentType::directory, false);
+  if (!exists(folder, false)) podRestClient().createResource(folder, "", ResourceContentType::directory, false);
   if (!exists(folder + ".acl")) writeFolderAcl(publicRead);
 }
 
@@ -106,7 +106,8 @@ void ProfilePod::writeFolderAcl(bool publicRead) {
   AclGrants grants;
   grants.isFile = false;
   if (publicRead) grants.publicAccess = {AccessMode::read};
-  createResource(folder + ".acl", genAclTurtle(folder, grants), ResourceContentType::turtleText, true, true);
+  podRestClient().createResource(folder + ".acl", genAclTurtle(folder, grants), ResourceContentType::turtleText,
+                                                 true, true);
 }
 
 std::optional<bool> ProfilePod::detectEncrypted() {

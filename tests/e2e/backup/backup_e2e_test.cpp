@@ -109,10 +109,10 @@ class BackupE2e : public ::testing::Test {
     while (!pending.empty()) {
       const std::string folder = pending.back();
       pending.pop_back();
-      const ContainerListing listing = getResourcesInContainer(folder);
+      const ContainerListing listing = podRestClient().getResourcesInContainer(folder);
       for (const auto& name : listing.subDirs) pending.push_back(folder + name + "/");
       for (const auto& name : listing.files) {
-        const HttpBody body = getResource(folder + name);
+        const HttpBody body = podRestClient().getResource(folder + name);
         files[folder + name] = std::string(body.begin(), body.end());
       }
     }
@@ -170,7 +170,7 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   setUpPod(aliceKey);
   writePod("notes/plain.ttl", kPlain);
   writePod("secret.ttl", kSecret, {.encrypted = true});
-  createDir(getDirUrl(getDataDirPath() + "/media"));
+  podRestClient().createDir(getDirUrl(getDataDirPath() + "/media"));
   writeLargeFile(true, tmp / "large-source.bin", "media/big.bin");
   fs::remove(tmp / "large-source.bin");
 
@@ -188,7 +188,7 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   setUpPod(bobKey);
   writePod("only-bob.ttl", "<#b> <http://example.org/text> \"bob's own\" .");
   writePod("secret.ttl", "<#s> <http://example.org/text> \"bob's old version\" .", {.encrypted = true});
-  ASSERT_EQ(checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::exist);
+  ASSERT_EQ(podRestClient().checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::exist);
 
   const SolidBackupHeader header = SolidBackupService::inspect(exported.bytes);
   EXPECT_TRUE(SolidBackupService::isSameApplication(header));
@@ -236,7 +236,7 @@ TEST_F(BackupE2e, AlicesBackupReplacesBobsDataFolderUnderBobsOwnKey) {
   EXPECT_EQ(rawGet(*bob, dataUrl("secret.ttl")).find(kSecretMarker), std::string::npos);
   EXPECT_NE(rawGet(*bob, dataUrl("notes/plain.ttl")).find("a plain note of alice"), std::string::npos);
 
-  EXPECT_EQ(checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(dataUrl("only-bob.ttl")), ResourceStatus::notExist);
   EXPECT_TRUE(fs::is_empty(tmp)) << "left in " << tmp << ": " << fs::directory_iterator(tmp)->path();
 
   // Alice's Pod is as it was.
@@ -282,7 +282,7 @@ TEST_F(BackupE2e, ABackupOfAnotherAppIsRefusedBeforeAnyKeyIsAskedAndChangesNothi
   EXPECT_EQ(imported.failure.backupAppId, otherApp);
   EXPECT_EQ(imported.restored, 0u);
   EXPECT_EQ(dataFolderSnapshot(), before);
-  EXPECT_EQ(checkResourceStatus(dataUrl("other.ttl")), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(dataUrl("other.ttl")), ResourceStatus::notExist);
 }
 
 }  // namespace

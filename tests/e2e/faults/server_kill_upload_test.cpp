@@ -234,19 +234,19 @@ class ServerKilledDuringUpload : public ::testing::Test {
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()), "ERROR: " + path + " already exists.");
     }
-    const ContainerListing partial = getResourcesInContainer(folderUrl);
+    const ContainerListing partial = podRestClient().getResourcesInContainer(folderUrl);
     EXPECT_TRUE(listed(partial.subDirs, "." + name + ".chunks")) << "the partial upload's chunk folder is gone";
     EXPECT_THROW(fetch(path), std::runtime_error);
 
     // deleteLargeFile removes the partial upload without a trace.
     deleteLargeFile(path);
-    const ContainerListing after = getResourcesInContainer(folderUrl);
+    const ContainerListing after = podRestClient().getResourcesInContainer(folderUrl);
     EXPECT_TRUE(after.files.empty()) << after.files.front();
     EXPECT_TRUE(after.subDirs.empty()) << after.subDirs.front();
     for (const std::string& url : {location.metadataUrl, location.metadataUrl + ".acl", location.chunkDirUrl,
                                    location.chunkDirUrl + ".acl", location.chunkDirUrl + ".init.ttl",
                                    chunkUrl(location.chunkDirUrl, 0), chunkUrl(location.chunkDirUrl, 0) + ".acl"})
-      EXPECT_EQ(checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
+      EXPECT_EQ(podRestClient().checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
     // No key for the file, also when the key file is read afresh.
     freshKeyState();
     EXPECT_FALSE(KeyManager::instance().getIndividualKey(location.metadataUrl)) << "the file's key was left";
@@ -257,7 +257,7 @@ class ServerKilledDuringUpload : public ::testing::Test {
     EXPECT_TRUE(sameAsLocal(path, *local, length));
     EXPECT_EQ(length, fileLength);
     deleteLargeFile(path);
-    EXPECT_TRUE(getResourcesInContainer(folderUrl).subDirs.empty());
+    EXPECT_TRUE(podRestClient().getResourcesInContainer(folderUrl).subDirs.empty());
   }
 
   static std::shared_ptr<HookedTransport> transport;

@@ -81,7 +81,7 @@ TEST_F(LargeFileE2e, TwoHundredMegabytesGoAndComeBackByteForByteAndLeaveNothingB
     EXPECT_EQ(length, largeLength);
     EXPECT_EQ(chunks, 100u);
 
-    const HttpBody firstChunk = getResource(chunkUrl(location.chunkDirUrl, 0));
+    const HttpBody firstChunk = podRestClient().getResource(chunkUrl(location.chunkDirUrl, 0));
     std::ifstream local(*localFile, std::ios::binary);
     Bytes localStart(largeFileChunkSize);
     local.read(reinterpret_cast<char*>(localStart.data()), static_cast<std::streamsize>(localStart.size()));
@@ -106,26 +106,26 @@ TEST_F(LargeFileE2e, TwoHundredMegabytesGoAndComeBackByteForByteAndLeaveNothingB
     EXPECT_THROW(readAs(*bob, chunkUrl(location.chunkDirUrl, 99)), AccessForbiddenException);
     EXPECT_THROW(readAs(*bob, location.chunkDirUrl), AccessForbiddenException);
 
-    ContainerListing before = getResourcesInContainer(folderUrl);
+    ContainerListing before = podRestClient().getResourcesInContainer(folderUrl);
     ASSERT_TRUE(listed(before.files, name + ".ttl"));
     ASSERT_TRUE(listed(before.subDirs, "." + name + ".chunks"));
-    EXPECT_EQ(getResourcesInContainer(location.chunkDirUrl).files.size(), 101u);  // the chunks and .init.ttl
+    EXPECT_EQ(podRestClient().getResourcesInContainer(location.chunkDirUrl).files.size(), 101u);  // the chunks and .init.ttl
 
     deleteLargeFile(path);
 
-    const ContainerListing after = getResourcesInContainer(folderUrl);
+    const ContainerListing after = podRestClient().getResourcesInContainer(folderUrl);
     EXPECT_FALSE(listed(after.files, name + ".ttl"));
     EXPECT_FALSE(listed(after.subDirs, "." + name + ".chunks"));
     for (const std::string& url : {location.metadataUrl, location.metadataUrl + ".acl", location.chunkDirUrl,
                                    location.chunkDirUrl + ".acl", chunkUrl(location.chunkDirUrl, 0)})
-      EXPECT_EQ(checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
+      EXPECT_EQ(podRestClient().checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
     // No key is kept for a file that is gone, also when read afresh.
     actAs(*alice);
     EXPECT_FALSE(KeyManager::instance().getIndividualKey(location.metadataUrl));
     EXPECT_THROW(fetch(path), std::runtime_error);
   }
-  EXPECT_TRUE(getResourcesInContainer(folderUrl).files.empty());
-  EXPECT_TRUE(getResourcesInContainer(folderUrl).subDirs.empty());
+  EXPECT_TRUE(podRestClient().getResourcesInContainer(folderUrl).files.empty());
+  EXPECT_TRUE(podRestClient().getResourcesInContainer(folderUrl).subDirs.empty());
 }
 
 }  // namespace

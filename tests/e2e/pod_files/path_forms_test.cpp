@@ -35,7 +35,7 @@ TEST_F(PodFilesE2e, ANameWithSpaceHashPercentAndUmlautWorksThroughEveryOperation
   EXPECT_EQ(readPod(name), text);
   EXPECT_EQ(readPod(url, PathType::absoluteUrl), text);
   EXPECT_FALSE(contains(read(url), text)) << "stored encrypted";
-  const ContainerListing listing = getResourcesInContainer(getDirUrl(getDataDirPath() + "/odd names"));
+  const ContainerListing listing = podRestClient().getResourcesInContainer(getDirUrl(getDataDirPath() + "/odd names"));
   EXPECT_EQ(listing.files, std::vector<std::string>{listed}) << "the server lists the name percent-encoded";
 
   // Key lookup: the entry's path and the document's path are decoded, the
@@ -67,7 +67,7 @@ TEST_F(PodFilesE2e, ANameWithSpaceHashPercentAndUmlautWorksThroughEveryOperation
   const SolidBackupExport exported = SolidBackupService::exportBackup(alice->securityKey);
   EXPECT_EQ(exported.fileCount, 1u);
   deleteFile(url);
-  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::notExist);
   EXPECT_FALSE(KeyManager::instance().getIndividualKey(url));
   writePod("other.ttl", "a file the backup lacks");
 
@@ -77,9 +77,9 @@ TEST_F(PodFilesE2e, ANameWithSpaceHashPercentAndUmlautWorksThroughEveryOperation
   EXPECT_EQ(imported.restored, 1u);
   EXPECT_TRUE(imported.failures.empty()) << imported.failures.begin()->second;
   EXPECT_EQ(readPod(name), text);
-  EXPECT_EQ(getResourcesInContainer(getDirUrl(getDataDirPath() + "/odd names")).files,
+  EXPECT_EQ(podRestClient().getResourcesInContainer(getDirUrl(getDataDirPath() + "/odd names")).files,
             std::vector<std::string>{listed});
-  EXPECT_EQ(checkResourceStatus(dataUrl("other.ttl")), ResourceStatus::notExist) << "what the backup lacks goes";
+  EXPECT_EQ(podRestClient().checkResourceStatus(dataUrl("other.ttl")), ResourceStatus::notExist) << "what the backup lacks goes";
   std::set<std::string> paths;
   for (const auto& [entryUrl, record] : readIndKeyFile()) paths.insert(record.path);
   EXPECT_EQ(paths, std::set<std::string>{getDataDirPath() + "/" + name});

@@ -18,7 +18,7 @@ TEST_F(PodFilesE2e, AnEncryptedFileReplacedByAPlainDocumentIsAnErrorNotItsConten
   ASSERT_EQ(readPod(path), "the real secret");
 
   const std::string forged = "<" + url + "> <http://purl.org/dc/terms/title> \"forged\" .";
-  createResource(url, forged, ResourceContentType::turtleText);
+  podRestClient().createResource(url, forged, ResourceContentType::turtleText);
   for (const bool freshStart : {false, true}) {
     SCOPED_TRACE(freshStart ? "a new start" : "the same run");
     if (freshStart) actAs(*alice);

@@ -100,7 +100,7 @@ std::string PodFilesE2e::useAppFolder(const std::string& name, const std::vector
 
 std::string PodFilesE2e::dataUrl(const std::string& rest) { return getFileUrl(getDataDirPath() + "/" + rest); }
 
-std::string PodFilesE2e::read(const std::string& url) { return std::string(asText(getResource(url))); }
+std::string PodFilesE2e::read(const std::string& url) { return std::string(asText(podRestClient().getResource(url))); }
 
 std::string PodFilesE2e::readAs(const PodUser& user, const std::string& url) {
   PodRestClient client(user.tokens, podHttpClient());

@@ -63,7 +63,7 @@ TEST_F(PodFilesE2e, OverwritingIsRefusedWithoutTheFlagAndKeepsTheAccessListWithI
     // overwrite byte for byte.
     AclGrants grants;
     grants.thirdPartyAccess[bob->account.webId] = {AccessMode::read};
-    updateAclFileContent(url, genAclTurtle(url, grants));
+    podRestClient().updateAclFileContent(url, genAclTurtle(url, grants));
     const std::string listBefore = read(url + ".acl");
     ASSERT_TRUE(readPermission(url, true, true).contains(bob->account.webId)) << listBefore;
 

@@ -24,7 +24,7 @@ namespace nightdial::e2e {
 /// user's public-key.ttl, made a PEM again.
 inline RsaPublicKey publicKeyOf(const std::string& webId) {
   const std::string url = getFileUrl(getPubKeyPath(), webId);
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   const ParsedMap map = turtleToTripleMap(asText(body), url);
   std::string base64;
   for (const auto& [subject, predicates] : map)
@@ -43,19 +43,19 @@ inline void shareKeyWith(const std::string& recipientWebId, const std::string& u
   const auto sealed = [&](const std::string& text) { return base64Encode(recipientKey.encryptPkcs1(asBytes(text))); };
   const SparqlTerm subject = SparqlTerm::iri(vocab::resourceId()(getUniqueIdResUrl(url, recipientWebId)));
   const auto& data = vocab::data();
-  updateFileByQuery(
-      sharedKeyFileUrlOf(recipientWebId),
-      sparqlInsertData({
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::path)), SparqlTerm::literal(sealed(extractResourcePathFromUrl(url)))},
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::accessList)), SparqlTerm::literal(sealed("read"))},
-          {subject, SparqlTerm::iri(data(vocab::dataTerm::sharedKey)), SparqlTerm::literal(sealed(base64Encode(key.view())))},
-      }));
+  podRestClient().updateFileByQuery(
+                      sharedKeyFileUrlOf(recipientWebId),
+                      sparqlInsertData({
+                          {subject, SparqlTerm::iri(data(vocab::dataTerm::path)), SparqlTerm::literal(sealed(extractResourcePathFromUrl(url)))},
+                          {subject, SparqlTerm::iri(data(vocab::dataTerm::accessList)), SparqlTerm::literal(sealed("read"))},
+                          {subject, SparqlTerm::iri(data(vocab::dataTerm::sharedKey)), SparqlTerm::literal(sealed(base64Encode(key.view())))},
+                      }));
 }
 
 inline void grant(const std::string& url, const std::string& recipientWebId) {
   AclGrants grants;
   grants.thirdPartyAccess[recipientWebId] = {AccessMode::read};
-  updateAclFileContent(url, genAclTurtle(url, grants));
+  podRestClient().updateAclFileContent(url, genAclTurtle(url, grants));
 }
 
 }  // namespace nightdial::e2e

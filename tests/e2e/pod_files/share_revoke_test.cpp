@@ -67,12 +67,12 @@ TEST_F(PodFilesE2e, RevokingAPublicGrantStoresAPlainFileWithAKeyEncrypted) {
   KeyManager::instance().addIndividualKey(randomKey(32).view(), extractResourcePathFromUrl(url));
   // The class-wide key the sharing app left for everyone.
   const std::string classKeys = getFileUrl(getPubIndKeyPath());
-  updateFileByQuery(classKeys, sparqlInsertData({{SparqlTerm::iri(url),
-                                                  SparqlTerm::iri(getPredicateUrl(vocab::term::encryptionKey)),
-                                                  SparqlTerm::literal("a class-wide key")}}));
+  podRestClient().updateFileByQuery(classKeys, sparqlInsertData({{SparqlTerm::iri(url),
+                                                                  SparqlTerm::iri(getPredicateUrl(vocab::term::encryptionKey)),
+                                                                  SparqlTerm::literal("a class-wide key")}}));
   AclGrants grants;
   grants.publicAccess = {AccessMode::read};
-  updateAclFileContent(url, genAclTurtle(url, grants));
+  podRestClient().updateAclFileContent(url, genAclTurtle(url, grants));
   ASSERT_EQ(anonymousGet(url), 200);
 
   EXPECT_EQ(revokePermission(url, alice->account.webId, true, true, alice->account.webId, {"read"},

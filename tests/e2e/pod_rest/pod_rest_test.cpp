@@ -76,63 +76,63 @@ std::shared_ptr<TestTokenSource> PodRestE2e::bob;
 
 TEST_F(PodRestE2e, CreatesReplacesReadsAndDeletesAFile) {
   const std::string url = folder("crud") + "a.ttl";
-  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
-  EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::notExist);
-  EXPECT_THROW(getResource(url), ResourceNotExistException);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::notExist);
+  EXPECT_THROW(podRestClient().getResource(url), ResourceNotExistException);
 
-  createResource(url, "<#a> <http://example.org/p> \"first\".");  // 201, parents created
-  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"first\".");
-  createResource(url, "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");  // 205
-  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");
-  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::exist);
-  EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::exist);
+  podRestClient().createResource(url, "<#a> <http://example.org/p> \"first\".");  // 201, parents created
+  EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"first\".");
+  podRestClient().createResource(url, "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");  // 205
+  EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");
+  EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::exist);
 
   const std::string blob = folder("crud") + "chunk.bin";
   const HttpBody bytes = {0, 1, 2, 255, 254, 0, 10, 13};
-  createResource(blob, bytes, ResourceContentType::binary);
-  EXPECT_EQ(getResource(blob), bytes);
+  podRestClient().createResource(blob, bytes, ResourceContentType::binary);
+  EXPECT_EQ(podRestClient().getResource(blob), bytes);
 
-  deleteResource(url, ResourceContentType::turtleText);  // 205
-  deleteResource(blob, ResourceContentType::binary);
-  EXPECT_EQ(checkResourceStatus(url), ResourceStatus::notExist);
-  EXPECT_THROW(deleteResource(url, ResourceContentType::any), std::runtime_error) << "404 on a second delete";
+  podRestClient().deleteResource(url, ResourceContentType::turtleText);  // 205
+  podRestClient().deleteResource(blob, ResourceContentType::binary);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::notExist);
+  EXPECT_THROW(podRestClient().deleteResource(url, ResourceContentType::any), std::runtime_error) << "404 on a second delete";
 
-  deleteResource(folder("crud"), ResourceContentType::directory);  // an empty folder
-  EXPECT_EQ(checkResourceStatus(folder("crud"), false), ResourceStatus::notExist);
+  podRestClient().deleteResource(folder("crud"), ResourceContentType::directory);  // an empty folder
+  EXPECT_EQ(podRestClient().checkResourceStatus(folder("crud"), false), ResourceStatus::notExist);
 }
 
 TEST_F(PodRestE2e, CreatesFoldersAndNonReplacingFilesByPost) {
   const std::string parent = folder("post");
-  createResource(parent + "keep.ttl", "<#k> <http://example.org/p> \"k\".");
-  createDir(parent + "data/");
-  createDir(parent + "logs");  // without the trailing slash
-  EXPECT_EQ(checkResourceStatus(parent + "data/", false), ResourceStatus::exist);
-  EXPECT_EQ(checkResourceStatus(parent + "logs/", false, true), ResourceStatus::exist);
+  podRestClient().createResource(parent + "keep.ttl", "<#k> <http://example.org/p> \"k\".");
+  podRestClient().createDir(parent + "data/");
+  podRestClient().createDir(parent + "logs");  // without the trailing slash
+  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "data/", false), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "logs/", false, true), ResourceStatus::exist);
 
-  createResource(parent + "posted.ttl", "<#p> <http://example.org/p> \"p\".", ResourceContentType::turtleText, true,
-                 false);
-  EXPECT_EQ(text(getResource(parent + "posted.ttl")), "<#p> <http://example.org/p> \"p\".");
+  podRestClient().createResource(parent + "posted.ttl", "<#p> <http://example.org/p> \"p\".", ResourceContentType::turtleText, true,
+                                 false);
+  EXPECT_EQ(text(podRestClient().getResource(parent + "posted.ttl")), "<#p> <http://example.org/p> \"p\".");
 
-  const ContainerListing listing = getResourcesInContainer(parent);
+  const ContainerListing listing = podRestClient().getResourcesInContainer(parent);
   EXPECT_EQ(sorted(listing.files), (std::vector<std::string>{"keep.ttl", "posted.ttl"}));
   EXPECT_EQ(sorted(listing.subDirs), (std::vector<std::string>{"data", "logs"}));
 }
 
 TEST_F(PodRestE2e, ListsFilesAndSubFoldersWithNamesAsTheServerWroteThem) {
   const std::string dir = folder("list");
-  createResource(dir + "a.ttl", "<#a> <http://example.org/p> \"a\".");
-  createResource(dir + "notes.txt", bodyFromText("notes"), ResourceContentType::autoDetect);
-  createResource(dir + "my file.txt", bodyFromText("x"), ResourceContentType::autoDetect, true, false);
-  createDir(dir + "sub/");
-  createResource(dir + "sub/inner.ttl", "<#i> <http://example.org/p> \"i\".");
+  podRestClient().createResource(dir + "a.ttl", "<#a> <http://example.org/p> \"a\".");
+  podRestClient().createResource(dir + "notes.txt", bodyFromText("notes"), ResourceContentType::autoDetect);
+  podRestClient().createResource(dir + "my file.txt", bodyFromText("x"), ResourceContentType::autoDetect, true, false);
+  podRestClient().createDir(dir + "sub/");
+  podRestClient().createResource(dir + "sub/inner.ttl", "<#i> <http://example.org/p> \"i\".");
 
-  const ContainerListing listing = getResourcesInContainer(dir.substr(0, dir.size() - 1));
+  const ContainerListing listing = podRestClient().getResourcesInContainer(dir.substr(0, dir.size() - 1));
   EXPECT_EQ(sorted(listing.files), (std::vector<std::string>{"a.ttl", "my%20file.txt", "notes.txt"}));
   EXPECT_EQ(listing.subDirs, (std::vector<std::string>{"sub"}));
-  const ContainerListing inner = getResourcesInContainer(dir + "sub/");
+  const ContainerListing inner = podRestClient().getResourcesInContainer(dir + "sub/");
   EXPECT_EQ(inner.files, (std::vector<std::string>{"inner.ttl"}));
   EXPECT_TRUE(inner.subDirs.empty());
-  EXPECT_THROW(getResourcesInContainer(dir + "missing/"), AccessFailedException);
+  EXPECT_THROW(podRestClient().getResourcesInContainer(dir + "missing/"), AccessFailedException);
 }
 
 // Names with a space and with a letter outside ASCII: the Pod path is
@@ -148,43 +148,43 @@ TEST_F(PodRestE2e, NamesWithSpacesAndAccentsAreCreatedListedAndDeleted) {
   for (const auto& c : cases) {
     const std::string url = getFileUrl(dir + "/" + c.name, webId);
     EXPECT_EQ(url, server->alice.podUrl + dir + "/" + c.listed);
-    createResource(url, "<#a> <http://example.org/p> \"" + c.name + "\".");
-    EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"" + c.name + "\".") << c.name;
-    EXPECT_EQ(checkResourceStatus(url, true, true), ResourceStatus::exist) << c.name;
+    podRestClient().createResource(url, "<#a> <http://example.org/p> \"" + c.name + "\".");
+    EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"" + c.name + "\".") << c.name;
+    EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::exist) << c.name;
     // The same file, named with the raw text or with the encoding already done.
-    EXPECT_EQ(checkResourceStatus(server->alice.podUrl + dir + "/" + c.name), ResourceStatus::exist) << c.name;
+    EXPECT_EQ(podRestClient().checkResourceStatus(server->alice.podUrl + dir + "/" + c.name), ResourceStatus::exist) << c.name;
   }
   // Created by POST, the name travels as the Slug.
-  createResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), "<#p> <http://example.org/p> \"p\".",
-                 ResourceContentType::turtleText, true, false);
+  podRestClient().createResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), "<#p> <http://example.org/p> \"p\".",
+                                 ResourceContentType::turtleText, true, false);
 
-  const ContainerListing listing = getResourcesInContainer(getDirUrl(dir, webId));
+  const ContainerListing listing = podRestClient().getResourcesInContainer(getDirUrl(dir, webId));
   EXPECT_EQ(sorted(listing.files),
             (std::vector<std::string>{"caf%C3%A9.ttl", "my%20notes.ttl", "posted%20cr%C3%A8me.ttl"}));
   EXPECT_EQ(extractResourcePathFromUrl(getDirUrl(dir, webId) + "posted%20cr%C3%A8me.ttl"),
             dir + "/posted cr\xC3\xA8me.ttl");
 
-  for (const auto& c : cases) deleteResource(getFileUrl(dir + "/" + c.name, webId), ResourceContentType::turtleText);
-  deleteResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), ResourceContentType::turtleText);
+  for (const auto& c : cases) podRestClient().deleteResource(getFileUrl(dir + "/" + c.name, webId), ResourceContentType::turtleText);
+  podRestClient().deleteResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), ResourceContentType::turtleText);
   for (const auto& c : cases)
-    EXPECT_EQ(checkResourceStatus(getFileUrl(dir + "/" + c.name, webId)), ResourceStatus::notExist) << c.name;
-  EXPECT_TRUE(getResourcesInContainer(getDirUrl(dir, webId)).files.empty());
+    EXPECT_EQ(podRestClient().checkResourceStatus(getFileUrl(dir + "/" + c.name, webId)), ResourceStatus::notExist) << c.name;
+  EXPECT_TRUE(podRestClient().getResourcesInContainer(getDirUrl(dir, webId)).files.empty());
 }
 
 TEST_F(PodRestE2e, AppliesSparqlUpdates) {
   const std::string url = folder("sparql") + "profile.ttl";
-  createResource(url, "@prefix ex: <http://example.org/>.\n<#me> ex:name \"Alice\".");
-  updateFileByQuery(url, "INSERT DATA { <#me> <http://example.org/city> \"Graz\" . }");
-  updateFileByQuery(url, "DELETE DATA { <#me> <http://example.org/name> \"Alice\" . }");
-  const std::string body = text(getResource(url));
+  podRestClient().createResource(url, "@prefix ex: <http://example.org/>.\n<#me> ex:name \"Alice\".");
+  podRestClient().updateFileByQuery(url, "INSERT DATA { <#me> <http://example.org/city> \"Graz\" . }");
+  podRestClient().updateFileByQuery(url, "DELETE DATA { <#me> <http://example.org/name> \"Alice\" . }");
+  const std::string body = text(podRestClient().getResource(url));
   EXPECT_NE(body.find("Graz"), std::string::npos) << body;
   EXPECT_EQ(body.find("Alice"), std::string::npos) << body;
-  EXPECT_THROW(updateFileByQuery(url, "THIS IS NOT SPARQL"), std::runtime_error);
+  EXPECT_THROW(podRestClient().updateFileByQuery(url, "THIS IS NOT SPARQL"), std::runtime_error);
 }
 
 TEST_F(PodRestE2e, StatusOfAnotherUsersResourceIsForbidden) {
   const std::string url = folder("private") + "secret.ttl";
-  createResource(url, "<#s> <http://example.org/p> \"s\".");
+  podRestClient().createResource(url, "<#s> <http://example.org/p> \"s\".");
   PodRestClient asBob(bob, podHttpClient());
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
   EXPECT_EQ(asBob.checkResourceStatus(url, true, true), ResourceStatus::forbidden);
@@ -193,12 +193,12 @@ TEST_F(PodRestE2e, StatusOfAnotherUsersResourceIsForbidden) {
   EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException);
   EXPECT_THROW(asBob.deleteResource(url, ResourceContentType::any), AccessForbiddenException);
   EXPECT_THROW(asBob.getResourcesInContainer(folder("private")), AccessForbiddenException);
-  EXPECT_EQ(text(getResource(url)), "<#s> <http://example.org/p> \"s\".") << "nothing changed";
+  EXPECT_EQ(text(podRestClient().getResource(url)), "<#s> <http://example.org/p> \"s\".") << "nothing changed";
 }
 
 TEST_F(PodRestE2e, AnUnauthenticatedStatusIsUnknownAndAWrongKeyIsRefused) {
   const std::string url = folder("auth") + "a.ttl";
-  createResource(url, "<#a> <http://example.org/p> \"a\".");
+  podRestClient().createResource(url, "<#a> <http://example.org/p> \"a\".");
 
   // The token is alice's, the proofs come from a key it is not bound to.
   auto wrongKey = std::make_shared<TestDpopKey>();
@@ -219,12 +219,12 @@ TEST_F(PodRestE2e, AnUnauthenticatedStatusIsUnknownAndAWrongKeyIsRefused) {
 
   PodRestClient anonymous(std::make_shared<TestTokenSource>("not-a-token", wrongKey), podHttpClient());
   EXPECT_EQ(anonymous.checkResourceStatus(url), ResourceStatus::unknown);
-  EXPECT_EQ(text(getResource(url)), "<#a> <http://example.org/p> \"a\".");
+  EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"a\".");
 }
 
 TEST_F(PodRestE2e, ReplacesAccessControlLists) {
   const std::string url = folder("acl") + "shared.ttl";
-  createResource(url, "<#s> <http://example.org/p> \"shared\".");
+  podRestClient().createResource(url, "<#s> <http://example.org/p> \"shared\".");
   const std::string owner = server->alice.webId;
   const std::string publicRead =
       "@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
@@ -238,32 +238,32 @@ TEST_F(PodRestE2e, ReplacesAccessControlLists) {
 
   PodRestClient asBob(bob, podHttpClient());
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
-  EXPECT_EQ(updateAclFileContent(url, publicRead), "ok");  // 201
+  EXPECT_EQ(podRestClient().updateAclFileContent(url, publicRead), "ok");  // 201
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::exist);
   EXPECT_EQ(text(asBob.getResource(url)), "<#s> <http://example.org/p> \"shared\".");
   EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException)
       << "read, not write";
-  EXPECT_EQ(updateAclFileContent(url, ownerOnly), "ok");  // 205
+  EXPECT_EQ(podRestClient().updateAclFileContent(url, ownerOnly), "ok");  // 205
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
-  EXPECT_EQ(text(getResource(url + ".acl")).find("foaf:Agent"), std::string::npos);
-  EXPECT_THROW(updateAclFileContent(url, "this is not turtle"), std::runtime_error);
+  EXPECT_EQ(text(podRestClient().getResource(url + ".acl")).find("foaf:Agent"), std::string::npos);
+  EXPECT_THROW(podRestClient().updateAclFileContent(url, "this is not turtle"), std::runtime_error);
 }
 
 TEST_F(PodRestE2e, GeneratedAccessListsAreAcceptedAndReadBack) {
   const std::string url = folder("acl-gen") + "note.ttl";
-  createResource(url, "<#s> <http://example.org/p> \"note\".");
+  podRestClient().createResource(url, "<#s> <http://example.org/p> \"note\".");
   AclGrants grants;
   grants.externalWebId = server->alice.webId;
   grants.publicAccess = {AccessMode::read};
   grants.thirdPartyAccess[server->bob.webId] = {AccessMode::read, AccessMode::append};
-  EXPECT_EQ(updateAclFileContent(url, genAclTurtle(url, grants)), "ok");
+  EXPECT_EQ(podRestClient().updateAclFileContent(url, genAclTurtle(url, grants)), "ok");
 
   // The server enforces it: Bob reads, and the owner still controls the list.
   PodRestClient asBob(bob, podHttpClient());
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::exist);
   EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException);
-  EXPECT_EQ(updateAclFileContent(url, genAclTurtle(url, AclGrants{true, {AccessMode::read, AccessMode::write},
-                                                                   {}, {}, {}, {}, server->alice.webId})),
+  EXPECT_EQ(podRestClient().updateAclFileContent(url, genAclTurtle(url, AclGrants{true, {AccessMode::read, AccessMode::write},
+                                                                                   {}, {}, {}, {}, server->alice.webId})),
             "ok");
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
 
@@ -276,12 +276,12 @@ TEST_F(PodRestE2e, GeneratedAccessListsAreAcceptedAndReadBack) {
 }
 
 TEST_F(PodRestE2e, TellsWhetherAPodHoldsTheAppsSharedFolder) {
-  EXPECT_FALSE(checkPodInitialised(server->bob.webId));
-  EXPECT_FALSE(checkPodInitialised(server->alice.webId));
+  EXPECT_FALSE(podRestClient().checkPodInitialised(server->bob.webId));
+  EXPECT_FALSE(podRestClient().checkPodInitialised(server->alice.webId));
   // Folders are created parents first, as the Pod set-up does.
-  createDir(getDirUrl(appDirName(), server->alice.webId));
-  createDir(getDirUrl(getSharedDirPath(), server->alice.webId));
-  EXPECT_TRUE(checkPodInitialised(server->alice.webId));
+  podRestClient().createDir(getDirUrl(appDirName(), server->alice.webId));
+  podRestClient().createDir(getDirUrl(getSharedDirPath(), server->alice.webId));
+  EXPECT_TRUE(podRestClient().checkPodInitialised(server->alice.webId));
 }
 
 }  // namespace

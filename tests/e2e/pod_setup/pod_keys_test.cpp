@@ -85,7 +85,7 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
   keyFile.insertOrAssign(vocab::solidTerms()(vocab::term::iv), base64Encode(privateIv));
   keyFile.insertOrAssign(vocab::solidTerms()(vocab::term::prvKey),
                          encryptData(pair.privatePem.text(), legacyMaster, privateIv, AesMode::cbc));
-  createResource(encKeyUrl, tripleMapToTurtle(encKeys, {vocab::solidTerms(), vocab::terms()}));
+  podRestClient().createResource(encKeyUrl, tripleMapToTurtle(encKeys, {vocab::solidTerms(), vocab::terms()}));
 
   const std::string indKeyUrl = app("encryption/ind-keys.ttl");
   const std::string documentUrl = app("data/old.ttl");
@@ -98,7 +98,7 @@ TEST_F(PodSetupE2e, ALegacyPodIsMigratedWhenItsKeyIsFirstVerified) {
   entry.insertOrAssign(vocab::solidTerms()(vocab::term::iv), base64Encode(entryIv));
   entry.insertOrAssign(vocab::solidTerms()(vocab::term::sessionKey),
                        encryptData(base64Encode(documentKey), legacyMaster, entryIv));
-  createResource(indKeyUrl, tripleMapToTurtle(indKeys, {vocab::solidTerms(), vocab::terms()}));
+  podRestClient().createResource(indKeyUrl, tripleMapToTurtle(indKeys, {vocab::solidTerms(), vocab::terms()}));
 
   KeyManager::instance().setSecurityKey(key);
 

@@ -103,7 +103,7 @@ int PodSetupE2e::as(PodTokenSource& tokens, const std::string& method, const std
 }
 
 std::string PodSetupE2e::read(const std::string& url) {
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   return std::string(body.begin(), body.end());
 }
 

@@ -44,8 +44,8 @@ TEST_F(PodSetupE2e, AFreshPodIsSetUpWithEveryFolderFileAndList) {
 
   initPod(key, fresh.folders, fresh.files, *keyring);
   EXPECT_TRUE(structure().allPresent);
-  for (const auto& folder : fresh.folders) EXPECT_EQ(checkResourceStatus(folder, false), ResourceStatus::exist) << folder;
-  for (const auto& file : fresh.files) EXPECT_EQ(checkResourceStatus(file), ResourceStatus::exist) << file;
+  for (const auto& folder : fresh.folders) EXPECT_EQ(podRestClient().checkResourceStatus(folder, false), ResourceStatus::exist) << folder;
+  for (const auto& file : fresh.files) EXPECT_EQ(podRestClient().checkResourceStatus(file), ResourceStatus::exist) << file;
   EXPECT_EQ(keyring->read(podInitFlagName()).value_or(""), "true");
   EXPECT_NE(read(app("logs/permissions-log.ttl")).find("Permissions Log"), std::string::npos);
 
@@ -155,8 +155,8 @@ TEST_F(PodSetupE2e, ASetUpThatFailedAfterTheKeyFileIsCompletedByAnUpdate) {
   const PodStructureCheck fresh = structure();
   EXPECT_THROW(initPod(key, fresh.folders, fresh.files, *keyring), std::exception);
   EXPECT_TRUE(refused.load());
-  EXPECT_EQ(checkResourceStatus(app("encryption/enc-keys.ttl")), ResourceStatus::exist);
-  EXPECT_EQ(checkResourceStatus(individualKeys), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(app("encryption/enc-keys.ttl")), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(individualKeys), ResourceStatus::notExist);
   EXPECT_FALSE(keyring->containsKey(podInitFlagName()));
 
   // The next login finds the key file and asks for the existing key.

@@ -54,11 +54,11 @@ TEST_F(PodSyncE2e, TheServerHonoursEntityTagsOnReadsAndConditionalWrites) {
   EXPECT_NE(read(url).find("\"4\""), std::string::npos) << "only the write of the version read went through";
 
   // The REST client's own form of the same.
-  const VersionedDocument document = getVersionedResource(url);
+  const VersionedDocument document = podRestClient().getVersionedResource(url);
   ASSERT_TRUE(document.etag);
-  EXPECT_THROW(putResource(url, "<#a> <#b> \"6\" .", WriteCondition::createOnly()), PreconditionFailedException);
-  EXPECT_NO_THROW(putResource(url, "<#a> <#b> \"7\" .", WriteCondition::matching(document.etag)));
-  EXPECT_THROW(putResource(url, "<#a> <#b> \"8\" .", WriteCondition::matching(document.etag)),
+  EXPECT_THROW(podRestClient().putResource(url, "<#a> <#b> \"6\" .", WriteCondition::createOnly()), PreconditionFailedException);
+  EXPECT_NO_THROW(podRestClient().putResource(url, "<#a> <#b> \"7\" .", WriteCondition::matching(document.etag)));
+  EXPECT_THROW(podRestClient().putResource(url, "<#a> <#b> \"8\" .", WriteCondition::matching(document.etag)),
                PreconditionFailedException);
 }
 

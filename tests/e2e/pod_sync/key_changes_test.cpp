@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> writeLegacyPod(const std::strin
   keyFile.insertOrAssign(vocab::solidTerms()(vocab::term::iv), base64Encode(privateIv));
   keyFile.insertOrAssign(vocab::solidTerms()(vocab::term::prvKey),
                          encryptData(pair.privatePem.text(), legacyMaster, privateIv, AesMode::cbc));
-  createResource(encKeyUrl, tripleMapToTurtle(encKeys, {vocab::solidTerms(), vocab::terms()}));
+  podRestClient().createResource(encKeyUrl, tripleMapToTurtle(encKeys, {vocab::solidTerms(), vocab::terms()}));
 
   const std::string indKeyUrl = getFileUrl(getIndKeyPath());
   TripleMap indKeys;
@@ -71,10 +71,10 @@ std::vector<std::pair<std::string, std::string>> writeLegacyPod(const std::strin
     entry.insertOrAssign(vocab::solidTerms()(vocab::term::sessionKey),
                          encryptData(base64Encode(documentKey), legacyMaster, entryIv));
     const std::string text = "legacy document " + std::to_string(i);
-    createResource(url(i), getEncTTLStrWithRandomIV(text, url(i), documentKey.view(), platformContentCipher()));
+    podRestClient().createResource(url(i), getEncTTLStrWithRandomIV(text, url(i), documentKey.view(), platformContentCipher()));
     documents.emplace_back(url(i), text);
   }
-  createResource(indKeyUrl, tripleMapToTurtle(indKeys, {vocab::solidTerms(), vocab::terms()}));
+  podRestClient().createResource(indKeyUrl, tripleMapToTurtle(indKeys, {vocab::solidTerms(), vocab::terms()}));
   return documents;
 }
 
@@ -233,7 +233,7 @@ TEST_F(PodSyncE2e, AnEntryForThePathUnderAnotherSubjectNeverReplacesTheKeyThatOp
                               "> \"" + path("data/real.ttl") + "\"; <" + vocab::solidTerms()(vocab::term::iv) +
                               "> \"" + base64Encode(iv) + "\"; <" + vocab::solidTerms()(vocab::term::sessionKey) +
                               "> \"" + encryptIndividualKey(randomKey(32), master, iv) + "\" .\n";
-    createResource(indKeyUrl, c.strayFirst ? stray + realEntry : realEntry + "\n" + stray);
+    podRestClient().createResource(indKeyUrl, c.strayFirst ? stray + realEntry : realEntry + "\n" + stray);
 
     restart();
     KeyManager::instance().setSecurityKey(key);

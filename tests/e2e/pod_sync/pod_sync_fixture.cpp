@@ -82,7 +82,7 @@ void PodSyncE2e::restart() {
 std::string PodSyncE2e::app(const std::string& rest) const { return server->alice.podUrl + _appFolder + "/" + rest; }
 
 std::string PodSyncE2e::read(const std::string& url) {
-  const HttpBody body = getResource(url);
+  const HttpBody body = podRestClient().getResource(url);
   return std::string(body.begin(), body.end());
 }
 

@@ -159,7 +159,7 @@ TEST_F(PodSyncE2e, TwoDevicesAddingAndRemovingFilesAtOnceLoseNoKey) {
     for (int i = 0; i < count; ++i) {
       const std::string name = fileName(device, i);
       if (deleted(i, count)) {
-        EXPECT_EQ(checkResourceStatus(getFileUrl(getDataDirPath() + "/" + name)), ResourceStatus::notExist) << name;
+        EXPECT_EQ(podRestClient().checkResourceStatus(getFileUrl(getDataDirPath() + "/" + name)), ResourceStatus::notExist) << name;
         continue;
       }
       live.insert(getDataDirPath() + "/" + name);

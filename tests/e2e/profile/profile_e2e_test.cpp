@@ -81,7 +81,7 @@ std::shared_ptr<TestTokenSource> ProfileE2e::tokens;
 /// The agent classes the profile folder's access list grants anything to.
 std::set<std::string> grantedAgentClasses() {
   std::set<std::string> classes;
-  const std::string acl = text(getResource(ProfilePod::folderUrl() + ".acl"));
+  const std::string acl = text(podRestClient().getResource(ProfilePod::folderUrl() + ".acl"));
   for (const auto& [subject, predicates] : parseTTLMap(acl)) {
     const auto agentClass = predicates.find("http://www.w3.org/ns/auth/acl#agentClass");
     if (agentClass != predicates.end()) classes.insert(agentClass->second.begin(), agentClass->second.end());
@@ -99,7 +99,7 @@ TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   KeyManager::instance().setSecureStore(std::make_shared<MemorySecureStore>());
   KeyManager::instance().clear();
   for (const auto& folder : generateDefaultFolders())
-    createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
+    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
   KeyManager::instance().initPodKeys("night owl key");
 
   const std::string png("\x89PNG\r\n\x1a\nnot really a picture", 28);
@@ -120,7 +120,7 @@ TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   }
   for (const auto& url : {ProfilePod::displayNameUrl(), ProfilePod::avatarUrl()}) {
     SCOPED_TRACE(url);
-    const std::string stored = text(getResource(url));
+    const std::string stored = text(podRestClient().getResource(url));
     EXPECT_EQ(stored.find("Alice"), std::string::npos);
     EXPECT_EQ(stored.find("not really a picture"), std::string::npos);
     EXPECT_TRUE(isContentEncrypted(stored, url)) << stored;
@@ -163,7 +163,7 @@ TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   EXPECT_EQ(ProfilePod::readAvatar().value, png);
 
   ProfilePod::deleteAvatar();
-  EXPECT_EQ(checkResourceStatus(ProfilePod::avatarUrl()), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(ProfilePod::avatarUrl()), ResourceStatus::notExist);
   EXPECT_FALSE(ProfilePod::readAvatar().exists);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ProfileE2e, AnEncryptedProfileIsNeverPublishedAsPublic) {
   setAppDirName("e2e-profile-public-" + toHex(randomBytes(4)));
   freshStart();
   for (const auto& folder : generateDefaultFolders())
-    createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
+    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
   KeyManager::instance().initPodKeys("night owl key");
   ProfilePod::ensureFolder(false);
   ProfilePod::writeDisplayName("Alice Liddell", true);

@@ -67,19 +67,19 @@ std::shared_ptr<TestTokenSource> RevokeE2e::bob;
 
 TEST_F(RevokeE2e, ServerStoresHostileLiteralsAsOneValueAndRemovesThemAgain) {
   const std::string url = folder("sparql") + "doc.ttl";
-  createResource(url, "<" + url + "#x> <http://example.org/p> \"seed\" .");
+  podRestClient().createResource(url, "<" + url + "#x> <http://example.org/p> \"seed\" .");
   const std::string hostile = "quote \" backslash \\ line\nbreak } brace > angle\r\n\" . <#y> <#z> \"w";
   const SparqlTriple triple{SparqlTerm::iri(url + "#x"), SparqlTerm::iri("http://example.org/q"),
                             SparqlTerm::literal(hostile)};
 
-  updateFileByQuery(url, sparqlInsertData({triple}));
-  ParsedMap map = turtleToTripleMap(text(getResource(url)), url);
-  ASSERT_EQ(map.size(), 1u) << text(getResource(url));
+  podRestClient().updateFileByQuery(url, sparqlInsertData({triple}));
+  ParsedMap map = turtleToTripleMap(text(podRestClient().getResource(url)), url);
+  ASSERT_EQ(map.size(), 1u) << text(podRestClient().getResource(url));
   EXPECT_EQ(*map.find(url + "#x")->find("http://example.org/q"), std::vector<std::string>{hostile});
   EXPECT_EQ(*map.find(url + "#x")->find("http://example.org/p"), std::vector<std::string>{"seed"});
 
-  updateFileByQuery(url, sparqlDeleteData({triple}));
-  map = turtleToTripleMap(text(getResource(url)), url);
+  podRestClient().updateFileByQuery(url, sparqlDeleteData({triple}));
+  map = turtleToTripleMap(text(podRestClient().getResource(url)), url);
   EXPECT_FALSE(map.find(url + "#x")->contains("http://example.org/q"));
 }
 
@@ -88,21 +88,21 @@ TEST_F(RevokeE2e, ClassKeyRemovalTakesOnlyTheResourcesKeys) {
   const std::string doc = folder("classkeys") + "doc.ttl";
   const std::string other = folder("classkeys") + "other.ttl";
   const std::string predicate = getPredicateUrl(vocab::term::encryptionKey);
-  createResource(keys, "<" + doc + "> <" + predicate + "> \"k1\", \"k2\" .\n<" + other + "> <" + predicate +
-                           "> \"k3\" .");
-  updateFileByQuery(keys, classKeyRemovalUpdate(doc));
-  const ParsedMap map = turtleToTripleMap(text(getResource(keys)), keys);
+  podRestClient().createResource(keys, "<" + doc + "> <" + predicate + "> \"k1\", \"k2\" .\n<" + other + "> <" + predicate +
+                                           "> \"k3\" .");
+  podRestClient().updateFileByQuery(keys, classKeyRemovalUpdate(doc));
+  const ParsedMap map = turtleToTripleMap(text(podRestClient().getResource(keys)), keys);
   EXPECT_FALSE(map.contains(doc));
   EXPECT_EQ(*map.find(other)->find(predicate), std::vector<std::string>{"k3"});
 }
 
 TEST_F(RevokeE2e, RevokingAllRecipientsShutsBobOutAndLogsTheRevocation) {
   const std::string url = folder("revoke") + "note.ttl";
-  createResource(url, "<#a> <http://example.org/p> \"shared note\" .");
+  podRestClient().createResource(url, "<#a> <http://example.org/p> \"shared note\" .");
   AclGrants grants;
   grants.externalWebId = server->alice.webId;
   grants.thirdPartyAccess[server->bob.webId] = {AccessMode::read};
-  updateAclFileContent(url, genAclTurtle(url, grants));
+  podRestClient().updateAclFileContent(url, genAclTurtle(url, grants));
   PodRestClient asBob(bob, podHttpClient());
   ASSERT_EQ(text(asBob.getResource(url)).find("shared note") != std::string::npos, true);
 
@@ -114,7 +114,7 @@ TEST_F(RevokeE2e, RevokingAllRecipientsShutsBobOutAndLogsTheRevocation) {
   const PermissionMap now = readPermission(url, true, true);
   ASSERT_EQ(now.size(), 1u);
   EXPECT_EQ(now.find(server->alice.webId)->permissions, (std::vector<std::string>{"Read", "Write", "Control"}));
-  const std::string log = text(getResource(getFileUrl(getPermLogFilePath(), server->alice.webId)));
+  const std::string log = text(podRestClient().getResource(getFileUrl(getPermLogFilePath(), server->alice.webId)));
   EXPECT_NE(log.find(url + ";" + server->alice.webId + ";revoke;" + server->alice.webId + ";" + server->bob.webId +
                      ";read>"),
             std::string::npos)

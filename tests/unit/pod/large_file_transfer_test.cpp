@@ -142,7 +142,7 @@ TEST_F(LargeFileTransferTest, FetchNeedsTheChunkFolderAndEveryChunk) {
 
   for (const std::string name : {"0.bin", "1.bin", "0.bin.acl", "1.bin.acl", ".init.ttl", ".acl"})
     pod.remove(dir + name);
-  deleteResource(pod.url(dir), ResourceContentType::directory);
+  podRestClient().deleteResource(pod.url(dir), ResourceContentType::directory);
   try {
     fetch("media/clip.bin");
     FAIL() << "fetched without its chunk folder";

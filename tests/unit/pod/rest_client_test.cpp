@@ -475,12 +475,12 @@ TEST(ContainerListing, ReadsTheServersOwnListing) {
 TEST(PodRestOperations, NeedALoginBeforeSendingAnything) {
   setPodTokenSource(nullptr);
   try {
-    checkResourceStatus("http://127.0.0.1:1/alice/a.ttl");
+    podRestClient().checkResourceStatus("http://127.0.0.1:1/alice/a.ttl");
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Authentication data not available. Please login first.");
   }
-  EXPECT_FALSE(checkPodInitialised("http://127.0.0.1:1/alice/profile/card#me")) << "logged, not thrown";
+  EXPECT_FALSE(podRestClient().checkPodInitialised("http://127.0.0.1:1/alice/profile/card#me")) << "logged, not thrown";
   closePodHttpClient();
 }
 
