@@ -33,12 +33,7 @@ if [ -z "${NIGHTDIAL_FAULTS_KEYRING_INNER:-}" ]; then
   rm -rf "$bus_dir"
   exit $status
 fi
-source "$here/../support/x11.sh"
-source "$here/common/client_id_document.sh"
 source "$here/common/real_program.sh"
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
-python=/usr/bin/python3
-driver=("$python" "$here/real_login/press_by_name.py")
 login_dir="$here/real_login"
 
 e2e_work_folder
@@ -88,25 +83,7 @@ quit_app() {
   wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
   wait "$pid" 2>/dev/null || true
 }
-# browser_done N: the browser has finished N runs, each of them well.
-browser_done() {
-  wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||
-    fail "the browser did not finish its run $1"
-  ! grep -v '^0 ' "$NIGHTDIAL_TEST_BROWSER_LOG.done" || fail "a browser run failed"
-}
 
-# The app's secure-store entries, "name<TAB>secret" with the secret on one
-# line (JSON-escaped), read back from the keyring.
-keyring_entries() {
-  # secret-tool writes the attributes of what it found to standard error.
-  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
-    sed -n 's/^attribute\.key = //p' | sort -u | while IFS= read -r key; do
-      printf '%s\t%s\n' "$key" "$(secret-tool lookup xdg:schema com.fenwright.nightdial key "$key" |
-        "$python" -c 'import json,sys; print(json.dumps(sys.stdin.read()))')"
-    done
-}
-# grep reads to the end (no -q), so no writer of the pipe is cut off.
-keyring_has() { keyring_entries | cut -f1 | grep -x -- "$1" >/dev/null; }
 log_in() {
   drive click "Not Logged In" click "Login" showing "Logged In" containing "$webid_server"
 }

@@ -21,12 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${NIGHTDIAL_SERVER_LOGIN_INNER:-}" ]; then
   exec env NIGHTDIAL_SERVER_LOGIN_INNER=1 dbus-run-session -- bash "$0" "$build"
 fi
-source "$here/../support/x11.sh"
-source "$here/common/client_id_document.sh"
 source "$here/common/real_program.sh"
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
-python=/usr/bin/python3
-driver=("$python" "$here/real_login/press_by_name.py")
 
 e2e_work_folder
 trap cleanup EXIT

@@ -31,12 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${NIGHTDIAL_REAL_LOGIN_INNER:-}" ]; then
   exec env NIGHTDIAL_REAL_LOGIN_INNER=1 dbus-run-session -- bash "$0" "$build"
 fi
-source "$here/../support/x11.sh"
-source "$here/common/client_id_document.sh"
 source "$here/common/real_program.sh"
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
-python=/usr/bin/python3
-driver=("$python" "$here/real_login/press_by_name.py")
 
 e2e_work_folder
 e2e_keyring_password unlocked
@@ -94,12 +89,6 @@ trap 'status=$?; [ $status -ne 0 ] && show_logs; cleanup; exit $status' EXIT
 
 log_count() { grep -cF -- "$1" "$NIGHTDIAL_LOG_FILE" || true; }
 browser_openings() { log_count " in the browser"; }
-# browser_done N: the browser has finished N runs, each of them well.
-browser_done() {
-  wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||
-    fail "the browser did not finish its run $1"
-  ! grep -v '^0 ' "$NIGHTDIAL_TEST_BROWSER_LOG.done" || fail "a browser run failed"
-}
 
 # What the provider's token endpoint handed out, in order (JSON).
 provider_events() { node -e "fetch(process.argv[1]).then((r) => r.text()).then(console.log)" "${issuer}test/events"; }
@@ -128,42 +117,6 @@ for e in json.load(sys.stdin):
 ' "$webid" || fail "the provider's tokens are not what the login needs"
 }
 
-# The app's secure-store entries, "name<TAB>secret" with the secret on one
-# line (JSON-escaped), read back from the keyring.
-keyring_entries() {
-  # secret-tool writes the attributes of what it found to standard error.
-  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
-    sed -n 's/^attribute\.key = //p' | sort -u | while IFS= read -r key; do
-      printf '%s\t%s\n' "$key" "$(secret-tool lookup xdg:schema com.fenwright.nightdial key "$key" |
-        "$python" -c 'import json,sys; print(json.dumps(sys.stdin.read()))')"
-    done
-}
-# grep reads to the end (no -q), so no writer of the pipe is cut off.
-keyring_has() { keyring_entries | cut -f1 | grep -x -- "$1" >/dev/null; }
-# Saves the login's refresh token and DPoP private key from the keyring.
-save_login_secrets() {  # save_login_secrets <prefix>
-  keyring_entries >"$work/entries"
-  "$python" - "$work/entries" "$1" <<'PY' || fail "no refresh token and DPoP key in the keyring"
-import json, sys
-entries, prefix = sys.argv[1:]
-token = key = None
-for line in open(entries):
-    name, secret = line.rstrip("\n").split("\t", 1)
-    secret = json.loads(secret)
-    try:
-        value = json.loads(secret)
-    except ValueError:
-        value = None
-    if isinstance(value, dict) and isinstance(value.get("refresh_token"), str):
-        token = value["refresh_token"]
-    if "PRIVATE KEY-----" in secret:
-        key = secret
-if not token or not key:
-    sys.exit(1)
-open(prefix + ".token", "w").write(token)
-open(prefix + ".key", "w").write(key)
-PY
-}
 # The status of a refresh at the second provider with a saved token. It
 # spends the token (the provider rotates it), so it is asked only once the
 # app no longer holds the login.

@@ -1,6 +1,14 @@
-# Sourced (after tests/support/x11.sh) by the e2e scripts that drive the
-# real program in a D-Bus session of their own. Each function sets up one
-# part; the scripts call the ones they need, in their own order.
+# Sourced by the e2e scripts that drive the real program in a D-Bus session
+# of their own, once they run in it. Brings tests/support/x11.sh and
+# client_id_document.sh, checks that there is a display, and sets python and
+# driver (press_by_name.py). Each function below sets up one part; the
+# scripts call the ones they need, in their own order.
+e2e_common=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$e2e_common/../../support/x11.sh"
+source "$e2e_common/client_id_document.sh"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
+python=/usr/bin/python3
+driver=("$python" "$e2e_common/../real_login/press_by_name.py")
 
 # A work folder $work for this run, with the session's runtime folder and
 # home inside it; the array pids; and cleanup, which kills every process in
@@ -82,3 +90,47 @@ quit_app() {
 }
 drive() { "${driver[@]}" "$pid" "$@"; }
 browser_calls() { wc -l <"$NIGHTDIAL_TEST_BROWSER_LOG"; }
+
+# browser_done N: the browser has finished N runs, each of them well.
+browser_done() {
+  wait_for 60 sh -c "[ \$(wc -l <'$NIGHTDIAL_TEST_BROWSER_LOG.done' 2>/dev/null || echo 0) -ge $1 ]" ||
+    fail "the browser did not finish its run $1"
+  ! grep -v '^0 ' "$NIGHTDIAL_TEST_BROWSER_LOG.done" || fail "a browser run failed"
+}
+
+# The app's secure-store entries, "name<TAB>secret" with the secret on one
+# line (JSON-escaped), read back from the keyring.
+keyring_entries() {
+  # secret-tool writes the attributes of what it found to standard error.
+  secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null |
+    sed -n 's/^attribute\.key = //p' | sort -u | while IFS= read -r key; do
+      printf '%s\t%s\n' "$key" "$(secret-tool lookup xdg:schema com.fenwright.nightdial key "$key" |
+        "$python" -c 'import json,sys; print(json.dumps(sys.stdin.read()))')"
+    done
+}
+# grep reads to the end (no -q), so no writer of the pipe is cut off.
+keyring_has() { keyring_entries | cut -f1 | grep -x -- "$1" >/dev/null; }
+# Saves the login's refresh token and DPoP private key from the keyring.
+save_login_secrets() {  # save_login_secrets <prefix>
+  keyring_entries >"$work/entries"
+  "$python" - "$work/entries" "$1" <<'PY' || fail "no refresh token and DPoP key in the keyring"
+import json, sys
+entries, prefix = sys.argv[1:]
+token = key = None
+for line in open(entries):
+    name, secret = line.rstrip("\n").split("\t", 1)
+    secret = json.loads(secret)
+    try:
+        value = json.loads(secret)
+    except ValueError:
+        value = None
+    if isinstance(value, dict) and isinstance(value.get("refresh_token"), str):
+        token = value["refresh_token"]
+    if "PRIVATE KEY-----" in secret:
+        key = secret
+if not token or not key:
+    sys.exit(1)
+open(prefix + ".token", "w").write(token)
+open(prefix + ".key", "w").write(key)
+PY
+}
