@@ -23,14 +23,9 @@ if [ -z "${NIGHTDIAL_LOCKED_START_INNER:-}" ]; then
   rm -rf "$bus_dir"
   exit $status
 fi
-source "$here/../support/x11.sh"
-source "$here/common/client_id_document.sh"
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
-python=/usr/bin/python3
-driver=("$python" "$here/real_login/press_by_name.py")
+source "$here/common/real_program.sh"
 
-work=$(mktemp -d)
-pids=()
+e2e_work_folder
 daemon=
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -38,9 +33,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
+e2e_keyring_password
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then printf '%s\n' "$keyring_password" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi
 
 # Every address at loopback; no Solid server is needed: the stored login is
@@ -56,11 +49,7 @@ webid="http://localhost:9/alice/profile/card#me"
 # A login succeeded on this device once.
 printf '{"hearthkit_last_webid": "%s"}\n' "$webid" >"$NIGHTDIAL_DATA_DIR/prefs.json"
 
-unset NO_AT_BRIDGE
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" || fail "no accessibility bus"
+start_accessibility_bus
 
 show_logs() {
   echo "--- app log" >&2; cat "$NIGHTDIAL_LOG_FILE" >&2 2>/dev/null || true
@@ -96,13 +85,6 @@ keyring_stop() {
   daemon=
 }
 
-pid=
-start_app() {
-  "$build/nightdial" >>"$work/app.out" 2>&1 &
-  pid=$!
-  pids+=($pid)
-  wait_window "$pid" || fail "no window"
-}
 quit_app() {
   local win
   win=$(windows_of "$pid" | head -n1)
@@ -111,7 +93,6 @@ quit_app() {
   wait_for 20 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not quit"
   wait "$pid" 2>/dev/null || true
 }
-drive() { "${driver[@]}" "$pid" "$@"; }
 notice="Cannot access secure storage. If your system keyring is locked, please unlock it and try again."
 
 # The stored login, in the keyring's login collection.
@@ -123,7 +104,7 @@ keyring_stop
 
 # 1. Locked.
 keyring_start_locked
-start_app
+launch_app
 drive showing "Clock" showing "Not Logged In" showing "$notice" showing "Retry" gone "Loading"
 grep -q "The secure store cannot be read" "$NIGHTDIAL_LOG_FILE" || fail "the reason is not logged"
 # Retried with the keyring still locked: the notice stays.
@@ -140,7 +121,7 @@ quit_app
 
 # 2. The daemon stopped.
 kill -STOP "$daemon"
-start_app
+launch_app
 drive showing "Clock" showing "Not Logged In" showing "$notice" gone "Loading"
 kill -CONT "$daemon"
 quit_app

@@ -70,15 +70,19 @@ e2e_program_files() {
   : >"$NIGHTDIAL_TEST_BROWSER_LOG"
 }
 
-# start_app: the program, its output in $work/app.out, its PID in pid, its
-# window shown and given the focus. quit_app: Ctrl+Q, and the program is
-# gone. drive <press_by_name.py arguments>: the driver on the program.
+# launch_app: the program, its output in $work/app.out, its PID in pid, its
+# window shown. start_app: the same, and the window is given the focus.
+# quit_app: Ctrl+Q, and the program is gone. drive <press_by_name.py
+# arguments>: the driver on the program.
 pid=
-start_app() {
+launch_app() {
   "$build/nightdial" >>"$work/app.out" 2>&1 &
   pid=$!
   pids+=($pid)
   wait_window "$pid" || fail "no window"
+}
+start_app() {
+  launch_app
   local win
   win=$(windows_of "$pid" | tail -n1)
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
