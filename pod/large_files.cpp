@@ -22,7 +22,7 @@ namespace nightdial {
 namespace {
 
 bool exists(const std::string& url, bool isFile) {
-  return podRestClient().checkResourceStatus(url, isFile, true) == ResourceStatus::exist;
+  return podRestClient().checkResourceStatus(url, {.isFile = isFile, .useHead = true}) == ResourceStatus::exist;
 }
 
 // An owner-only access list for the resource at `url`.
@@ -49,7 +49,7 @@ void deleteUnlessGone(const std::string& url, ResourceContentType type) {
   } catch (const AccessForbiddenException&) {
     throw;
   } catch (const std::runtime_error&) {
-    if (podRestClient().checkResourceStatus(url, true, true) != ResourceStatus::notExist) throw;
+    if (podRestClient().checkResourceStatus(url, {.useHead = true}) != ResourceStatus::notExist) throw;
   }
 }
 
@@ -81,7 +81,8 @@ void send(const ByteBlockSource& input, bool encrypted, const LargeFileProgress&
     throw std::runtime_error("ERROR: " + path + " already exists.");
 
   ensureFolder(parentFolderUrl(location.chunkDirUrl), getDirUrl(getDataDirPath()));
-  podRestClient().createResource(location.chunkDirUrl, "", ResourceContentType::directory, false, false);
+  podRestClient().createResource(location.chunkDirUrl, "", ResourceContentType::directory,
+                                 {.isFile = false, .replaceIfExist = false});
   podRestClient().createResource(location.chunkDirUrl + ".init.ttl", "", ResourceContentType::turtleText);
   createOwnerAcl(location.chunkDirUrl, false);
 

@@ -111,7 +111,7 @@ std::string readPod(const std::string& path, PathType pathType) {
   if (!sessionWebId()) throw NotLoggedInException("User must be logged in to read from POD");
   const std::string url = generateResourceUrlFromPath(pathType, path);
 
-  switch (podRestClient().checkResourceStatus(url, true, true)) {
+  switch (podRestClient().checkResourceStatus(url, {.useHead = true})) {
     case ResourceStatus::exist: break;
     case ResourceStatus::notExist: throw ResourceNotExistException(url + " does not exist");
     case ResourceStatus::forbidden: throw AccessForbiddenException("Access to " + url + " is not allowed");
@@ -140,7 +140,7 @@ void writePod(const std::string& path, const std::string& content, PodWriteOptio
         "Encrypted text file should be in turtle format, but the extension of provided filename " + quoted(path) +
         " is not " + quoted(".ttl"));
 
-  switch (podRestClient().checkResourceStatus(url, true, true)) {
+  switch (podRestClient().checkResourceStatus(url, {.useHead = true})) {
     case ResourceStatus::exist:
       if (!overwrite) throw std::runtime_error(alreadyExists(path));
       debugPrint("NOTE: Overwriting existing file " + quoted(path));

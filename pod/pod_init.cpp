@@ -23,7 +23,7 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 /// there" would write new keys over the Pod's own, and every file they
 /// encrypt would be lost.
 ResourceStatus knownStatus(const std::string& url, bool isFile) {
-  const ResourceStatus status = podRestClient().checkResourceStatus(url, isFile);
+  const ResourceStatus status = podRestClient().checkResourceStatus(url, {.isFile = isFile});
   if (status == ResourceStatus::unknown)
     throw std::runtime_error("Failed to check resource status!\nURL: " + url + "\nThe Pod gave an unexpected answer.");
   return status;
@@ -33,7 +33,7 @@ ResourceStatus knownStatus(const std::string& url, bool isFile) {
 /// POST makes a second resource) is there already. Any other answer leaves
 /// it to the POST to succeed or say why not.
 bool alreadyThere(const std::string& url, bool isFile) {
-  return podRestClient().checkResourceStatus(url, isFile) == ResourceStatus::exist;
+  return podRestClient().checkResourceStatus(url, {.isFile = isFile}) == ResourceStatus::exist;
 }
 
 std::vector<std::string> everyDefaultFileUrl() {
@@ -111,7 +111,8 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
   // A set-up that stopped part way made some of these already; the server
   // would make a second one under a random name of its own for each.
   for (const auto& folder : missingFolders)
-    if (!alreadyThere(folder, false)) podRestClient().createResource(folder, "", ResourceContentType::directory, false);
+    if (!alreadyThere(folder, false)) podRestClient().createResource(folder, "", ResourceContentType::directory,
+                                                                     {.isFile = false});
 
   std::vector<std::string> files = missingFiles.empty() ? everyDefaultFileUrl() : missingFiles;
 
@@ -152,7 +153,8 @@ void initPod(std::string_view securityKey, const std::vector<std::string>& missi
       podRestClient().createResource(url, genAclTurtle(acl->resourceUrl, acl->grants));
     } else if (!alreadyThere(url, true)) {
       // The permissions log: created, never replaced.
-      podRestClient().createResource(url, genPermLogTTLStr(url), ResourceContentType::turtleText, true, false);
+      podRestClient().createResource(url, genPermLogTTLStr(url), ResourceContentType::turtleText,
+                                     {.replaceIfExist = false});
     }
   }
 

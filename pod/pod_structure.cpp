@@ -24,7 +24,8 @@ PendingCheck startCheck(std::string url, std::string name, bool isFile) {
   // time is spent waiting for the server, and the REST client is
   // thread-safe.
   auto status =
-      std::async(std::launch::async, [url, isFile] { return podRestClient().checkResourceStatus(url, isFile); });
+      std::async(std::launch::async, [url, isFile] { return podRestClient().checkResourceStatus(url,
+                                                                                                {.isFile = isFile}); });
   return {std::move(url), std::move(name), isFile, std::move(status)};
 }
 

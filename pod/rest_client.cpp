@@ -68,7 +68,8 @@ HttpResponse PodRestClient::send(const std::string& method, const std::string& u
   return response;
 }
 
-ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, bool isFile, bool useHead) {
+ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, StatusCheck check) {
+  const auto [isFile, useHead] = check;
   auto headersFor = [&](const std::string& method) {
     HttpHeaders headers;
     headers.set("Content-Type", isFile ? "*/*" : "application/octet-stream");
@@ -106,18 +107,18 @@ VersionedDocument PodRestClient::getVersionedResource(const std::string& url) {
 }
 
 void PodRestClient::createResource(const std::string& url, const std::string& content,
-                                   ResourceContentType contentType, bool isFile, bool replaceIfExist) {
-  create(url, bodyFromText(content), contentType, isFile, replaceIfExist);
+                                   ResourceContentType contentType, CreateOptions options) {
+  create(url, bodyFromText(content), contentType, options.isFile, options.replaceIfExist);
 }
 
 void PodRestClient::createResource(const std::string& url, const HttpBody& content, ResourceContentType contentType,
-                                   bool isFile, bool replaceIfExist) {
-  create(url, content, contentType, isFile, replaceIfExist);
+                                   CreateOptions options) {
+  create(url, content, contentType, options.isFile, options.replaceIfExist);
 }
 
 void PodRestClient::createResource(const std::string& url, HttpBody&& content, ResourceContentType contentType,
-                                   bool isFile, bool replaceIfExist) {
-  create(url, std::move(content), contentType, isFile, replaceIfExist);
+                                   CreateOptions options) {
+  create(url, std::move(content), contentType, options.isFile, options.replaceIfExist);
 }
 
 void PodRestClient::putResource(const std::string& url, const std::string& content, const WriteCondition& condition,
@@ -224,7 +225,7 @@ bool PodRestClient::checkPodInitialised(const std::string& webId) {
     const auto at = url.find(card);
     if (at == std::string::npos) throw std::invalid_argument("WebID " + webId + " has no profile/card#me");
     url.replace(at, card.size(), getSharedDirPath() + "/");
-    return checkResourceStatus(url, false) == ResourceStatus::exist;
+    return checkResourceStatus(url, {.isFile = false}) == ResourceStatus::exist;
   } catch (const std::exception& error) {
     debugLog(kLogOwner, std::string("checkPodInitialised() failed: ") + error.what());
     return false;
@@ -232,7 +233,7 @@ bool PodRestClient::checkPodInitialised(const std::string& webId) {
 }
 
 void PodRestClient::createDir(const std::string& url) {
-  createResource(url, std::string(), ResourceContentType::directory, false, false);
+  createResource(url, std::string(), ResourceContentType::directory, {.isFile = false, .replaceIfExist = false});
 }
 
 namespace {

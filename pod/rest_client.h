@@ -43,13 +43,31 @@ struct WriteCondition {
   static WriteCondition matching(std::optional<std::string> etag) { return {std::move(etag), false}; }
 };
 
+/// What a status check asks about, and how:
+/// `checkResourceStatus(url, {.isFile = false, .useHead = true})`.
+struct StatusCheck {
+  /// A file; else a folder.
+  bool isFile = true;
+  /// HEAD first (falling back to GET on an answer other than 200, 204, 403
+  /// or 404); else GET.
+  bool useHead = false;
+};
+
+/// What createResource makes: `{.isFile = false}` for a folder.
+struct CreateOptions {
+  /// A file; else a folder.
+  bool isFile = true;
+  /// A file replaces one that exists (PUT); else it is created only where
+  /// none is (POST to the parent folder with a Slug), as a folder always is.
+  bool replaceIfExist = true;
+};
+
 class PodRestClient {
  public:
   PodRestClient(std::shared_ptr<PodTokenSource> tokens, std::shared_ptr<HttpClient> http);
 
-  /// Whether the resource exists: HEAD first when `useHead` (falling back to
-  /// GET on an answer other than 200, 204, 403 or 404), else GET.
-  ResourceStatus checkResourceStatus(const std::string& url, bool isFile = true, bool useHead = false);
+  /// Whether the resource exists (see StatusCheck).
+  ResourceStatus checkResourceStatus(const std::string& url, StatusCheck check = {});
 
   /// The body of a successful GET. Throws AccessForbiddenException (403),
   /// ResourceNotExistException (404) or std::runtime_error.
@@ -66,15 +84,12 @@ class PodRestClient {
   /// Creates or replaces a file (PUT), or creates a folder or a file that
   /// must not replace one (POST to the parent folder with a Slug).
   void createResource(const std::string& url, const std::string& content = "",
-                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                      bool replaceIfExist = true);
+                      ResourceContentType contentType = ResourceContentType::turtleText, CreateOptions options = {});
   void createResource(const std::string& url, const HttpBody& content,
-                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                      bool replaceIfExist = true);
+                      ResourceContentType contentType = ResourceContentType::turtleText, CreateOptions options = {});
   /// As above, sending the body it is handed without a copy (large chunks).
   void createResource(const std::string& url, HttpBody&& content,
-                      ResourceContentType contentType = ResourceContentType::turtleText, bool isFile = true,
-                      bool replaceIfExist = true);
+                      ResourceContentType contentType = ResourceContentType::turtleText, CreateOptions options = {});
 
   void deleteResource(const std::string& url, ResourceContentType contentType);
 

@@ -38,7 +38,8 @@ SolidFunctionCallStatus revokePermission(const std::string& name, const std::str
                                          const std::vector<std::string>& modes, const std::string& recipient,
                                          RecipientType recipientType, const DocumentKeySource& keys) {
   const std::string url = filenameToResourceUrl(name, isFile, isFileUrl);
-  if (podRestClient().checkResourceStatus(url, isFile) != ResourceStatus::exist) return SolidFunctionCallStatus::fail;
+  if (podRestClient().checkResourceStatus(url, {.isFile = isFile}) != ResourceStatus::exist)
+    return SolidFunctionCallStatus::fail;
 
   const std::vector<std::string> members =
       recipientType == RecipientType::group ? readGroupTtl(groupFileUrl(recipient)) : std::vector{recipient};

@@ -63,7 +63,8 @@ void ensureFolders(const std::string& path) {
     folder += "/" + path.substr(start, slash - start);
     start = slash + 1;
     const std::string url = getDirUrl(folder);
-    if (podRestClient().checkResourceStatus(url, false) != ResourceStatus::exist) podRestClient().createDir(url);
+    if (podRestClient().checkResourceStatus(url,
+                                            {.isFile = false}) != ResourceStatus::exist) podRestClient().createDir(url);
   }
 }
 

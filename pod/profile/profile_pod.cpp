@@ -22,7 +22,7 @@ namespace {
 std::string appRelative(const std::string& path) { return appDirName() + "/" + path; }
 
 bool exists(const std::string& url, bool isFile = true) {
-  return podRestClient().checkResourceStatus(url, isFile) == ResourceStatus::exist;
+  return podRestClient().checkResourceStatus(url, {.isFile = isFile}) == ResourceStatus::exist;
 }
 
 /// A document now stored in plain has no key: the entry goes.
@@ -96,7 +96,8 @@ std::string ProfilePod::avatarUrl() { return getFileUrl(appRelative(avatarPath))
 
 void ProfilePod::ensureFolder(bool publicRead) {
   const std::string folder = folderUrl();
-  if (!exists(folder, false)) podRestClient().createResource(folder, "", ResourceContentType::directory, false);
+  if (!exists(folder, false)) podRestClient().createResource(folder, "", ResourceContentType::directory,
+                                                             {.isFile = false});
   if (!exists(folder + ".acl")) writeFolderAcl(publicRead);
 }
 
@@ -106,8 +107,7 @@ void ProfilePod::writeFolderAcl(bool publicRead) {
   AclGrants grants;
   grants.isFile = false;
   if (publicRead) grants.publicAccess = {AccessMode::read};
-  podRestClient().createResource(folder + ".acl", genAclTurtle(folder, grants), ResourceContentType::turtleText,
-                                                 true, true);
+  podRestClient().createResource(folder + ".acl", genAclTurtle(folder, grants), ResourceContentType::turtleText);
 }
 
 std::optional<bool> ProfilePod::detectEncrypted() {

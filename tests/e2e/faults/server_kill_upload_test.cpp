@@ -246,7 +246,8 @@ class ServerKilledDuringUpload : public ::testing::Test {
     for (const std::string& url : {location.metadataUrl, location.metadataUrl + ".acl", location.chunkDirUrl,
                                    location.chunkDirUrl + ".acl", location.chunkDirUrl + ".init.ttl",
                                    chunkUrl(location.chunkDirUrl, 0), chunkUrl(location.chunkDirUrl, 0) + ".acl"})
-      EXPECT_EQ(podRestClient().checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
+      EXPECT_EQ(podRestClient().checkResourceStatus(url,
+                                                    {.isFile = !url.ends_with("/")}), ResourceStatus::notExist) << url;
     // No key for the file, also when the key file is read afresh.
     freshKeyState();
     EXPECT_FALSE(KeyManager::instance().getIndividualKey(location.metadataUrl)) << "the file's key was left";

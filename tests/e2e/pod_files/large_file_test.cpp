@@ -118,7 +118,8 @@ TEST_F(LargeFileE2e, TwoHundredMegabytesGoAndComeBackByteForByteAndLeaveNothingB
     EXPECT_FALSE(listed(after.subDirs, "." + name + ".chunks"));
     for (const std::string& url : {location.metadataUrl, location.metadataUrl + ".acl", location.chunkDirUrl,
                                    location.chunkDirUrl + ".acl", chunkUrl(location.chunkDirUrl, 0)})
-      EXPECT_EQ(podRestClient().checkResourceStatus(url, !url.ends_with("/")), ResourceStatus::notExist) << url;
+      EXPECT_EQ(podRestClient().checkResourceStatus(url,
+                                                    {.isFile = !url.ends_with("/")}), ResourceStatus::notExist) << url;
     // No key is kept for a file that is gone, also when read afresh.
     actAs(*alice);
     EXPECT_FALSE(KeyManager::instance().getIndividualKey(location.metadataUrl));

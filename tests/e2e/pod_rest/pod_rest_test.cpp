@@ -77,7 +77,7 @@ std::shared_ptr<TestTokenSource> PodRestE2e::bob;
 TEST_F(PodRestE2e, CreatesReplacesReadsAndDeletesAFile) {
   const std::string url = folder("crud") + "a.ttl";
   EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::notExist);
-  EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url, {.useHead = true}), ResourceStatus::notExist);
   EXPECT_THROW(podRestClient().getResource(url), ResourceNotExistException);
 
   podRestClient().createResource(url, "<#a> <http://example.org/p> \"first\".");  // 201, parents created
@@ -85,7 +85,7 @@ TEST_F(PodRestE2e, CreatesReplacesReadsAndDeletesAFile) {
   podRestClient().createResource(url, "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");  // 205
   EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"ünïcode: 12:30 # not a comment\".");
   EXPECT_EQ(podRestClient().checkResourceStatus(url), ResourceStatus::exist);
-  EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(url, {.useHead = true}), ResourceStatus::exist);
 
   const std::string blob = folder("crud") + "chunk.bin";
   const HttpBody bytes = {0, 1, 2, 255, 254, 0, 10, 13};
@@ -98,7 +98,7 @@ TEST_F(PodRestE2e, CreatesReplacesReadsAndDeletesAFile) {
   EXPECT_THROW(podRestClient().deleteResource(url, ResourceContentType::any), std::runtime_error) << "404 on a second delete";
 
   podRestClient().deleteResource(folder("crud"), ResourceContentType::directory);  // an empty folder
-  EXPECT_EQ(podRestClient().checkResourceStatus(folder("crud"), false), ResourceStatus::notExist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(folder("crud"), {.isFile = false}), ResourceStatus::notExist);
 }
 
 TEST_F(PodRestE2e, CreatesFoldersAndNonReplacingFilesByPost) {
@@ -106,11 +106,12 @@ TEST_F(PodRestE2e, CreatesFoldersAndNonReplacingFilesByPost) {
   podRestClient().createResource(parent + "keep.ttl", "<#k> <http://example.org/p> \"k\".");
   podRestClient().createDir(parent + "data/");
   podRestClient().createDir(parent + "logs");  // without the trailing slash
-  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "data/", false), ResourceStatus::exist);
-  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "logs/", false, true), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "data/", {.isFile = false}), ResourceStatus::exist);
+  EXPECT_EQ(podRestClient().checkResourceStatus(parent + "logs/",
+                                                {.isFile = false, .useHead = true}), ResourceStatus::exist);
 
-  podRestClient().createResource(parent + "posted.ttl", "<#p> <http://example.org/p> \"p\".", ResourceContentType::turtleText, true,
-                                 false);
+  podRestClient().createResource(parent + "posted.ttl", "<#p> <http://example.org/p> \"p\".",
+                                 ResourceContentType::turtleText, {.replaceIfExist = false});
   EXPECT_EQ(text(podRestClient().getResource(parent + "posted.ttl")), "<#p> <http://example.org/p> \"p\".");
 
   const ContainerListing listing = podRestClient().getResourcesInContainer(parent);
@@ -122,7 +123,8 @@ TEST_F(PodRestE2e, ListsFilesAndSubFoldersWithNamesAsTheServerWroteThem) {
   const std::string dir = folder("list");
   podRestClient().createResource(dir + "a.ttl", "<#a> <http://example.org/p> \"a\".");
   podRestClient().createResource(dir + "notes.txt", bodyFromText("notes"), ResourceContentType::autoDetect);
-  podRestClient().createResource(dir + "my file.txt", bodyFromText("x"), ResourceContentType::autoDetect, true, false);
+  podRestClient().createResource(dir + "my file.txt", bodyFromText("x"), ResourceContentType::autoDetect,
+                                 {.replaceIfExist = false});
   podRestClient().createDir(dir + "sub/");
   podRestClient().createResource(dir + "sub/inner.ttl", "<#i> <http://example.org/p> \"i\".");
 
@@ -150,13 +152,13 @@ TEST_F(PodRestE2e, NamesWithSpacesAndAccentsAreCreatedListedAndDeleted) {
     EXPECT_EQ(url, server->alice.podUrl + dir + "/" + c.listed);
     podRestClient().createResource(url, "<#a> <http://example.org/p> \"" + c.name + "\".");
     EXPECT_EQ(text(podRestClient().getResource(url)), "<#a> <http://example.org/p> \"" + c.name + "\".") << c.name;
-    EXPECT_EQ(podRestClient().checkResourceStatus(url, true, true), ResourceStatus::exist) << c.name;
+    EXPECT_EQ(podRestClient().checkResourceStatus(url, {.useHead = true}), ResourceStatus::exist) << c.name;
     // The same file, named with the raw text or with the encoding already done.
     EXPECT_EQ(podRestClient().checkResourceStatus(server->alice.podUrl + dir + "/" + c.name), ResourceStatus::exist) << c.name;
   }
   // Created by POST, the name travels as the Slug.
   podRestClient().createResource(getFileUrl(dir + "/posted cr\xC3\xA8me.ttl", webId), "<#p> <http://example.org/p> \"p\".",
-                                 ResourceContentType::turtleText, true, false);
+                                 ResourceContentType::turtleText, {.replaceIfExist = false});
 
   const ContainerListing listing = podRestClient().getResourcesInContainer(getDirUrl(dir, webId));
   EXPECT_EQ(sorted(listing.files),
@@ -187,7 +189,7 @@ TEST_F(PodRestE2e, StatusOfAnotherUsersResourceIsForbidden) {
   podRestClient().createResource(url, "<#s> <http://example.org/p> \"s\".");
   PodRestClient asBob(bob, podHttpClient());
   EXPECT_EQ(asBob.checkResourceStatus(url), ResourceStatus::forbidden);
-  EXPECT_EQ(asBob.checkResourceStatus(url, true, true), ResourceStatus::forbidden);
+  EXPECT_EQ(asBob.checkResourceStatus(url, {.useHead = true}), ResourceStatus::forbidden);
   EXPECT_EQ(asBob.checkResourceStatus(folder("private") + "missing.ttl"), ResourceStatus::forbidden);
   EXPECT_THROW(asBob.getResource(url), AccessForbiddenException);
   EXPECT_THROW(asBob.createResource(url, "<#x> <http://example.org/p> \"x\"."), AccessForbiddenException);
@@ -204,7 +206,8 @@ TEST_F(PodRestE2e, AnUnauthenticatedStatusIsUnknownAndAWrongKeyIsRefused) {
   auto wrongKey = std::make_shared<TestDpopKey>();
   PodRestClient withWrongKey(std::make_shared<TestTokenSource>(*aliceToken, wrongKey), podHttpClient());
   EXPECT_EQ(withWrongKey.checkResourceStatus(url), ResourceStatus::unknown) << "401";
-  EXPECT_EQ(withWrongKey.checkResourceStatus(url, true, true), ResourceStatus::unknown) << "401 after HEAD and GET";
+  EXPECT_EQ(withWrongKey.checkResourceStatus(url,
+                                             {.useHead = true}), ResourceStatus::unknown) << "401 after HEAD and GET";
   EXPECT_THROW(
       {
         try {

@@ -44,7 +44,8 @@ TEST_F(PodSetupE2e, AFreshPodIsSetUpWithEveryFolderFileAndList) {
 
   initPod(key, fresh.folders, fresh.files, *keyring);
   EXPECT_TRUE(structure().allPresent);
-  for (const auto& folder : fresh.folders) EXPECT_EQ(podRestClient().checkResourceStatus(folder, false), ResourceStatus::exist) << folder;
+  for (const auto& folder : fresh.folders)
+    EXPECT_EQ(podRestClient().checkResourceStatus(folder, {.isFile = false}), ResourceStatus::exist) << folder;
   for (const auto& file : fresh.files) EXPECT_EQ(podRestClient().checkResourceStatus(file), ResourceStatus::exist) << file;
   EXPECT_EQ(keyring->read(podInitFlagName()).value_or(""), "true");
   EXPECT_NE(read(app("logs/permissions-log.ttl")).find("Permissions Log"), std::string::npos);

@@ -99,7 +99,7 @@ TEST_F(ProfileE2e, SavedPrivateThenSwitchedPublicThenReadBackOnAFreshStart) {
   KeyManager::instance().setSecureStore(std::make_shared<MemorySecureStore>());
   KeyManager::instance().clear();
   for (const auto& folder : generateDefaultFolders())
-    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
+    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, {.isFile = false});
   KeyManager::instance().initPodKeys("night owl key");
 
   const std::string png("\x89PNG\r\n\x1a\nnot really a picture", 28);
@@ -171,7 +171,7 @@ TEST_F(ProfileE2e, AnEncryptedProfileIsNeverPublishedAsPublic) {
   setAppDirName("e2e-profile-public-" + toHex(randomBytes(4)));
   freshStart();
   for (const auto& folder : generateDefaultFolders())
-    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, false);
+    podRestClient().createResource(getDirUrl(folder), "", ResourceContentType::directory, {.isFile = false});
   KeyManager::instance().initPodKeys("night owl key");
   ProfilePod::ensureFolder(false);
   ProfilePod::writeDisplayName("Alice Liddell", true);

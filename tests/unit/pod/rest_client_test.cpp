@@ -101,7 +101,7 @@ TEST_F(PodRestClientTest, StatusCheckMapsEveryAnswer) {
 
 TEST_F(PodRestClientTest, StatusCheckWithHeadFallsBackToGetOnlyForOtherAnswers) {
   server.answer("HEAD", 200);
-  EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), true, true), ResourceStatus::exist);
+  EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), {.useHead = true}), ResourceStatus::exist);
   ASSERT_EQ(server.seen.size(), 1u);
   EXPECT_EQ(server.seen[0].method, "HEAD");
 
@@ -109,7 +109,7 @@ TEST_F(PodRestClientTest, StatusCheckWithHeadFallsBackToGetOnlyForOtherAnswers) 
   tokens->made.clear();
   server.answer("HEAD", 401);
   server.answer("GET", 401);
-  EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), true, true), ResourceStatus::unknown)
+  EXPECT_EQ(client.checkResourceStatus(server.url("/alice/a.ttl"), {.useHead = true}), ResourceStatus::unknown)
       << "401 is not an error";
   ASSERT_EQ(server.seen.size(), 2u);
   EXPECT_EQ(server.seen[0].method, "HEAD");
@@ -121,7 +121,7 @@ TEST_F(PodRestClientTest, StatusCheckWithHeadFallsBackToGetOnlyForOtherAnswers) 
 
 TEST_F(PodRestClientTest, StatusCheckSendsTheLdpTypeAndNoCacheFields) {
   client.checkResourceStatus(server.url("/alice/a.ttl"));
-  client.checkResourceStatus(server.url("/alice/dir/"), false);
+  client.checkResourceStatus(server.url("/alice/dir/"), {.isFile = false});
   ASSERT_EQ(server.seen.size(), 2u);
   const Seen& file = server.seen[0];
   EXPECT_EQ(file.header("Content-Type"), "*/*");
@@ -206,10 +206,11 @@ TEST_F(PodRestClientTest, PutAcceptsEverySuccessStatusIncluding204) {
 
 TEST_F(PodRestClientTest, FoldersAndNonReplacingFilesArePostedToTheParentWithASlug) {
   server.answer("POST", 201);
-  client.createResource(server.url("/alice/nightdial/data/"), "", ResourceContentType::directory, false, false);
+  client.createResource(server.url("/alice/nightdial/data/"), "", ResourceContentType::directory,
+                        {.isFile = false, .replaceIfExist = false});
   client.createDir(server.url("/alice/nightdial/logs"));
   client.createResource(server.url("/alice/nightdial/data/a.ttl"), "<a> <b> <c>.", ResourceContentType::turtleText,
-                        true, false);
+                        {.replaceIfExist = false});
   ASSERT_EQ(server.seen.size(), 3u);
   const Seen& folder = server.seen[0];
   EXPECT_EQ(folder.method, "POST");
@@ -260,8 +261,8 @@ TEST_F(PodRestClientTest, UrlsGoOutEncodedOnceAndTheProofNamesTheSameText) {
   // form, which the server decodes, as httplib does here).
   server.seen.clear();
   server.answer("POST", 201);
-  client.createResource(server.url("/alice/data/caf\xC3\xA9 au lait.ttl"), "x", ResourceContentType::turtleText, true,
-                        false);
+  client.createResource(server.url("/alice/data/caf\xC3\xA9 au lait.ttl"), "x", ResourceContentType::turtleText,
+                        {.replaceIfExist = false});
   ASSERT_EQ(server.seen.size(), 1u);
   EXPECT_EQ(server.seen[0].target, "/alice/data/");
   EXPECT_EQ(server.seen[0].header("Slug"), "caf\xC3\xA9 au lait.ttl");
