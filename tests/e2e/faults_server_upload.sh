@@ -21,13 +21,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+source "$here/common/session_home.sh"
+e2e_session_home "$work"
+e2e_keyring_password unlocked
 source "$here/faults/server_on_disk.sh" "$work/solid"
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
-  printf '%s\n' "$password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_BOB_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
+  printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_ALICE_PASSWORD" "$NIGHTDIAL_E2E_BOB_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
 fi
 
 fail() {

@@ -16,8 +16,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+source "$here/common/session_home.sh"
+e2e_session_home "$work"
 
 password=${NIGHTDIAL_KEYRING_TEST_PASSWORD:-nightdial-keyring-test-pw}
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then echo "$password" >>"$NIGHTDIAL_E2E_SECRETS_FILE"; fi

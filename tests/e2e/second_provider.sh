@@ -15,10 +15,9 @@ if [ -z "${NIGHTDIAL_SECOND_PROVIDER_INNER:-}" ]; then
 fi
 
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+source "$here/common/session_home.sh"
+e2e_session_home "$work"
+e2e_keyring_password unlocked
 # The server keeps its pods in files, so that alice's profile can be given
 # its new issuer before anyone's token is checked against the old one (the
 # server remembers a WebID's issuers for two minutes).
@@ -26,7 +25,7 @@ source "$here/faults/server_on_disk.sh" "$work/solid"
 source "$here/oidc-provider/start.sh" "$work/provider" "$NIGHTDIAL_E2E_ALICE_WEBID"
 trap 'oidc_provider_stop; solid_server_stop; rm -rf "$work"' EXIT
 if [ -n "${NIGHTDIAL_E2E_SECRETS_FILE:-}" ]; then
-  printf '%s\n' "$password" "$NIGHTDIAL_E2E_OP_PASSWORD" "$NIGHTDIAL_E2E_ALICE_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
+  printf '%s\n' "$keyring_password" "$NIGHTDIAL_E2E_OP_PASSWORD" "$NIGHTDIAL_E2E_ALICE_PASSWORD" >>"$NIGHTDIAL_E2E_SECRETS_FILE"
 fi
 # alice moves to the second provider: her profile names it as her only
 # issuer.

@@ -9,10 +9,10 @@ cleanup() {
   solid_server_stop
   rm -rf "$work"
 }
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-eval "$(printf '%s' "$password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+source "$(dirname "${BASH_SOURCE[0]}")/session_home.sh"
+e2e_session_home "$work"
+e2e_keyring_password unlocked
+password=$keyring_password
 
 source "$(dirname "${BASH_SOURCE[0]}")/../solid-server/start.sh" "$work/solid"
 trap cleanup EXIT

@@ -6,6 +6,7 @@
 e2e_common=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$e2e_common/../../support/x11.sh"
 source "$e2e_common/client_id_document.sh"
+source "$e2e_common/session_home.sh"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under scripts/with-desktop"
 python=/usr/bin/python3
 driver=("$python" "$e2e_common/../real_login/press_by_name.py")
@@ -25,18 +26,7 @@ e2e_work_folder() {
     if declare -F solid_server_stop >/dev/null; then solid_server_stop; fi
     rm -rf "$work"
   }
-  export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-  mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-}
-
-# A fresh password in keyring_password; with "unlocked", a gnome-keyring of
-# this session that holds it, unlocked.
-#   e2e_keyring_password [unlocked]
-e2e_keyring_password() {
-  keyring_password=$(node -e "console.log(require('node:crypto').randomBytes(12).toString('base64url'))")
-  if [ "${1:-}" = unlocked ]; then
-    eval "$(printf '%s' "$keyring_password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
-  fi
+  e2e_session_home "$work"
 }
 
 # A fresh security key in security_key (noted in the no-secrets check's
