@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "frame/views/accessible_widgets.h"
+
 namespace nightdial {
 
 class MaterialIcon;
@@ -35,8 +37,10 @@ class KeyField final : public Gtk::Box {
   bool _visible = false;
   Gtk::Label _caption;
   Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Entry _entry;
-  Gtk::Button _toggle;
+  // Inside the scrolling wizard, in a tooltip's window: their accessibles
+  // report where they really are.
+  AccessibleEntry _entry;
+  AccessibleButton _toggle;
   MaterialIcon* _eye = nullptr;
   MarkdownTooltip* _tooltip = nullptr;
   Gtk::Label _error;

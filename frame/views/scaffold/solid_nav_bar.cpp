@@ -1,5 +1,6 @@
 #include "frame/views/scaffold/solid_nav_bar.h"
 
+#include "frame/views/accessible_widgets.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
@@ -27,7 +28,8 @@ SolidNavBar::SolidNavBar(std::vector<SolidNavTab> tabs, int selectedIndex, Solid
   _column.set_margin_end(4);
   for (std::size_t i = 0; i < _tabs.size(); ++i) {
     const auto& tab = _tabs[i];
-    auto* button = Gtk::manage(new Gtk::Button());
+    // Its accessible says which destination is the current page.
+    auto* button = Gtk::manage(new AccessibleButton());
     button->set_relief(Gtk::RELIEF_NONE);
     button->get_style_context()->add_class(styleClass::navItem);
     button->get_accessible()->set_name(tab.title);
@@ -80,6 +82,7 @@ void SolidNavBar::style(int index, bool selected) {
   SolidNavStyle::setPrimary(*d.icon, selected);
   SolidNavStyle::setPrimary(*d.label, selected);
   SolidNavStyle::setLabelFont(*d.label, labelPoints, selected);
+  setAccessibleSelected(*d.button, selected);
 }
 
 void SolidNavBar::setSelectedIndex(int index) {

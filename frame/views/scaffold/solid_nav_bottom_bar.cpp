@@ -1,5 +1,6 @@
 #include "frame/views/scaffold/solid_nav_bottom_bar.h"
 
+#include "frame/views/accessible_widgets.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
@@ -16,7 +17,8 @@ SolidNavBottomBar::SolidNavBottomBar(std::vector<SolidNavTab> tabs, int selected
 
   for (std::size_t i = 0; i < _tabs.size(); ++i) {
     const auto& tab = _tabs[i];
-    auto* button = Gtk::manage(new Gtk::Button());
+    // Its accessible says which destination is the current page.
+    auto* button = Gtk::manage(new AccessibleButton());
     button->set_relief(Gtk::RELIEF_NONE);
     button->get_style_context()->add_class(styleClass::navItem);
     button->set_margin_top(4);
@@ -62,6 +64,7 @@ void SolidNavBottomBar::style(int index, bool selected) {
     indicator->remove_class(styleClass::navIndicator);
   SolidNavStyle::setPrimary(*d.icon, selected);
   SolidNavStyle::setLabelFont(*d.label, 12, selected);
+  setAccessibleSelected(*d.button, selected);
 }
 
 bool SolidNavBottomBar::indicatorShown(int index) const {
