@@ -68,7 +68,8 @@ AtkStateSet* refStateSet(AtkObject* object) {
       atk_state_set_remove_state(states, ATK_STATE_SHOWING);
     }
   }
-  if (focusWithin(widget)) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+  // A drop-down's inner button is not in the tree; a box's controls are.
+  if (GTK_IS_COMBO_BOX(widget) && focusWithin(widget)) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
   const gintptr mark = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), selectedKey));
   if (mark != 0) {
     atk_state_set_add_state(states, ATK_STATE_SELECTABLE);
@@ -167,6 +168,11 @@ MendedAccessibleClassInit::MendedAccessibleClassInit(GType (*gtkAccessibleType)(
 
 AccessibleButton::AccessibleButton()
     : Glib::ObjectBase("NightdialAccessibleButton"), MendedAccessibleClassInit(gtk_button_accessible_get_type) {}
+
+AccessibleBox::AccessibleBox(Gtk::Orientation orientation, int spacing)
+    : Glib::ObjectBase("NightdialAccessibleBox"),
+      MendedAccessibleClassInit(gtk_container_accessible_get_type),
+      Gtk::Box(orientation, spacing) {}
 
 AccessibleEntry::AccessibleEntry()
     : Glib::ObjectBase("NightdialAccessibleEntry"), MendedAccessibleClassInit(gtk_entry_accessible_get_type) {}

@@ -2,6 +2,7 @@
 
 #include <glib-object.h>
 #include <glibmm/extraclassinit.h>
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
@@ -42,6 +43,14 @@ class MendedAccessibleClassInit : public Glib::ExtraClassInit {
 class AccessibleButton : public MendedAccessibleClassInit, public Gtk::Button {
  public:
   AccessibleButton();
+};
+
+/// A box whose accessible is mended (see `mendedAccessibleType`): one that
+/// holds controls inside a tooltip's window in a scrolled view, which a
+/// reader would otherwise skip with all it holds as not showing.
+class AccessibleBox : public MendedAccessibleClassInit, public Gtk::Box {
+ public:
+  explicit AccessibleBox(Gtk::Orientation orientation = Gtk::ORIENTATION_HORIZONTAL, int spacing = 0);
 };
 
 /// A text field whose accessible is mended (see `mendedAccessibleType`).

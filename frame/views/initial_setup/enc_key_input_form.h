@@ -36,9 +36,9 @@ class KeyField final : public Gtk::Box {
   std::string _name;
   bool _visible = false;
   Gtk::Label _caption;
-  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL};
-  // Inside the scrolling wizard, in a tooltip's window: their accessibles
-  // report where they really are.
+  // The row and what it holds are inside the scrolling wizard, in a
+  // tooltip's window: their accessibles report where they really are.
+  AccessibleBox _row{Gtk::ORIENTATION_HORIZONTAL};
   AccessibleEntry _entry;
   AccessibleButton _toggle;
   MaterialIcon* _eye = nullptr;
