@@ -7,6 +7,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/profile_crop.h"
 #include "frame/services/profile/solid_profile_service.h"
+#include "frame/services/security_key/security_key_prompt.h"
 #include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/profile/solid_profile_avatar.h"
@@ -225,6 +226,17 @@ bool SolidProfileEditor::hasChanges() const {
   return SolidLoginStatusNotifier::instance().isLoggedIn() && _privacy != notifier.privacy();
 }
 
+bool SolidProfileEditor::saveNeedsKey() const {
+  if (!SolidLoginStatusNotifier::instance().isLoggedIn()) return false;
+  const auto& notifier = solidProfileNotifier();
+  const bool privacyChanges = _privacy != notifier.privacy();
+  if (privacyChanges) return true;
+  if (_privacy != SolidProfilePrivacy::private_) return false;
+  const auto current = notifier.hasAvatar() ? notifier.avatar() : std::nullopt;
+  const bool writesPicture = !_removed && _pending && _pending != current;
+  return writesPicture || trimmed(_name.get_text()) != trimmedName(notifier.displayName());
+}
+
 void SolidProfileEditor::update() {
   _pendingPixbuf.reset();
   if (_pending) {
@@ -252,7 +264,14 @@ void SolidProfileEditor::update() {
 }
 
 void SolidProfileEditor::showMessage(const std::string& text) {
-  showSnackBar(_content, text, themeRoleColour(*this, "error"));
+  showSnackBar(_content, text, themeRoleColour(_content, "error"));
+}
+
+void SolidProfileEditor::showNotice(const std::string& text) {
+  SnackBarLook look;
+  look.background = themeRoleColour(_content, "inverseSurface");
+  look.text = themeRoleColour(_content, "inverseOnSurface");
+  showSnackBar(_content, text, look, std::chrono::seconds(4));
 }
 
 void SolidProfileEditor::choosePicture() {
@@ -299,7 +318,16 @@ void SolidProfileEditor::save() {
   if (_saving || !hasChanges()) return;
   _saving = true;
   update();
-  saveStep(0);
+  if (!saveNeedsKey()) return saveStep(0);
+  // Without the key in memory (its card was cancelled at the login) the
+  // card asks for it over the editor; the save goes on once it is given.
+  getKeyFromUserIfRequired(_content, nullptr, [this, alive = _lifetime.token()](bool held) {
+    if (alive.expired()) return;
+    if (held) return saveStep(0);
+    _saving = false;
+    update();
+    showNotice(keyNeededMessage);
+  });
 }
 
 void SolidProfileEditor::saveStep(int step) {
