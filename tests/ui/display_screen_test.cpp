@@ -357,5 +357,34 @@ TEST_F(DisplayScreenTest, TheFocusedRowStaysInViewWhenTheWindowGrowsAndShrinksAg
   EXPECT_EQ(page.get_vadjustment()->get_value(), 0);
 }
 
+// Tab with the real keyboard (xdotool, through XTEST) onto the drop-down at
+// the bottom of the page shows it whole, its focus ring too, whatever the
+// height of the window: the page scrolls by the control, not by its list.
+TEST_F(DisplayScreenTest, TabShowsTheFocusedDropDownWholeAboveTheScrollEdge) {
+  DisplayScreen& page = show();
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, 3000ms));
+  Gtk::Widget& place = page.placeTile().control();
+  for (const int height : {260, 330, 420}) {
+    SCOPED_TRACE(height);
+    window->resize(700, height);
+    ASSERT_TRUE(test::pumpUntil([&] { return page.get_allocated_height() == height; }, 3000ms));
+    page.get_vadjustment()->set_value(0);
+    window->set_focus(page.optionSwitch(ClockOption::appSize).control());
+    test::pumpFor(100ms);
+    ASSERT_TRUE(test::runTool({"xdotool", "key", "Tab"}));
+    ASSERT_TRUE(test::pumpUntil([&] { return focused() && (focused() == &place || focused()->is_ancestor(place)); },
+                                3000ms));
+    test::pumpFor(100ms);
+    Gtk::Widget& shown = *focused();
+    int x = 0, y = 0;
+    ASSERT_TRUE(shown.translate_coordinates(page, 0, 0, x, y));
+    // Room for the ring (drawn just outside the control).
+    EXPECT_GE(y, 2);
+    EXPECT_LE(y + shown.get_allocated_height() + 2, page.get_allocated_height())
+        << "the drop-down is cut at the bottom edge";
+  }
+}
+
 }  // namespace
 }  // namespace nightdial

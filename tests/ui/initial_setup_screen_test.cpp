@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
+#include "tests/ui/gtk_test_window.h"
 #include "tests/ui/initial_setup_fixture.h"
 
 namespace nightdial {
@@ -251,6 +252,30 @@ TEST_F(InitialSetupTest, TabFollowsTheWizardsOrder) {
     press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(focus()->get_accessible()->get_name(), expected[expected.size() - 2]);
   }
+}
+
+// The WebID can be selected to copy it; the highlight Tab gives it leaves
+// with the focus (real keys, xdotool through XTEST).
+TEST_F(InitialSetupTest, TheWebIdsHighlightLeavesWithTheFocus) {
+  openWizard(false, test::newPodStructure());
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, milliseconds(3000)));
+  auto* webId = dynamic_cast<Gtk::Label*>(test::findNamed(*window, "WebID http://localhost:3000/alice/profile/card#me"));
+  ASSERT_NE(webId, nullptr);
+  Gtk::Widget* back = test::findNamed(*window, "Back");
+  ASSERT_NE(back, nullptr);
+  back->grab_focus();
+  const auto tab = [&](Gtk::Widget* want) {
+    ASSERT_TRUE(test::runTool({"xdotool", "key", "Tab"}));
+    ASSERT_TRUE(test::pumpUntil([&] { return focus() == want || (want == nullptr && focus() != webId); },
+                                milliseconds(3000)));
+  };
+  tab(webId);
+  int start = 0, end = 0;
+  EXPECT_TRUE(webId->get_selection_bounds(start, end)) << "Tab onto the WebID selects it to copy";
+  tab(nullptr);
+  test::pumpFor(milliseconds(100));
+  EXPECT_FALSE(webId->get_selection_bounds(start, end)) << "the WebID stays highlighted after the focus left it";
 }
 
 TEST_F(InitialSetupTest, VisibilityTogglesShowAndHideTheirOwnField) {

@@ -15,6 +15,7 @@
 #include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/selectable_label.h"
 #include "platform/async.h"
 #include "platform/backup_file_limit.h"
 #include "platform/log.h"
@@ -162,7 +163,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     message.icon.set_valign(Gtk::ALIGN_START);
     message.text.set_line_wrap(true);
     message.text.set_xalign(0);
-    message.text.set_selectable(true);
+    makeSelectable(message.text);
     message.box.pack_start(message.icon, false, false);
     message.box.pack_start(message.text, true, true);
     _content.pack_start(message.box, false, false);

@@ -7,6 +7,7 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/secure_storage_error_content.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/selectable_label.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/widget_style.h"
 
@@ -55,7 +56,7 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
     auto* command = Gtk::make_managed<Gtk::Label>();
     command->set_markup("<span font_family=\"monospace\" size=\"12800\">" +
                         Glib::Markup::escape_text(*content.command) + "</span>");
-    command->set_selectable(true);
+    makeSelectable(*command);
     command->set_xalign(0);
     command->set_line_wrap(true);
     command->get_accessible()->set_name(*content.command);
