@@ -19,6 +19,10 @@ void showPreferencesResetNotice(Gtk::Window& parent, const std::string& text) {
   }
   auto* ok = dialog->add_button("OK", Gtk::RESPONSE_OK);
   ok->get_accessible()->set_name("OK");
+  // The app's outlined button would otherwise meet the dialog's edges.
+  ok->set_margin_start(12);
+  ok->set_margin_end(12);
+  ok->set_margin_bottom(12);
   dialog->set_default_response(Gtk::RESPONSE_OK);
   dialog->signal_response().connect([dialog](int) {
     dialog->hide();
