@@ -87,6 +87,18 @@ class ProfileSecurityKeyTest : public test::SecurityKeyFixture {
   }
   static Gtk::Entry* keyEntryIn(Gtk::Window& dialog) { return test::findByName<Gtk::Entry>(dialog, "Security Key"); }
 
+  /// Screenshots of the editor's part of the screen, dark then light.
+  static void shootBothThemes(SolidProfileEditor& editor, const std::string& name) {
+    int x = 0, y = 0;
+    editor.get_window()->get_origin(x, y);
+    for (const bool dark : {true, false}) {
+      ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+      test::pumpFor(200ms);
+      test::takeScreenshot(name + (dark ? "-dark.png" : "-light.png"), x - 120, y - 60,
+                           editor.get_allocated_width() + 240, editor.get_allocated_height() + 120);
+    }
+  }
+
   static std::string editorMessage(SolidProfileEditor& editor) {
     auto* overlay = dynamic_cast<Gtk::Overlay*>(editor.get_content_area()->get_children().front());
     return overlay ? shownSnackBarText(*overlay) : std::string();
@@ -100,13 +112,8 @@ TEST_F(ProfileSecurityKeyTest, SavingAPrivateProfileAsksForTheKeyAndSavesOnceGiv
   EXPECT_EQ(card->header().titleLabel().get_text(), "Security Key");
   EXPECT_EQ(card->header().webIdLabel().get_text(), test::aliceWebId);
   EXPECT_EQ(AccountDialog::current()->get_transient_for(), editor) << "the card must be over the editor";
-  // For a person to look at: the card over the editor.
-  {
-    int x = 0, y = 0;
-    AccountDialog::current()->get_window()->get_origin(x, y);
-    test::takeScreenshot("profile-save-asks-for-key.png", x, y, AccountDialog::current()->get_allocated_width(),
-                         AccountDialog::current()->get_allocated_height());
-  }
+  // For a person to look at: the card over the editor, in both themes.
+  shootBothThemes(*editor, "profile-save-asks-for-key");
   ASSERT_TRUE(test::runTool({"xdotool", "type", "--delay", "10", test::podKey}));
   ASSERT_TRUE(test::runTool({"xdotool", "key", "Return"}));
   ASSERT_TRUE(test::pumpUntil([&] { return SolidProfileEditor::current() == nullptr; }, 5000ms))
@@ -129,6 +136,7 @@ TEST_F(ProfileSecurityKeyTest, CancellingTheKeyCardKeepsTheEditorOpenAndWritesNo
   ASSERT_TRUE(test::pumpUntil([&] { return !editor->saving(); }, 3000ms));
   EXPECT_EQ(SolidProfileEditor::current(), editor);
   EXPECT_EQ(editorMessage(*editor), SolidProfileEditor::keyNeededMessage);
+  shootBothThemes(*editor, "profile-save-key-not-given");
   EXPECT_TRUE(editor->saveButton().is_sensitive()) << "the user can try again";
   EXPECT_EQ(editor->nameEntry().get_text(), "Lark") << "what was typed stays";
   EXPECT_EQ(callCount("writeProfileDisplayName:encrypted"), 0);

@@ -68,7 +68,9 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _privacy = notifier.privacy();
 
   _content.set_margin_top(24);
-  _content.set_margin_bottom(24);
+  // The buttons sit below the content, outside its message area: a
+  // message never covers Save or Cancel.
+  _content.set_margin_bottom(0);
   _content.set_margin_start(24);
   _content.set_margin_end(24);
   _content.set_size_request(352, -1);
@@ -193,10 +195,13 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _save.signal_clicked().connect([this] { save(); });
   buttons->pack_start(_cancel, false, false);
   buttons->pack_start(_save, false, false);
-  _content.pack_start(*buttons, false, false);
+  buttons->set_margin_start(24);
+  buttons->set_margin_end(24);
+  buttons->set_margin_bottom(24);
 
   _root.add(_content);
   get_content_area()->pack_start(_root, true, true);
+  get_content_area()->pack_start(*buttons, false, false);
   signal_response().connect([this](int) {
     if (_saving || _closing) return;
     // A second response before the deletion below has run (Cancel, then
