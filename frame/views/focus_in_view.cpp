@@ -47,10 +47,28 @@ void scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget) {
   clampTo(scroller.get_hadjustment(), x, widget.get_allocated_width());
 }
 
+/// The largest of `focus` and the widgets around it, up to the scrolled
+/// content, that still fits the view: the control's row, or its whole list
+/// when that fits, so that its label shows with it.
+Gtk::Widget& withContext(Gtk::ScrolledWindow& scroller, Gtk::Widget& focus) {
+  Gtk::Widget* content = scrolledContent(scroller);
+  const double room = scroller.get_vadjustment()->get_page_size() - 2 * ringRoom;
+  Gtk::Widget* shown = &focus;
+  for (Gtk::Widget* around = focus.get_parent(); around && around != content; around = around->get_parent()) {
+    if (around->get_allocated_height() > room) break;
+    shown = around;
+  }
+  return *shown;
+}
+
 void keepFocusInView(Gtk::ScrolledWindow& scroller) {
   scroller.signal_set_focus_child().connect(
       [&scroller](Gtk::Widget* child) {
-        if (Gtk::Widget* focus = focusAtEnd(child)) scrollIntoView(scroller, *focus);
+        Gtk::Widget* focus = focusAtEnd(child);
+        if (!focus) return;
+        scrollIntoView(scroller, withContext(scroller, *focus));
+        // A row taller than the view: the control itself comes first.
+        scrollIntoView(scroller, *focus);
       },
       true);
 }

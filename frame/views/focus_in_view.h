@@ -12,7 +12,8 @@ namespace nightdial {
 /// containers are told (their focus adjustments), and then by the row that
 /// holds the focus rather than by the control itself, so a drop-down at the
 /// bottom of a list could stay half under the edge. Runs whenever the focus
-/// moves inside `scroller`, after GTK's own scrolling.
+/// moves inside `scroller`, after GTK's own scrolling; the row or list
+/// around the control comes into view with it where it fits.
 void keepFocusInView(Gtk::ScrolledWindow& scroller);
 
 /// Scrolls `scroller` just enough to show `widget` (inside it) whole, with

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/constants/app_constants.h"
 #include "app/services/clock_prefs.h"
 #include "app/views/clock_face_view.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/key_events.h"
+#include "tests/ui/screenshot_support.h"
 
 namespace nightdial {
 namespace {
@@ -383,6 +386,15 @@ TEST_F(DisplayScreenTest, TabShowsTheFocusedDropDownWholeAboveTheScrollEdge) {
     EXPECT_GE(y, 2);
     EXPECT_LE(y + shown.get_allocated_height() + 2, page.get_allocated_height())
         << "the drop-down is cut at the bottom edge";
+  }
+  // For a person to look at: the focused drop-down at the edge, both themes.
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(200ms);
+    int x = 0, y = 0;
+    window->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("display-focused-place-") + (dark ? "dark" : "light") + ".png", x, y,
+                         window->get_allocated_width(), window->get_allocated_height());
   }
 }
 

@@ -15,7 +15,10 @@
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
+#include "app/constants/app_constants.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "tests/ui/gtk_test_window.h"
+#include "tests/ui/screenshot_support.h"
 #include "tests/ui/initial_setup_fixture.h"
 
 namespace nightdial {
@@ -276,6 +279,15 @@ TEST_F(InitialSetupTest, TheWebIdsHighlightLeavesWithTheFocus) {
   tab(nullptr);
   test::pumpFor(milliseconds(100));
   EXPECT_FALSE(webId->get_selection_bounds(start, end)) << "the WebID stays highlighted after the focus left it";
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(milliseconds(200));
+    int x = 0, y = 0;
+    window->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("wizard-webid-passed-") + (dark ? "dark" : "light") + ".png", x, y,
+                         window->get_allocated_width(), window->get_allocated_height());
+  }
+  ThemeStyleSheet::instance().apply(appLightTheme());
 }
 
 TEST_F(InitialSetupTest, VisibilityTogglesShowAndHideTheirOwnField) {
