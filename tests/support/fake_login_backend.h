@@ -245,6 +245,12 @@ class FakeLoginBackend final : public LoginBackend {
       _state.backupKeys.push_back(securityKey);
       steps = _state.backupProgressSteps;
       outcome = _state.exportOutcome;
+      // As the real export: the key verified against the Pod is held (and
+      // stored) for the reads that need it.
+      if (outcome.failure.ok() && !_state.podKey.empty() && securityKey == _state.podKey) {
+        _state.keyHeld = true;
+        _state.storedKey = securityKey;
+      }
     }
     for (std::size_t i = 1; i <= steps; ++i)
       if (progress) progress(i, steps);

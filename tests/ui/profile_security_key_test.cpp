@@ -4,15 +4,17 @@
 // asks for the key on the same card, over the editor, and saves once it is
 // given; Cancel on the card leaves the editor open with a message and
 // nothing written. A private profile that could not be read without the
-// key is read once the key is given.
+// key is read once the key is given, on the card or for an export.
 #include <gtest/gtest.h>
 
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "frame/services/profile/solid_profile_service.h"
 #include "frame/views/account/account_dialog.h"
+#include "frame/views/backup/solid_backup_dialog.h"
 #include "frame/views/profile/solid_profile_editor.h"
 #include "frame/views/snack_bar.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/screenshot_support.h"
 #include "tests/ui/security_key_fixture.h"
 
@@ -173,6 +175,44 @@ TEST_F(ProfileSecurityKeyTest, APrivateProfileIsReadOnceTheKeyIsGiven) {
   EXPECT_TRUE(*answer);
   EXPECT_TRUE(test::pumpUntil([&] { return solidProfileNotifier().displayName() == std::optional<std::string>("Night Owl"); },
                               3000ms));
+}
+
+TEST_F(ProfileSecurityKeyTest, AnExportWithTheKeyLetsThePrivateProfileBeRead) {
+  bool loaded = false;
+  SolidProfileService::instance().loadProfile(false, [&] { loaded = true; });
+  ASSERT_TRUE(test::pumpUntil([&] { return loaded; }));
+  ASSERT_FALSE(solidProfileNotifier().hasDisplayName());
+  test::TempDir dir;
+  const std::string saved = (dir.path() / "saved.solidbak").string();
+  SolidBackupDialog::setPathChooser([&](bool, const std::string&) { return saved; });
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+    s.exportOutcome.bytes = {0x1f, 0x8b, 1};
+    s.exportOutcome.fileName = "nightdial_backup_20260105_0930.solidbak";
+    s.exportOutcome.fileCount = 1;
+  });
+  SolidBackupDialog::show(*window);
+  Gtk::Button* exportButton = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_mapped() && w->get_title() == "Backup" && w->has_toplevel_focus())
+        exportButton = test::findByName<Gtk::Button>(*w, "Export Backup");
+    return exportButton != nullptr;
+  }, 5000ms));
+  click(*exportButton);
+  Gtk::Window* keys = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_mapped() && w->get_title() == "Export Backup" && w->has_toplevel_focus()) keys = w;
+    return keys != nullptr;
+  }, 5000ms));
+  ASSERT_TRUE(test::runTool({"xdotool", "type", "--delay", "10", test::podKey}));
+  ASSERT_TRUE(test::runTool({"xdotool", "key", "Return"}));
+  EXPECT_TRUE(test::pumpUntil([&] { return solidProfileNotifier().displayName() == std::optional<std::string>("Night Owl"); },
+                              5000ms))
+      << "the private profile was not read with the key the export verified";
+  SolidBackupDialog::setPathChooser({});
+  for (auto* w : Gtk::Window::list_toplevels())
+    if (w != window.get() && dynamic_cast<Gtk::Dialog*>(w)) w->hide();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/async.h"
 #include "platform/backup_file_limit.h"
 #include "platform/log.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 namespace {
@@ -266,6 +267,9 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
             showMessage(_exportMessage, exportFailureMessage(outcome.failure));
             return;
           }
+          // The key typed for the export verified and is now held: what
+          // waited for it (a private profile) can be read.
+          SecurityKeyNotifier::instance().refreshStatus();
           saveExport(std::move(outcome));
         },
         [this](std::exception_ptr error) {
