@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "app/constants/app_constants.h"
@@ -15,6 +14,7 @@
 #include "frame/views/theme/theme_style_sheet.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/login_fixture.h"
+#include "tests/ui/pixel_contrast.h"
 #include "tests/ui/screenshot_support.h"
 
 namespace nightdial {
@@ -22,17 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-double channel(std::uint32_t pixel, int shift) {
-  const double c = ((pixel >> shift) & 0xFF) / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double luminance(std::uint32_t pixel) {
-  return 0.2126 * channel(pixel, 16) + 0.7152 * channel(pixel, 8) + 0.0722 * channel(pixel, 0);
-}
-double contrast(std::uint32_t a, std::uint32_t b) {
-  const double x = luminance(a), y = luminance(b);
-  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
+using test::contrast;
 
 class LoginFitTest : public test::LoginFixture {
  protected:

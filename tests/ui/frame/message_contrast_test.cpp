@@ -9,7 +9,6 @@
 #include <gtkmm.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,23 +25,12 @@
 #include "tests/support/fake_services.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
 #include "tests/ui/frame/scaffold_fixture.h"
+#include "tests/ui/pixel_contrast.h"
 
 namespace nightdial {
 namespace {
 
-double channel(std::uint32_t pixel, int shift) {
-  const double c = ((pixel >> shift) & 0xFF) / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(std::uint32_t pixel) {
-  return 0.2126 * channel(pixel, 16) + 0.7152 * channel(pixel, 8) + 0.0722 * channel(pixel, 0);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-  const double x = luminance(a), y = luminance(b);
-  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
+using test::contrast;
 
 /// The contrast of the text of `label` on `box` as drawn: the box's
 /// background just before the label, in its inner space, and the pixel
