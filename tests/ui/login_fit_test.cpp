@@ -2,7 +2,8 @@
 // with real keys (xdotool, through XTEST): every row of the card can be
 // reached (a scroll bar shows that there is more, and Tab scrolls the
 // focused control whole into view), and its messages are opaque and
-// readable in both themes, measured on the pixels they are drawn with.
+// readable in both themes, measured on the pixels they are drawn with. The
+// secure-storage alert's long text shows a scroll bar when it does not fit.
 // Saves login-900x600-*.png.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <cstdint>
 
 #include "app/constants/app_constants.h"
+#include "frame/views/login/secure_storage_error_dialog.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/theme_style_sheet.h"
+#include "tests/ui/frame/scaffold_fixture.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/login_fixture.h"
 #include "tests/ui/pixel_contrast.h"
@@ -136,6 +139,41 @@ TEST_F(LoginFitTest, MessagesAreOpaqueAndReadInBothThemes) {
     hideSnackBar(login()->widget());
     ASSERT_TRUE(test::pumpUntil([&] { return !area->get_child_revealed(); }));
   }
+}
+
+TEST_F(LoginFitTest, TheSecureStorageAlertShowsThatItsTextGoesOn) {
+  // The snap alert: the longest text, with the command to run.
+  setenv("SNAP_NAME", "nightdial", 1);
+  showAt(900, 600);
+  Gtk::Dialog* alert = showSecureStorageErrorDialog(
+      login()->widget(), "GDBus.Error: AppArmor policy prevents this sender from sending this message to "
+                         "org.freedesktop.Secret.Service");
+  unsetenv("SNAP_NAME");
+  ASSERT_NE(alert, nullptr);
+  ASSERT_TRUE(test::pumpUntil([&] { return alert->get_mapped(); }));
+  test::pumpFor(200ms);
+  Gtk::ScrolledWindow* scroller = nullptr;
+  test::forEachWidget(*alert, [&](Gtk::Widget& w) {
+    if (!scroller) scroller = dynamic_cast<Gtk::ScrolledWindow*>(&w);
+  });
+  ASSERT_NE(scroller, nullptr);
+  const auto adjustment = scroller->get_vadjustment();
+  if (adjustment->get_upper() <= adjustment->get_page_size() + 1) {
+    alert->response(Gtk::RESPONSE_OK);
+    GTEST_SKIP() << "the whole text fits with these fonts";
+  }
+  EXPECT_FALSE(scroller->get_overlay_scrolling()) << "an overlay scroll bar hides that the text goes on";
+  EXPECT_TRUE(scroller->get_vscrollbar()->get_mapped() && scroller->get_vscrollbar()->get_child_visible());
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(200ms);
+    int x = 0, y = 0;
+    alert->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("secure-storage-alert-") + (dark ? "dark" : "light") + ".png", x, y,
+                         alert->get_allocated_width(), alert->get_allocated_height());
+  }
+  alert->response(Gtk::RESPONSE_OK);
+  test::pumpFor(100ms);
 }
 
 }  // namespace
