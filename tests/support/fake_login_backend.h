@@ -78,6 +78,10 @@ class FakeLoginBackend final : public LoginBackend {
     std::optional<ProfileDocument> profileAvatar;
     /// When set, every profile call throws this text.
     std::optional<std::string> profileError;
+    /// When set, an encrypted profile document is read or written only
+    /// while a security key is held, as on a real Pod; without one the call
+    /// fails as the key layer does.
+    bool encryptionNeedsKey = false;
 
     /// What the account operations answer, and the arguments they were
     /// given last (email, password or new and current password, Pod name,
@@ -242,6 +246,12 @@ class FakeLoginBackend final : public LoginBackend {
       _state.backupKeys.push_back(securityKey);
       steps = _state.backupProgressSteps;
       outcome = _state.exportOutcome;
+      // As the real export: the key verified against the Pod is held (and
+      // stored) for the reads that need it.
+      if (outcome.failure.ok() && !_state.podKey.empty() && securityKey == _state.podKey) {
+        _state.keyHeld = true;
+        _state.storedKey = securityKey;
+      }
     }
     for (std::size_t i = 1; i <= steps; ++i)
       if (progress) progress(i, steps);
@@ -294,6 +304,7 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     profileCall("readProfileDisplayName");
     if (!_state.profileName) return {};
+    if (_state.profileName->encrypted) needKey();
     return {true, _state.profileName->value};
   }
 
@@ -301,18 +312,21 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     profileCall("readProfileAvatar");
     if (!_state.profileAvatar) return {};
+    if (_state.profileAvatar->encrypted) needKey();
     return {true, _state.profileAvatar->value};
   }
 
   void writeProfileDisplayName(const std::string& name, bool encrypted) override {
     std::lock_guard lock(_mutex);
     profileCall(std::string("writeProfileDisplayName:") + (encrypted ? "encrypted" : "plain"));
+    if (encrypted) needKey();
     _state.profileName = State::ProfileDocument{name, encrypted};
   }
 
   void writeProfileAvatar(const std::string& png, bool encrypted) override {
     std::lock_guard lock(_mutex);
     profileCall(std::string("writeProfileAvatar:") + (encrypted ? "encrypted" : "plain"));
+    if (encrypted) needKey();
     _state.profileAvatar = State::ProfileDocument{png, encrypted};
   }
 
@@ -366,6 +380,12 @@ class FakeLoginBackend final : public LoginBackend {
  private:
   void waitForKeyring(std::unique_lock<std::mutex>& lock) {
     if (_state.keyringHangs) _released.wait(lock, [this] { return !_state.keyringHangs; });
+  }
+
+  // Encrypted content without a held key fails as the key layer does; under
+  // the lock.
+  void needKey() {
+    if (_state.encryptionNeedsKey && !_state.keyHeld) throw std::runtime_error("You must first set the security key!");
   }
 
   // Records a profile call and fails it when the test asks; under the lock.

@@ -15,6 +15,10 @@
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
+#include "app/constants/app_constants.h"
+#include "frame/views/theme/theme_style_sheet.h"
+#include "tests/ui/gtk_test_window.h"
+#include "tests/ui/screenshot_support.h"
 #include "tests/ui/initial_setup_fixture.h"
 
 namespace nightdial {
@@ -251,6 +255,39 @@ TEST_F(InitialSetupTest, TabFollowsTheWizardsOrder) {
     press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(focus()->get_accessible()->get_name(), expected[expected.size() - 2]);
   }
+}
+
+// The WebID can be selected to copy it; the highlight Tab gives it leaves
+// with the focus (real keys, xdotool through XTEST).
+TEST_F(InitialSetupTest, TheWebIdsHighlightLeavesWithTheFocus) {
+  openWizard(false, test::newPodStructure());
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, milliseconds(3000)));
+  auto* webId = dynamic_cast<Gtk::Label*>(test::findNamed(*window, "WebID http://localhost:3000/alice/profile/card#me"));
+  ASSERT_NE(webId, nullptr);
+  Gtk::Widget* back = test::findNamed(*window, "Back");
+  ASSERT_NE(back, nullptr);
+  back->grab_focus();
+  const auto tab = [&](Gtk::Widget* want) {
+    ASSERT_TRUE(test::runTool({"xdotool", "key", "Tab"}));
+    ASSERT_TRUE(test::pumpUntil([&] { return focus() == want || (want == nullptr && focus() != webId); },
+                                milliseconds(3000)));
+  };
+  tab(webId);
+  int start = 0, end = 0;
+  EXPECT_TRUE(webId->get_selection_bounds(start, end)) << "Tab onto the WebID selects it to copy";
+  tab(nullptr);
+  test::pumpFor(milliseconds(100));
+  EXPECT_FALSE(webId->get_selection_bounds(start, end)) << "the WebID stays highlighted after the focus left it";
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(milliseconds(200));
+    int x = 0, y = 0;
+    window->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("wizard-webid-passed-") + (dark ? "dark" : "light") + ".png", x, y,
+                         window->get_allocated_width(), window->get_allocated_height());
+  }
+  ThemeStyleSheet::instance().apply(appLightTheme());
 }
 
 TEST_F(InitialSetupTest, VisibilityTogglesShowAndHideTheirOwnField) {

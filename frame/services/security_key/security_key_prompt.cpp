@@ -7,6 +7,7 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/secure_store_failure.h"
 #include "frame/services/security_key/secret_text.h"
+#include "frame/views/account/account_dialog.h"
 #include "frame/views/login/secure_storage_error_dialog.h"
 #include "frame/views/security_key/pod_not_initialised_dialog.h"
 #include "frame/views/security_key/security_key_ui.h"
@@ -92,9 +93,9 @@ void submitKey(const WidgetContext& context, const std::shared_ptr<SecurityKeyFo
 
 /// The card, pushed over the screen and awaited.
 void prompt(const WidgetContext& context, FirstScreen firstScreen, std::optional<std::string> webId, Done done) {
-  Gtk::Widget* widget = context.widget();
-  Navigator* navigator = widget && context.shown() ? Navigator::of(*widget) : nullptr;
-  if (!navigator) {
+  Gtk::Widget* widget = context.shown() ? context.widget() : nullptr;
+  Navigator* navigator = widget ? Navigator::of(*widget) : nullptr;
+  if (!widget) {
     log("getKeyFromUserIfRequired: no page to show the security key prompt over");
     return answerHeld(std::move(done));
   }
@@ -113,10 +114,18 @@ void prompt(const WidgetContext& context, FirstScreen firstScreen, std::optional
   config.displayMode = SecurityKeyDisplayMode::fullscreen;
   config.popOnCancel = true;
   // Once the card has gone, by a key or by Cancel.
-  config.onClosed = [done = std::move(done)] {
+  auto closed = [done = std::move(done)] {
     SecurityKeyNotifier::instance().refreshStatus([done](bool) { answerHeld(done); });
   };
-  navigator->push(std::make_unique<SecurityKeyUI>(std::move(config)));
+  if (navigator) {
+    config.onClosed = std::move(closed);
+    navigator->push(std::make_unique<SecurityKeyUI>(std::move(config)));
+    return;
+  }
+  // Asked from a dialog (an action in the profile editor): the same card in
+  // a modal window over that dialog, which would otherwise keep the input
+  // from a card on the page below it.
+  if (!AccountDialog::open(*widget, std::move(config), closed)) closed();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
+#include "frame/views/focus_in_view.h"
 #include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/login_image_assets.h"
@@ -176,6 +177,12 @@ void SolidLogin::buildPanel() {
   // The card in a vertical scroll view.
   _cardScroller.set_name("login-card-scroller");
   _cardScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // A scroll bar that stays shown while the card is taller than the window
+  // (at the default 900 × 600 "Stay signed in" is below the edge): an
+  // overlay bar shows only once the pointer moves over it. The control
+  // that takes the focus is scrolled whole into view.
+  _cardScroller.set_overlay_scrolling(false);
+  keepFocusInView(_cardScroller);
   _card.set_name("login-card");
   _card.set_valign(Gtk::ALIGN_CENTER);
   _card.set_margin_top(shadowRoom);
@@ -507,8 +514,8 @@ void SolidLogin::showSnackbar(const std::string& message, std::optional<millisec
   const bool isDark = dark();
   const auto& mode = _config.themeConfig.forDark(isDark);
   SnackBarLook look;
+  // Opaque: at 90 % or 70 % the controls behind showed through the text.
   look.background = argb(mode.backgroundColor);
-  look.background.set_alpha(isDark ? 0.9 : 0.7);
   look.text = argb(snackbarTextColour(_config.snackbarConfig, mode));
   look.weight = 500;
   look.border = argb(mode.dividerColor);
