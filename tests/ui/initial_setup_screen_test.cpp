@@ -11,6 +11,7 @@
 #include "frame/views/initial_setup/resources_dialog.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/snack_bar.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/services.h"
 #include "platform/timer.h"
@@ -19,6 +20,7 @@
 #include "frame/views/theme/theme_style_sheet.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/screenshot_support.h"
+#include "tests/ui/frame/frame_ui_helpers.h"
 #include "tests/ui/initial_setup_fixture.h"
 
 namespace nightdial {
@@ -353,6 +355,48 @@ TEST_F(InitialSetupTest, LoginWithAnIncompletePodOpensTheWizard) {
     EXPECT_EQ(wizard()->body().isUpdate(), isUpdate);
     EXPECT_EQ(message(), isUpdate ? initialUpdateSnackbarMsg("Nightdial") : initialStructureSnackbarMsg("Nightdial"));
   }
+}
+
+// A pointer user reaches every field and button of the wizard while the
+// login flow's message shows at the bottom (its wrapping text once gave the
+// message a window far taller than the bar, which took the clicks meant for
+// the fields under it): a real click (XTest) on a key field puts the typing
+// there, one on a field's eye shows what was typed, and the message's own OK
+// still dismisses it.
+TEST_F(InitialSetupTest, RealClicksReachTheFieldsAndTheirTogglesWhileAMessageShows) {
+  openNewPodWizard();
+  auto& form = wizard()->body().form();
+  SnackBarLook look;
+  look.background = Gdk::RGBA("#323232");
+  look.action = "OK";
+  showSnackBar(form, initialStructureSnackbarMsg("Nightdial"), look, std::chrono::seconds(60));
+  auto* overlay = dynamic_cast<Gtk::Overlay*>(form.get_ancestor(Gtk::Overlay::get_type()));
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(test::pumpUntil([&] {
+    auto* area = snackBarArea(*overlay);
+    return area && area->get_child_revealed();
+  }));
+  const auto clickMiddleOf = [&](Gtk::Widget& widget) {
+    ASSERT_TRUE(test::pumpUntil([&] { return widget.get_mapped() && widget.get_allocated_width() > 1; }));
+    int x = 0;
+    int y = 0;
+    test::screenPosition(widget, x, y);
+    ASSERT_TRUE(test::movePointer(x + widget.get_allocated_width() / 2, y + widget.get_allocated_height() / 2));
+    ASSERT_TRUE(test::clickPointer());
+  };
+  for (Gtk::Entry* field : {&form.retypeField()->entry(), &form.keyField().entry()}) {
+    SCOPED_TRACE(field->get_accessible()->get_name());
+    clickMiddleOf(*field);
+    EXPECT_TRUE(test::pumpUntil([&] { return field->has_focus(); }));
+  }
+  Gtk::Widget* eye = named("Show security key");
+  ASSERT_NE(eye, nullptr);
+  clickMiddleOf(*eye);
+  EXPECT_TRUE(test::pumpUntil([&] { return form.keyField().entry().get_visibility(); }));
+  Gtk::Button* ok = button("OK");
+  ASSERT_NE(ok, nullptr);
+  clickMiddleOf(*ok);
+  EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(*overlay).empty(); }));
 }
 
 }  // namespace
