@@ -66,11 +66,11 @@ fi
 
 serve_client_id_document "$python" "$work"
 
-# Every address of the app at loopback; requests may wait for the stopped
-# front longer than the test stops it.
+# Every address of the app at loopback; requests, and the restore that
+# makes some, may wait for the stopped front longer than the test stops it.
 export_loopback_addresses "$solid"
 export NIGHTDIAL_RESOLVERS="127.0.0.1:$docs_port,127.0.0.1:$docs_port"
-export NIGHTDIAL_LOGIN_TIMEOUT=60 NIGHTDIAL_HTTP_TIMEOUT=120
+export NIGHTDIAL_LOGIN_TIMEOUT=60 NIGHTDIAL_HTTP_TIMEOUT=120 NIGHTDIAL_KEYRING_TIMEOUT=120
 export NIGHTDIAL_BROWSER="$build/tests/nightdial-test-browser"
 export NIGHTDIAL_TEST_BROWSER_LOG="$work/browser.log" NIGHTDIAL_TEST_BROWSER_COOKIES="$work/browser-cookies.json"
 export NIGHTDIAL_TEST_BROWSER_EMAIL=$NIGHTDIAL_E2E_ALICE_EMAIL NIGHTDIAL_TEST_BROWSER_PASSWORD=$NIGHTDIAL_E2E_ALICE_PASSWORD
@@ -131,6 +131,7 @@ quit_app
 
 # 2. Every request to the server waits: the clock shows all the same.
 checks=$(log_count "initialStructureTest: ")
+complete=$(log_count "initialStructureTest: all present")
 restores=$(log_count "Session restored for: ")
 kill -STOP "$front"
 start_app
@@ -141,7 +142,7 @@ at "stored-login-server-waiting"
 [ "$(log_count "Session restored for: ")" = "$restores" ] || fail "the restore finished while the server was stopped"
 kill -CONT "$front"
 drive showing "Logged In" containing "$webid_server"
-wait_for 60 sh -c "[ \$(grep -cF 'initialStructureTest: all present' '$NIGHTDIAL_LOG_FILE') -gt $checks ]" ||
+wait_for 60 sh -c "[ \$(grep -cF 'initialStructureTest: all present' '$NIGHTDIAL_LOG_FILE') -gt $complete ]" ||
   fail "the Pod was not checked behind the clock"
 drive lacking "Your Pod directory structure"
 quit_app
@@ -158,7 +159,8 @@ at "stored-login-pod-incomplete"
 wait_for 30 sh -c "! secret-tool search --all xdg:schema com.fenwright.nightdial 2>&1 >/dev/null | grep -qx 'attribute.key = _gatekeep_data'" ||
   fail "the login of an incomplete Pod is still stored"
 ! keyring_names | grep -qx -- "$mark" || fail "the mark of an incomplete Pod survived"
-# A login now runs the set-up again.
-drive click "Not Logged In" click "Login" showing "Personal Online Datastore Setup Wizard"
+# A login now runs the set-up again (once the message over the status bar
+# has gone).
+drive lacking "Your Pod directory structure" click "Not Logged In" click "Login" showing "Personal Online Datastore Update Wizard"
 quit_app
 echo ok
