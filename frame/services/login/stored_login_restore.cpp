@@ -9,6 +9,12 @@
 #include "platform/log.h"
 
 namespace nightdial {
+namespace {
+bool restorePending = false;
+}  // namespace
+
+bool startupRestorePending() { return restorePending; }
+void setStartupRestorePending(bool pending) { restorePending = pending; }
 
 void restoreStoredSession(std::weak_ptr<void> alive, std::function<void(bool restored)> then) {
   withLoginBackend<std::optional<LoginOutcome>>(

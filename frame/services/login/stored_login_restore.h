@@ -19,4 +19,11 @@ void restoreStoredSession(std::weak_ptr<void> alive, std::function<void(bool res
 /// client's registration) for a login that may come. UI thread.
 void prewarmLoginSide(const std::string& clientId, const std::vector<std::string>& redirectUris);
 
+/// Whether a start that shows the app at once is still restoring the stored
+/// login behind it: what needs to know who is logged in (the security key's
+/// status) waits for the restore, which asks for it once it has answered.
+/// UI thread.
+bool startupRestorePending();
+void setStartupRestorePending(bool pending);
+
 }  // namespace nightdial

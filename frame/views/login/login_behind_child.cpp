@@ -12,6 +12,7 @@
 #include "frame/views/snack_bar.h"
 #include "platform/gtk/navigator.h"
 #include "platform/login_settings.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 namespace {
@@ -48,16 +49,29 @@ LoginFlowContext flowOver(Gtk::Widget& screen, const SolidLoginConfig& config) {
   return flow;
 }
 
-void runBehind(const LoginFlowContext& flow) {
+// Holds the start-up restore as pending while any step of it may still run.
+struct PendingRestore {
+  PendingRestore() { setStartupRestorePending(true); }
+  ~PendingRestore() { setStartupRestorePending(false); }
+  PendingRestore(const PendingRestore&) = delete;
+  PendingRestore& operator=(const PendingRestore&) = delete;
+};
+
+void runBehind(const LoginFlowContext& flow, std::shared_ptr<PendingRestore> pending) {
   prewarmLoginSide(flow.clientId, flow.redirectUris);
-  SolidLoginAuthHandler::clearSessionIfRequired([flow] {
+  SolidLoginAuthHandler::clearSessionIfRequired([flow, pending]() mutable {
     if (flow.alive.expired()) return;
     // Continue as the skipped screen would: it deletes a login that was not
     // to be kept, notes a keyring that cannot be read, and checks the Pod of
-    // a login held.
-    auto proceed = [flow] { SolidLoginActions::performContinue(flow, true, {}); };
+    // a login held. Who is logged in is known now: the security key's status
+    // is asked for.
+    auto proceed = [flow, pending]() mutable {
+      pending.reset();
+      if (mayHoldStoredLogin()) SecurityKeyNotifier::instance().refreshStatus();
+      SolidLoginActions::performContinue(flow, true, {});
+    };
     if (!SolidLoginAuthHandler::getStaySignedIn() || !mayHoldStoredLogin()) return proceed();
-    restoreStoredSession(flow.alive, [proceed](bool) { proceed(); });
+    restoreStoredSession(flow.alive, [proceed](bool) mutable { proceed(); });
   });
 }
 
@@ -65,13 +79,14 @@ void runBehind(const LoginFlowContext& flow) {
 
 void startBehindChild(Page& child, const SolidLoginConfig& config) {
   auto flow = flowOver(child.widget(), config);
+  auto pending = std::make_shared<PendingRestore>();
   // Once the main loop is idle, after the window has been shown: the login
   // side itself loads only after the first frame, so that its work does not
   // compete with drawing it. The child may never be drawn (the desktop
   // clock over it), so its own drawing is not waited for.
   Glib::signal_idle().connect_once(
-      [flow] {
-        if (!flow.alive.expired()) runBehind(flow);
+      [flow, pending] {
+        if (!flow.alive.expired()) runBehind(flow, pending);
       },
       Glib::PRIORITY_LOW);
 }
