@@ -118,8 +118,9 @@ keyring_names() {
     sed -n 's/^attribute\.key = //p' | sort -u
 }
 mark="_pod_init_done_nightdial_$NIGHTDIAL_E2E_ALICE_WEBID"
-shots="/tmp/nightdial-shots/clock-first"
-at() { mkdir -p "$shots" && import -window root "$shots/$1.png" 2>/dev/null || true; }
+# at <name>: a screenshot of what the user sees, kept in NIGHTDIAL_E2E_SHOTS
+# when that names a folder.
+at() { [ -z "${NIGHTDIAL_E2E_SHOTS:-}" ] || import -window root "$NIGHTDIAL_E2E_SHOTS/$1.png" 2>/dev/null || true; }
 
 # 1. A real login of a new Pod: the wizard sets it up.
 start_app
