@@ -30,4 +30,16 @@ void clearPodStructureInitialised(SecureStore& store) {
   }
 }
 
+bool podStructureInitialised(SecureStore& store) {
+  try {
+    const auto value = store.read(podInitFlagName());
+    return value && *value == "true";
+  } catch (const NotLoggedInException&) {
+    return false;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("podStructureInitialised() failed: ") + error.what());
+    return false;
+  }
+}
+
 }  // namespace nightdial

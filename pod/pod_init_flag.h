@@ -20,4 +20,9 @@ void markPodStructureInitialised(SecureStore& store);
 /// "clearPodStructureInitialised() failed: " + error.
 void clearPodStructureInitialised(SecureStore& store);
 
+/// Whether the flag is set ("true"). Never throws: without a login, or with a
+/// store that cannot be read, it is not set (logged as
+/// "podStructureInitialised() failed: " + error).
+bool podStructureInitialised(SecureStore& store);
+
 }  // namespace nightdial

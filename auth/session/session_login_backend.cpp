@@ -123,6 +123,8 @@ void SessionLoginBackend::markPodStructureInitialised() { nightdial::markPodStru
 
 void SessionLoginBackend::clearPodStructureInitialised() { nightdial::clearPodStructureInitialised(*_secureStore); }
 
+bool SessionLoginBackend::podStructureInitialised() { return nightdial::podStructureInitialised(*_secureStore); }
+
 void SessionLoginBackend::initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
                                   const std::vector<std::string>& missingFiles) {
   const SecureBuffer key = SecureBuffer::fromText(securityKey);

@@ -42,6 +42,8 @@ class FakeLoginBackend final : public LoginBackend {
     bool browserWaits = false;
     bool browserReleased = false;
     PodStructure structure{true, {}, {}, {}, {}};
+    /// When set, initialStructureTest does not answer until it is cleared.
+    bool structureHangs = false;
     PodLayout layout;
     /// The security key the Pod's key file verifies; empty: the Pod has no
     /// key file (keyFileStatus answers "notExist").
@@ -165,8 +167,9 @@ class FakeLoginBackend final : public LoginBackend {
   }
 
   PodStructure initialStructureTest(const std::vector<std::string>&, const PodFileLists&) override {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _state.calls.push_back("initialStructureTest");
+    if (_state.structureHangs) _released.wait(lock, [this] { return !_state.structureHangs; });
     return _state.structure;
   }
 
@@ -185,6 +188,12 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("clearPodStructureInitialised");
     _state.podMarked = false;
+  }
+
+  bool podStructureInitialised() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("podStructureInitialised");
+    return _state.podMarked;
   }
 
   // Like the real set-up: a Pod with a key file takes only its own key;

@@ -41,6 +41,14 @@ struct LoginFlowContext {
   /// Marks the busy dialog as cancelled on the screen.
   std::function<void()> onDialogCancel;
   LoginSnackbar showSnackbar;
+  /// Shows a message with the same look over whatever the window shows,
+  /// also once the login screen has made way for the app (the Pod check
+  /// that runs behind the opened app). Empty: `showSnackbar`.
+  LoginSnackbar showSnackbarOverApp;
+  /// The screen is the app's first screen already (a start that restores
+  /// the stored login behind the clock): Continue opens nothing and answers
+  /// that the app is open.
+  bool childShown = false;
   /// Hides the message shown, if any.
   std::function<void()> hideSnackbar;
   bool staySignedIn = true;

@@ -11,9 +11,11 @@
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
+#include "frame/services/login/stored_login_restore.h"
 #include "frame/views/focus_in_view.h"
 #include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
+#include "frame/views/login/login_behind_child.h"
 #include "frame/views/login/login_image_assets.h"
 #include "frame/views/login/pod_button.h"
 #include "frame/views/login/solid_default_login.h"
@@ -80,8 +82,13 @@ std::unique_ptr<Page> SolidLogin::startPage(SolidLoginConfig config) {
   const bool skip = readSkip(config);
   // A device that never logged in has no session to restore or to clear:
   // skipping needs nothing from the login side.
-  if (skip && !mayHoldStoredLogin() && config.child) {
-    if (auto child = config.child()) return child;
+  // With a stored login, the clock shows as fast all the same: the login is
+  // restored and the Pod checked behind it.
+  if (skip && config.child) {
+    if (auto child = config.child()) {
+      if (mayHoldStoredLogin()) startBehindChild(*child, config);
+      return child;
+    }
   }
   return std::make_unique<SolidLogin>(std::move(config), skip);
 }
@@ -132,14 +139,8 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
   // The login side prepares the login in the background, when it may be
   // needed: a device that never logged in and skips the screen leaves it
   // unloaded.
-  if (!(_startupSkip.value_or(false) && !mayHoldStoredLogin())) {
-    withLoginBackend<bool>(
-        [clientId = _config.clientIdDocumentUrl, uris = _config.redirectUris](LoginBackend& backend) {
-          backend.prewarm(clientId, uris);
-          return true;
-        },
-        {}, [](std::exception_ptr error) { debugLog("SolidLogin", "prewarm: " + describeError(error)); }, {});
-  }
+  if (!(_startupSkip.value_or(false) && !mayHoldStoredLogin()))
+    prewarmLoginSide(_config.clientIdDocumentUrl, _config.redirectUris);
   applyColours();
   refreshView();
 }
@@ -455,33 +456,18 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
     refreshView();
     then(false);
   };
-  withLoginBackend<std::optional<LoginOutcome>>(
-      [](LoginBackend& backend) { return backend.tryRestoreSession(); },
-      [this, then, alive, stop](std::optional<LoginOutcome> session) {
-        if (alive.expired()) return;
-        if (!session) return stop();
-        // Remembered as a login's WebID is, so that the next start knows
-        // that this device holds a login.
-        SolidLoginAuthHandler::setLastWebId(session->webId);
-        SolidLoginStatusNotifier::instance().setWebId(session->webId);
-        SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
-          if (alive.expired()) return;
-          if (!opened) {
-            _autoLoginInProgress = false;
-            refreshView();
-          }
-          then(opened);
-        });
-      },
-      [stop](std::exception_ptr error) {
-        debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describeError(error));
-        // A keyring that did not answer in time is not asked again at this
-        // start: the clock opens as on a device that never logged in.
-        if (SolidLoginStatusNotifier::isSecureStoreProblem(error))
-          SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
-        stop();
-      },
-      _lifetime.token(), keyringReadLimit());
+  restoreStoredSession(alive, [this, then, alive, stop](bool restored) {
+    if (alive.expired()) return;
+    if (!restored) return stop();
+    SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
+      if (alive.expired()) return;
+      if (!opened) {
+        _autoLoginInProgress = false;
+        refreshView();
+      }
+      then(opened);
+    });
+  });
 }
 
 LoginFlowContext SolidLogin::flowContext() {
@@ -503,6 +489,11 @@ LoginFlowContext SolidLogin::flowContext() {
   flow.showSnackbar = [this, alive](const std::string& message, std::optional<milliseconds> duration, bool action) {
     if (!alive.expired()) showSnackbar(message, duration, action);
   };
+  // Over the navigator: the message may come once the app has opened.
+  Navigator* navigator = Navigator::of(_root);
+  flow.showSnackbarOverApp = [screen = navigator ? WidgetContext(navigator->widget()) : WidgetContext(_root),
+                              config = _config](const std::string& message, std::optional<milliseconds> duration,
+                                                bool action) { showLoginSnackbar(screen, config, message, duration, action); };
   flow.hideSnackbar = [this, alive] {
     if (!alive.expired()) hideSnackBar(_root);
   };
@@ -511,21 +502,27 @@ LoginFlowContext SolidLogin::flowContext() {
 }
 
 void SolidLogin::showSnackbar(const std::string& message, std::optional<milliseconds> duration, bool showAction) {
-  const bool isDark = dark();
-  const auto& mode = _config.themeConfig.forDark(isDark);
+  showLoginSnackbar(_root, _config, message, duration, showAction);
+}
+
+void showLoginSnackbar(const WidgetContext& context, const SolidLoginConfig& config, const std::string& message,
+                       std::optional<milliseconds> duration, bool showAction) {
+  const bool isDark =
+      themeBrightness(solidThemeNotifier().themeMode(), desktopBrightness().brightness()) == Brightness::dark;
+  const auto& mode = config.themeConfig.forDark(isDark);
   SnackBarLook look;
   // Opaque: at 90 % or 70 % the controls behind showed through the text.
   look.background = argb(mode.backgroundColor);
-  look.text = argb(snackbarTextColour(_config.snackbarConfig, mode));
+  look.text = argb(snackbarTextColour(config.snackbarConfig, mode));
   look.weight = 500;
   look.border = argb(mode.dividerColor);
   look.borderWidth = 0.5;
-  look.cornerRadius = _config.snackbarConfig.borderRadius;
+  look.cornerRadius = config.snackbarConfig.borderRadius;
   if (showAction) {
     look.action = "OK";
-    look.actionColour = argb(snackbarActionColour(_config.snackbarConfig, mode));
+    look.actionColour = argb(snackbarActionColour(config.snackbarConfig, mode));
   }
-  showSnackBar(_root, message, look, duration.value_or(seconds(_config.snackbarConfig.durationSeconds)));
+  showSnackBar(context, message, look, duration.value_or(seconds(config.snackbarConfig.durationSeconds)));
 }
 
 void SolidLogin::login() {

@@ -75,6 +75,15 @@ SolidProfileMenuChip::SolidProfileMenuChip(SolidProfileMenuChipConfig config)
   _menu.set_margin_top(8);
   _menu.set_margin_bottom(8);
   _popover.add(_menu);
+  // The entries are made when the menu first opens: the first frame shows
+  // only the chip.
+  _popover.signal_show().connect(
+      [this] {
+        if (_menuBuilt) return;
+        _menuBuilt = true;
+        rebuildMenu();
+      },
+      false);
   _popover.signal_show().connect([this] {
     refreshLoginStatus();
     // The first entry takes the keyboard, so arrows and Tab walk the menu.
@@ -86,7 +95,6 @@ SolidProfileMenuChip::SolidProfileMenuChip(SolidProfileMenuChipConfig config)
   _profileSubscription = solidProfileNotifier().listen([this] {
     if (_tooltip) _tooltip->setMessage(tooltipText());
   });
-  rebuildMenu();
   refreshLoginStatus();
   show_all();
 }
@@ -128,6 +136,7 @@ Gtk::Button* SolidProfileMenuChip::entryButton(const std::string& id) const {
 }
 
 void SolidProfileMenuChip::rebuildMenu() {
+  if (!_menuBuilt) return;
   const auto ids = shownEntryIds();
   std::vector<std::string> current;
   for (const auto& [id, button] : _entryButtons) current.push_back(id);
