@@ -69,6 +69,33 @@ void ClockText::_measure() {
               static_cast<double>(logical.get_height()) / PANGO_SCALE};
   _originX = static_cast<double>(logical.get_x()) / PANGO_SCALE;
   _originY = static_cast<double>(logical.get_y()) / PANGO_SCALE;
+
+  // Each character's cell and ink, so that a new text redraws only the
+  // characters that changed; tabular figures keep the digits' cells put.
+  _cells.clear();
+  std::vector<std::size_t> starts;
+  PangoLayoutIter* iter = pango_layout_get_iter(_layout->gobj());
+  do {
+    const int start = pango_layout_iter_get_index(iter);
+    if (start < 0 || static_cast<std::size_t>(start) >= _text.size()) continue;
+    PangoRectangle cellInk;
+    PangoRectangle cell;
+    pango_layout_iter_get_cluster_extents(iter, &cellInk, &cell);
+    const bool inked = cellInk.width > 0 && cellInk.height > 0;
+    const double left = inked ? std::min(cellInk.x, cell.x) : cell.x;
+    const double top = inked ? std::min(cellInk.y, cell.y) : cell.y;
+    const double right = inked ? std::max(cellInk.x + cellInk.width, cell.x + cell.width) : cell.x + cell.width;
+    const double bottom = inked ? std::max(cellInk.y + cellInk.height, cell.y + cell.height) : cell.y + cell.height;
+    _cells.push_back({{}, Rect{left / PANGO_SCALE - _originX, top / PANGO_SCALE - _originY,
+                               (right - left) / PANGO_SCALE, (bottom - top) / PANGO_SCALE}});
+    starts.push_back(static_cast<std::size_t>(start));
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+  // A cluster's text runs to where the next one starts.
+  for (std::size_t i = 0; i < _cells.size(); ++i) {
+    const std::size_t to = i + 1 < starts.size() ? starts[i + 1] : _text.size();
+    if (to > starts[i]) _cells[i].text = _text.substr(starts[i], to - starts[i]);
+  }
 }
 
 double ClockText::fitScale(const Size& natural, const Size& space) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/views/rgba.h"
 #include "platform/geometry.h"
@@ -40,6 +41,16 @@ class ClockText {
   /// The size the line is drawn at in `space`.
   Size fittedSize(const Size& space) const;
 
+  /// One character (a cluster) of the line and what it may cover: its cell
+  /// and its ink together, unscaled, from the line's top-left corner.
+  struct Cell {
+    std::string text;
+    Rect box;
+    bool operator==(const Cell&) const = default;
+  };
+  /// The line's characters in order.
+  const std::vector<Cell>& cells() const { return _cells; }
+
   /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`);
   /// with a `halo` colour the glyphs' outlines are first stroked in it,
   /// `haloWidth` pixels wide, with a softer ring beyond reaching twice as far.
@@ -55,6 +66,7 @@ class ClockText {
   int _weight;
   Glib::RefPtr<Pango::Layout> _layout;
   Size _natural;
+  std::vector<Cell> _cells;
   double _originX = 0;
   double _originY = 0;
 };
