@@ -21,9 +21,21 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
+    """CPU time of the process so far: the scheduler's nanoseconds of each of
+    its threads (the clock ticks of /proc/PID/stat come in 10 ms steps, too
+    coarse for a clock that works a millisecond a second); the clock ticks
+    where those cannot be read."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+    ticks = (int(fields[11]) + int(fields[12])) / CLK_TCK
+    try:
+        total = 0.0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0]) / 1e9
+        return total
+    except OSError:
+        return ticks
 
 
 def rss_mb(pid):
@@ -126,6 +138,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--nightdial", required=True)
     ap.add_argument("--probe", required=True, help="x-first-frame")
+    ap.add_argument("--bare", help="the bare GTK 3 clock window (bare-gtk-clock), measured at 1920 x 1080 too")
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--align-seconds", type=float, default=120)
@@ -137,6 +150,8 @@ def main():
         ("nightdial", [args.nightdial], (900, 600), False, None),
         ("nightdial", [args.nightdial], (1920, 1080), True, None),
     ]
+    if args.bare:
+        subjects.append(("bare GTK 3 window", [args.bare], (1920, 1080), True, None))
     if shutil.which("gnome-clocks"):
         subjects.append(("gnome-clocks (no seconds shown)", ["gnome-clocks"], (870, 690), False, None))
 
@@ -146,7 +161,7 @@ def main():
             print(f"skipping {name}: not installed", file=sys.stderr)
             continue
         runs = [run_subject(args.probe, name, argv, size, args.seconds, env, resize) for _ in range(args.runs)]
-        row = {"name": name, "window": runs[-1]["window"]}
+        row = {"name": name, "window": runs[-1]["window"], "size": size}
         for key in ("app_cpu", "x_cpu", "first_frame_ms", "rss_mb"):
             row[key] = median_of(runs, key)
         rows.append(row)
@@ -171,6 +186,14 @@ def main():
                 tn, tx = n["app_cpu"] + n["x_cpu"], x["app_cpu"] + x["x_cpu"]
                 if tx > 0:
                     print(f"  nightdial {n['window']} / xclock {x['window']}: {tn / tx:.2f}")
+
+    bare = [r for r in rows if r["name"] == "bare GTK 3 window"]
+    if nd and bare and bare[0]["app_cpu"] > 0:
+        print("\nRatios (Nightdial / the bare GTK 3 window, app CPU, the same size):")
+        for n in nd:
+            for b in bare:
+                if n["size"] == b["size"]:
+                    print(f"  nightdial {n['window']} / bare {b['window']}: {n['app_cpu'] / b['app_cpu']:.2f}")
 
     draws = own_first_draw(args.nightdial)
     if draws:
