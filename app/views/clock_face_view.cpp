@@ -1,5 +1,6 @@
 #include "app/views/clock_face_view.h"
 
+#include <cairomm/region.h>
 #include <gdkmm/rgba.h>
 #include <pangomm/context.h>
 
@@ -131,13 +132,19 @@ void ClockFaceView::_refresh(bool full) {
     queue_draw();
     return;
   }
-  for (const Rect& area : changedAreas(before, after)) {
+  // One region for all the boxes, handed over at once: each request of its
+  // own would walk the widget's windows again.
+  const std::vector<Rect> areas = changedAreas(before, after);
+  if (areas.empty()) return;
+  auto region = Cairo::Region::create();
+  for (const Rect& area : areas) {
     const int left = static_cast<int>(std::floor(area.left + faceLeft())) - redrawPadding;
     const int top = static_cast<int>(std::floor(area.top + faceTop())) - redrawPadding;
     const int right = static_cast<int>(std::ceil(area.right() + faceLeft())) + redrawPadding;
     const int bottom = static_cast<int>(std::ceil(area.bottom() + faceTop())) + redrawPadding;
-    queue_draw_area(left, top, right - left, bottom - top);
+    region->do_union(Cairo::RectangleInt{left, top, right - left, bottom - top});
   }
+  queue_draw_region(region);
 }
 
 void ClockFaceView::_readStyle() {
