@@ -203,7 +203,7 @@ namespace {
 /// Small rectangles that together cover every pixel the hands and the
 /// centre dot of the clock in `square` touch at `time`: each hand is cut
 /// into short pieces, each piece boxed with the stroke's half width (its
-/// round cap) and a pixel of anti-aliasing around it. Redrawing only these
+/// round cap), the halo and a pixel of anti-aliasing around it. Redrawing only these
 /// instead of the whole dial is what keeps a large clock cheap each second.
 void addHandAreas(std::vector<Rect>& areas, const Rect& square, const WallTime& time, bool seconds) {
   using P = AnalogClockPainter;
@@ -216,8 +216,10 @@ void addHandAreas(std::vector<Rect>& areas, const Rect& square, const WallTime& 
     // a pixel and a half of anti-aliasing.
     const double pad = width * r / 2 + 2 * P::haloWidth(r) + 1.5;
     const double from = -tail * r, to = length * r;
-    // Pieces about 24 pixels long keep the boxes of a diagonal hand thin.
-    const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / 24)));
+    // Pieces about 48 pixels long keep the boxes of a diagonal hand thin;
+    // shorter ones would hardly cover less (each box's border is the
+    // stroke's and halo's width) but make more boxes to clip by.
+    const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / 48)));
     for (int i = 0; i < pieces; ++i) {
       const double a = from + (to - from) * i / pieces, b = from + (to - from) * (i + 1) / pieces;
       const double x1 = cx + a * dx, y1 = cy + a * dy, x2 = cx + b * dx, y2 = cy + b * dy;
