@@ -21,21 +21,32 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
-    """CPU time of the process so far: the scheduler's nanoseconds of each of
-    its threads (the clock ticks of /proc/PID/stat come in 10 ms steps, too
-    coarse for a clock that works a millisecond a second); the clock ticks
-    where those cannot be read."""
+    """CPU time of the process so far, as (the scheduler's nanoseconds of its
+    live threads, the clock ticks of /proc/PID/stat). The ticks come in 10 ms
+    steps, too coarse for a clock that works a millisecond a second, but they
+    keep the time of threads that have ended; see cpu_between."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     ticks = (int(fields[11]) + int(fields[12])) / CLK_TCK
+    total = 0.0
     try:
-        total = 0.0
         for task in os.listdir(f"/proc/{pid}/task"):
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
                 total += int(f.read().split()[0]) / 1e9
-        return total
     except OSError:
-        return ticks
+        total = float("nan")
+    return total, ticks
+
+
+def cpu_between(before, after):
+    """The CPU time between two readings of cpu_seconds: the fine one, unless
+    threads ended meanwhile (it then falls short of the ticks by more than
+    their step) or it could not be read."""
+    fine = after[0] - before[0]
+    coarse = after[1] - before[1]
+    if fine != fine or fine < coarse - 2.0 / CLK_TCK:
+        return coarse
+    return fine
 
 
 def rss_mb(pid):
@@ -88,7 +99,7 @@ def run_subject(probe, name, argv, size, seconds, env=None, resize=False):
         except subprocess.TimeoutExpired:
             proc.kill()
         log.close()
-    return {"name": name, "window": shown, "app_cpu": app1 - app0, "x_cpu": x1 - x0,
+    return {"name": name, "window": shown, "app_cpu": cpu_between(app0, app1), "x_cpu": cpu_between(x0, x1),
             "first_frame_ms": first_frame_ms, "rss_mb": rss, "log": log.name}
 
 
