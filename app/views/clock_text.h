@@ -3,6 +3,7 @@
 #include <cairomm/context.h>
 #include <pangomm/layout.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ class ClockText {
              const std::optional<Rgba>& halo = std::nullopt, double haloWidth = 0) const;
 
  private:
+  /// Hands `draw` each run of the layout's glyphs, the current point at the
+  /// run's start, with the glyphs that lie more than `reach` outside the
+  /// clip of `cr` left out.
+  void _forGlyphsIn(const Cairo::RefPtr<Cairo::Context>& cr, double reach,
+                    const std::function<void(PangoFont*, PangoGlyphString*)>& draw) const;
   void _build();
   void _measure();
 
