@@ -180,9 +180,20 @@ void ClockFace::paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceCo
                                      colours.halo);
     cr->save();
     // The hands' halo is drawn through groups as large as the clip: kept to
-    // the hands, they stay small.
+    // the hands, they stay small. The box is widened to whole pixels of the
+    // target; a clip with fractional edges would be drawn as a mask of its
+    // own (on X11 one the X server clears and fills on every tick).
     const Rect hands = handsBox(square, _frame.time, _frame.content.seconds);
-    cr->rectangle(hands.left, hands.top, hands.width, hands.height);
+    double x1 = hands.left, y1 = hands.top, x2 = hands.right(), y2 = hands.bottom();
+    cr->user_to_device(x1, y1);
+    cr->user_to_device(x2, y2);
+    x1 = std::floor(x1);
+    y1 = std::floor(y1);
+    x2 = std::ceil(x2);
+    y2 = std::ceil(y2);
+    cr->device_to_user(x1, y1);
+    cr->device_to_user(x2, y2);
+    cr->rectangle(x1, y1, x2 - x1, y2 - y1);
     cr->clip();
     cr->translate(square.left, square.top);
     painter.paintHands(cr, square.size());
