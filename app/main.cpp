@@ -15,7 +15,7 @@
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/start_timing.h"
-#include "pod/solid_security_key_central_manager.h"
+#include "pod/keys/solid_security_key_central_manager.h"
 
 namespace nightdial {
 

@@ -11,7 +11,7 @@
 #include "frame/views/snack_bar.h"
 #include "frame/views/widget_style.h"
 #include "platform/log.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 namespace {

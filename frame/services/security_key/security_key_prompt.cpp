@@ -14,7 +14,7 @@
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
 #include "pod/key_status/security_key_notifier.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 namespace {

@@ -9,7 +9,7 @@
 #include "frame/views/backup/solid_backup_dialog.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
 #include "platform/log.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 

@@ -13,7 +13,7 @@
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 #include "tests/support/fake_login_backend.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"
