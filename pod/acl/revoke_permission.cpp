@@ -4,7 +4,7 @@
 
 #include "platform/log.h"
 #include "pod/acl/acl_reader.h"
-#include "pod/files/encrypt_file_in_place.h"
+#include "pod/encryption/encrypt_file_in_place.h"
 #include "pod/base/paths.h"
 #include "pod/acl/perm_log_entry.h"
 #include "pod/base/pod_exceptions.h"

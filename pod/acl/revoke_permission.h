@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pod/acl/acl.h"
-#include "pod/files/retrieve_enc_key.h"
+#include "pod/encryption/retrieve_enc_key.h"
 #include "pod/acl/revoke_status.h"
 
 namespace nightdial {

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "pod/acl/acl.h"
 #include "pod/acl/acl_reader.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_manager.h"
 #include "pod/base/paths.h"
 #include "pod/files/pod_files.h"

@@ -17,7 +17,7 @@
 #include "platform/crypto/random.h"
 #include "platform/crypto/hex.h"
 #include "pod/acl/acl.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_manager.h"
 #include "pod/base/paths.h"
 #include "pod/http/pod_http_client.h"

@@ -10,7 +10,7 @@
 #include "platform/net/curl_http_client.h"
 #include "pod/acl/acl.h"
 #include "pod/acl/acl_reader.h"
-#include "pod/files/enc_fields.h"
+#include "pod/encryption/enc_fields.h"
 #include "pod/base/paths.h"
 #include "pod/base/pod_exceptions.h"
 #include "pod/http/pod_http_client.h"

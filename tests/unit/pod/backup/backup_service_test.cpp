@@ -15,7 +15,7 @@
 #include "pod/backup/backup_exceptions.h"
 #include "pod/backup/backup_format.h"
 #include "pod/backup/solid_backup_service.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_manager.h"
 #include "pod/files/large_files.h"
 #include "pod/base/paths.h"

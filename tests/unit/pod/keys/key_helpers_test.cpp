@@ -10,7 +10,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/rsa.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_derivation.h"
 #include "pod/keys/key_derivation_labels.h"
 #include "pod/keys/key_helpers.h"

@@ -21,7 +21,7 @@
 #include "platform/crypto/random.h"
 #include "platform/crypto/rsa.h"
 #include "platform/fake/memory_secure_store.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_derivation.h"
 #include "pod/keys/key_helpers.h"
 #include "pod/keys/key_manager.h"

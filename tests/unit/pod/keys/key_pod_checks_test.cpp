@@ -6,7 +6,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/crypto/hex.h"
 #include "platform/fake/memory_secure_store.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/key_manager.h"
 #include "pod/base/pod_exceptions.h"
 #include "pod/keys/verify_app_security_key.h"

@@ -11,7 +11,7 @@
 
 #include "platform/fake/memory_secure_store.h"
 #include "pod/acl/acl.h"
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 #include "pod/keys/ind_key_file.h"
 #include "pod/keys/key_manager.h"
 #include "pod/files/pod_files.h"

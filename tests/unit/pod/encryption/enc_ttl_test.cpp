@@ -1,11 +1,11 @@
-#include "pod/files/enc_ttl.h"
+#include "pod/encryption/enc_ttl.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/base64.h"
 #include "pod/acl/perm_log_ttl.h"
-#include "pod/files/platform_cipher.h"
+#include "pod/encryption/platform_cipher.h"
 #include "pod/rdf/turtle_parser.h"
 #include "pod/rdf/turtle_reader.h"
 #include "pod/rdf/vocabulary.h"

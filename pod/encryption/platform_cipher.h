@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pod/files/enc_ttl.h"
+#include "pod/encryption/enc_ttl.h"
 
 namespace nightdial {
 

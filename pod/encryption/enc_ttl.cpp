@@ -1,4 +1,4 @@
-#include "pod/files/enc_ttl.h"
+#include "pod/encryption/enc_ttl.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "pod/files/enc_fields.h"
+#include "pod/encryption/enc_fields.h"
 
 #include <vector>
 

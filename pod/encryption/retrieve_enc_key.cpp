@@ -1,6 +1,6 @@
-#include "pod/files/retrieve_enc_key.h"
+#include "pod/encryption/retrieve_enc_key.h"
 
-#include "pod/files/enc_fields.h"
+#include "pod/encryption/enc_fields.h"
 #include "pod/keys/key_manager.h"
 #include "pod/base/paths.h"
 

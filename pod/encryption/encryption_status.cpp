@@ -1,4 +1,4 @@
-#include "pod/files/encryption_status.h"
+#include "pod/encryption/encryption_status.h"
 
 #include "platform/crypto/bytes.h"
 #include "platform/crypto/utf8.h"

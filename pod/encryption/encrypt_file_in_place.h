@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pod/files/retrieve_enc_key.h"
+#include "pod/encryption/retrieve_enc_key.h"
 
 namespace nightdial {
 

@@ -1,4 +1,4 @@
-#include "pod/files/platform_cipher.h"
+#include "pod/encryption/platform_cipher.h"
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/random.h"

@@ -1,10 +1,10 @@
-#include "pod/files/encrypt_file_in_place.h"
+#include "pod/encryption/encrypt_file_in_place.h"
 
 #include "platform/crypto/random.h"
 #include "platform/log.h"
-#include "pod/files/enc_fields.h"
-#include "pod/files/enc_ttl.h"
-#include "pod/files/platform_cipher.h"
+#include "pod/encryption/enc_fields.h"
+#include "pod/encryption/enc_ttl.h"
+#include "pod/encryption/platform_cipher.h"
 #include "pod/http/rest_client.h"
 
 namespace nightdial {
