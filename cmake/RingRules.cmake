@@ -25,4 +25,19 @@ function(nightdial_forbid_direct_links)
   endforeach()
 endfunction()
 
-nightdial_forbid_direct_links(nightdial-auth nightdial-pod)
+nightdial_forbid_direct_links(nightdial-auth ${NIGHTDIAL_POD_LAYER_TARGETS})
+
+# Inside a ring, the folders are layers too: pod/'s libraries include only
+# the layers they link (pod/CMakeLists.txt). Every build checks it before
+# those libraries are built.
+set(NIGHTDIAL_LAYER_RULES "${NIGHTDIAL_POD_LAYERS}" CACHE INTERNAL "")
+set(NIGHTDIAL_LAYER_EXEMPT "" CACHE INTERNAL "")
+add_custom_target(nightdial-layer-includes ALL
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${NIGHTDIAL_LAYER_RULES}"
+          "-DEXEMPT=${NIGHTDIAL_LAYER_EXEMPT}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+  COMMENT "Checking that pod/'s layers include nothing above them"
+  VERBATIM)
+foreach(target IN LISTS NIGHTDIAL_POD_LAYER_TARGETS)
+  add_dependencies(${target} nightdial-layer-includes)
+endforeach()
