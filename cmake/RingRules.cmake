@@ -28,16 +28,31 @@ endfunction()
 nightdial_forbid_direct_links(nightdial-auth ${NIGHTDIAL_POD_LAYER_TARGETS})
 
 # Inside a ring, the folders are layers too: pod/'s libraries include only
-# the layers they link (pod/CMakeLists.txt). Every build checks it before
+# the layers they link (pod/CMakeLists.txt), and in frame/ the services
+# report outcomes without including a view. Every build checks it before
 # those libraries are built.
-set(NIGHTDIAL_LAYER_RULES "${NIGHTDIAL_POD_LAYERS}" CACHE INTERNAL "")
-set(NIGHTDIAL_LAYER_EXEMPT "" CACHE INTERNAL "")
+set(NIGHTDIAL_LAYER_RULES "${NIGHTDIAL_POD_LAYERS}|frame/base:|frame/services:base|frame/views:base,services"
+    CACHE INTERNAL "")
+# The service files that still show a dialog or a message themselves (they
+# are to report their outcome to the view layer instead): remove a name once
+# its file includes no view.
+set(NIGHTDIAL_LAYER_EXEMPT
+  frame/services/account/account_popups.cpp
+  frame/services/initial_setup/initial_setup_hook.cpp
+  frame/services/initial_setup/res_create_form_submission.cpp
+  frame/services/login/solid_auth_handler_actions.cpp
+  frame/services/login/solid_login_actions.cpp
+  frame/services/login/solid_login_auth_handler.cpp
+  frame/services/security_key/security_key_entry.cpp
+  frame/services/security_key/security_key_prompt.cpp)
+list(JOIN NIGHTDIAL_LAYER_EXEMPT "|" NIGHTDIAL_LAYER_EXEMPT)
+set(NIGHTDIAL_LAYER_EXEMPT "${NIGHTDIAL_LAYER_EXEMPT}" CACHE INTERNAL "")
 add_custom_target(nightdial-layer-includes ALL
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${NIGHTDIAL_LAYER_RULES}"
           "-DEXEMPT=${NIGHTDIAL_LAYER_EXEMPT}"
           -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
-  COMMENT "Checking that pod/'s layers include nothing above them"
+  COMMENT "Checking that pod/'s layers and frame/services include nothing above them"
   VERBATIM)
-foreach(target IN LISTS NIGHTDIAL_POD_LAYER_TARGETS)
+foreach(target IN LISTS NIGHTDIAL_POD_LAYER_TARGETS ITEMS nightdial-frame)
   add_dependencies(${target} nightdial-layer-includes)
 endforeach()

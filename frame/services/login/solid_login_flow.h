@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "auth/session/login_backend.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 

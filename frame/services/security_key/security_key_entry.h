@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 

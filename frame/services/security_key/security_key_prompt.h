@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 

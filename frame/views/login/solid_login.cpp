@@ -21,7 +21,7 @@
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 #include "frame/views/widget_style.h"
 #include "platform/async.h"
 #include "platform/desktop_brightness.h"

@@ -1,4 +1,4 @@
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 
 namespace nightdial {
 

@@ -1,4 +1,4 @@
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>

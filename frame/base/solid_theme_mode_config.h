@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 
 namespace nightdial {
 
