@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_actions.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "app/constants/app_constants.h"
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/views/account/account_dialog.h"
 #include "frame/views/security_key/secret_text_field.h"
 #include "frame/views/snack_bar.h"

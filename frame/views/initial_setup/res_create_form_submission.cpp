@@ -1,4 +1,4 @@
-#include "frame/services/initial_setup/res_create_form_submission.h"
+#include "frame/views/initial_setup/res_create_form_submission.h"
 
 #include <string.h>
 

@@ -1,4 +1,4 @@
-#include "frame/services/initial_setup/initial_setup_hook.h"
+#include "frame/views/initial_setup/initial_setup_hook.h"
 
 #include "frame/services/login/solid_login_flow.h"
 #include "frame/views/initial_setup/initial_setup_screen.h"

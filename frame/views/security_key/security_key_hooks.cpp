@@ -1,8 +1,8 @@
-#include "frame/services/security_key/security_key_hooks.h"
+#include "frame/views/security_key/security_key_hooks.h"
 
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_login_flow.h"
-#include "frame/services/security_key/security_key_prompt.h"
+#include "frame/views/security_key/security_key_prompt.h"
 #include "platform/async.h"
 #include "pod/key_status/security_key_notifier.h"
 

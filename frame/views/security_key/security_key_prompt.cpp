@@ -1,4 +1,4 @@
-#include "frame/services/security_key/security_key_prompt.h"
+#include "frame/views/security_key/security_key_prompt.h"
 
 #include <optional>
 #include <string>

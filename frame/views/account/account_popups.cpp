@@ -1,4 +1,4 @@
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 
 #include <set>
 

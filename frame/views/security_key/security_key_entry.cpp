@@ -1,7 +1,7 @@
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 
 #include "frame/services/login/login_backend_access.h"
-#include "frame/services/security_key/security_key_prompt.h"
+#include "frame/views/security_key/security_key_prompt.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/async.h"
