@@ -37,9 +37,7 @@ set(NIGHTDIAL_LAYER_RULES "${NIGHTDIAL_POD_LAYERS}|frame/base:|frame/services:ba
 # are to report their outcome to the view layer instead): remove a name once
 # its file includes no view.
 set(NIGHTDIAL_LAYER_EXEMPT
-  frame/services/login/solid_auth_handler_actions.cpp
-  frame/services/login/solid_login_actions.cpp
-  frame/services/login/solid_login_auth_handler.cpp)
+  frame/services/login/solid_auth_handler_actions.cpp)
 list(JOIN NIGHTDIAL_LAYER_EXEMPT "|" NIGHTDIAL_LAYER_EXEMPT)
 set(NIGHTDIAL_LAYER_EXEMPT "${NIGHTDIAL_LAYER_EXEMPT}" CACHE INTERNAL "")
 add_custom_target(nightdial-layer-includes ALL
