@@ -4,7 +4,7 @@
 // the login flow opening the wizard for an incomplete Pod.
 #include <gtest/gtest.h>
 
-#include "frame/services/initial_setup/initial_setup_hook.h"
+#include "frame/views/initial_setup/initial_setup_hook.h"
 #include "frame/services/initial_setup/initial_setup_texts.h"
 #include "frame/views/animation_dialog.h"
 #include "frame/views/initial_setup/resource_list_view.h"

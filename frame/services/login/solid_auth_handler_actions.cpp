@@ -9,7 +9,7 @@
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"

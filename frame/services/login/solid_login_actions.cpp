@@ -8,9 +8,6 @@
 #include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
-#include "frame/views/animation_dialog.h"
-#include "frame/views/widget_context.h"
-#include "frame/views/login/secure_storage_error_dialog.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
@@ -21,8 +18,6 @@ namespace nightdial {
 namespace {
 
 using std::chrono::seconds;
-
-constexpr int continueAnimation = 7;
 
 // What Continue learns from the login side before it opens anything.
 struct ContinueState {
@@ -143,14 +138,14 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
           checkPodBehindApp(behind, state.podMarked, webId);
           return;
         }
-        auto dialog = std::make_shared<AnimationDialogHandle>();
-        if (!silent) *dialog = showAnimationDialog(flow.screen, continueAnimation, "", flow.onDialogCancel);
+        auto dialog = std::make_shared<CloseBusyDialog>();
+        if (!silent) *dialog = flow.showBusyDialog("");
         withLoginBackend<PodStructure>(
             [folders = flow.defaultFolders, files = flow.defaultFiles, marked = state.podMarked](LoginBackend& backend) {
               return checkPodAndFollow(backend, folders, files, marked);
             },
             [flow, done, dialog](PodStructure structure) {
-              dialog->close();
+              if (*dialog) (*dialog)();
               if (!structure.allPresent) SolidLoginStatusNotifier::instance().markLoggedOut();
               if (!flow.stillShown()) {
                 if (done) done(false);
@@ -162,7 +157,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
             },
             [flow, done, dialog, webId](std::exception_ptr error) {
               debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describeError(error));
-              dialog->close();
+              if (*dialog) (*dialog)();
               SolidLoginAuthHandler::showConnectionFailure(flow, loginMessages::unableToCheckPod, webId);
               if (done) done(false);
             },
@@ -231,7 +226,7 @@ void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::st
             if (flow.showSnackbar) flow.showSnackbar(describeError(error), seconds(5), true);
           } else {
             // The login state could not be read: the secure store is not there.
-            showSecureStorageError(flow.screen, describeError(error));
+            flow.showSecureStorageError(describeError(error));
           }
         }
         if (done) done(false);
@@ -260,10 +255,6 @@ void SolidLoginActions::performTryAnotherAccount(const WidgetContext& context,
         finish(false);
       },
       {});
-}
-
-void SolidLoginActions::showSecureStorageError(const WidgetContext& context, const std::string& error) {
-  showSecureStorageErrorDialog(context, error);
 }
 
 }  // namespace nightdial

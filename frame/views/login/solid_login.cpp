@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_actions.h"
@@ -12,19 +12,21 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
 #include "frame/services/login/stored_login_restore.h"
+#include "frame/views/animation_dialog.h"
 #include "frame/views/focus_in_view.h"
 #include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/login_behind_child.h"
 #include "frame/views/login/login_image_assets.h"
 #include "frame/views/login/pod_button.h"
+#include "frame/views/login/secure_storage_error_dialog.h"
 #include "frame/views/login/solid_default_login.h"
 #include "frame/views/login/solid_server_field.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 #include "frame/views/widget_style.h"
 #include "platform/async.h"
 #include "platform/desktop_brightness.h"
@@ -43,6 +45,8 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The frame's own pictures, used when the app's are missing.
+// The loading animation of the busy dialog while a login or Continue runs.
+constexpr int busyDialogAnimation = 7;
 constexpr const char* frameImage = "assets/images/app_image.jpg";
 constexpr const char* frameLogo = "assets/images/app_icon.png";
 constexpr int logoWidth = 200;
@@ -485,6 +489,13 @@ LoginFlowContext SolidLogin::flowContext() {
   flow.isDialogCanceled = [this, alive] { return alive.expired() || _dialogCanceled; };
   flow.onDialogCancel = [this, alive] {
     if (!alive.expired()) updateState();
+  };
+  flow.showBusyDialog = [screen = flow.screen, onCancel = flow.onDialogCancel](const std::string& message) {
+    const AnimationDialogHandle dialog = showAnimationDialog(screen, busyDialogAnimation, message, onCancel);
+    return CloseBusyDialog([dialog] { dialog.close(); });
+  };
+  flow.showSecureStorageError = [screen = flow.screen](const std::string& error) {
+    showSecureStorageErrorDialog(screen, error);
   };
   flow.showSnackbar = [this, alive](const std::string& message, std::optional<milliseconds> duration, bool action) {
     if (!alive.expired()) showSnackbar(message, duration, action);

@@ -7,7 +7,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/profile_crop.h"
 #include "frame/services/profile/solid_profile_service.h"
-#include "frame/services/security_key/security_key_prompt.h"
+#include "frame/views/security_key/security_key_prompt.h"
 #include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/profile/solid_profile_avatar.h"

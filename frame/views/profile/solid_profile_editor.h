@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/services/profile/solid_profile_notifier.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/async.h"
 #include "platform/notifier.h"
 

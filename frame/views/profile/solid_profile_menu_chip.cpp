@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/services/login/current_web_id.h"
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"

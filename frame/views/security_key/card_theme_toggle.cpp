@@ -4,7 +4,7 @@
 #include "frame/views/login/solid_login_button_styles.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 #include "frame/views/widget_style.h"
 #include "platform/desktop_brightness.h"
 
