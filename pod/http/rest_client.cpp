@@ -69,7 +69,8 @@ HttpResponse PodRestClient::send(const std::string& method, const std::string& u
 }
 
 ResourceStatus PodRestClient::checkResourceStatus(const std::string& url, StatusCheck check) {
-  const auto [isFile, useHead] = check;
+  const bool isFile = check.isFile;
+  const bool useHead = check.useHead;
   auto headersFor = [&](const std::string& method) {
     HttpHeaders headers;
     headers.set("Content-Type", isFile ? "*/*" : "application/octet-stream");
