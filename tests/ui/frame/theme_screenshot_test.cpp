@@ -1,5 +1,5 @@
 // A window of themed controls photographed in the light and the dark theme
-// (/tmp/nightdial-theme-light.png, /tmp/nightdial-theme-dark.png), for a
+// (/tmp/nightdial-theme-light-<pid>.png and -dark-<pid>.png), for a
 // person to look at; the test checks that the picture shows the scheme.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
@@ -162,17 +164,27 @@ TEST(ThemeScreenshot, LightAndDarkPictures) {
     ThemeStyleSheet::instance().apply(theme);
     Gallery window;
     ASSERT_TRUE(test::pumpUntil([&] { return window.get_mapped(); }));
-    test::pumpFor(700ms);
-    const std::string file = "/tmp/nightdial-theme-" + name + ".png";
-    auto picture = photograph(window, file);
+    // A picture of this run's own, taken until the window shows its theme
+    // (the first frames may still be on their way).
+    const std::string file =
+        std::string(g_get_tmp_dir()) + "/nightdial-theme-" + name + "-" + std::to_string(getpid()) + ".png";
+    Glib::RefPtr<Gdk::Pixbuf> picture;
+    int insideX = 0, insideY = 0;
+    test::pumpUntil(
+        [&] {
+          picture = photograph(window, file);
+          if (!picture) return false;
+          // Below the title bar, at the window's right edge: the surface.
+          int x = 0, y = 0;
+          window.get_window()->get_origin(x, y);
+          Gdk::Rectangle frame;
+          window.get_window()->get_frame_extents(frame);
+          insideX = x - frame.get_x() + window.get_width() - 4;
+          insideY = y - frame.get_y() + 80;
+          return pixel(picture, insideX, insideY) == theme.colours.surface;
+        },
+        10s);
     ASSERT_TRUE(picture) << "import failed";
-    // Below the title bar, at the window's right edge: the surface.
-    int x = 0, y = 0;
-    window.get_window()->get_origin(x, y);
-    Gdk::Rectangle frame;
-    window.get_window()->get_frame_extents(frame);
-    const int insideX = x - frame.get_x() + window.get_width() - 4;
-    const int insideY = y - frame.get_y() + 80;
     EXPECT_EQ(pixel(picture, insideX, insideY), theme.colours.surface) << name << " at " << insideX << "," << insideY;
   }
 }
