@@ -68,7 +68,7 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
     const std::string text = *content.command;
     copy->signal_clicked().connect([copy, text] {
       Gtk::Clipboard::get()->set_text(text);
-      showSnackBar(*copy, commandCopiedMessage, argb(0xFF212121), std::chrono::seconds(4));
+      showSnackBar(*copy, commandCopiedMessage, SnackBarTone::standard, std::chrono::seconds(4));
     });
     box->pack_start(*Gtk::make_managed<MarkdownTooltip>(*copy, copyCommandTooltip), Gtk::PACK_SHRINK);
     column->pack_start(*box, Gtk::PACK_SHRINK);

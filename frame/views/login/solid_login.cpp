@@ -504,21 +504,8 @@ LoginFlowContext SolidLogin::flowContext() {
 }
 
 void SolidLogin::showSnackbar(const std::string& message, std::optional<milliseconds> duration, bool showAction) {
-  const bool isDark = dark();
-  const auto& mode = _config.themeConfig.forDark(isDark);
-  SnackBarLook look;
-  look.background = argb(mode.backgroundColor);
-  look.background.set_alpha(isDark ? 0.9 : 0.7);
-  look.text = argb(snackbarTextColour(_config.snackbarConfig, mode));
-  look.weight = 500;
-  look.border = argb(mode.dividerColor);
-  look.borderWidth = 0.5;
-  look.cornerRadius = _config.snackbarConfig.borderRadius;
-  if (showAction) {
-    look.action = "OK";
-    look.actionColour = argb(snackbarActionColour(_config.snackbarConfig, mode));
-  }
-  showSnackBar(_root, message, look, duration.value_or(seconds(_config.snackbarConfig.durationSeconds)));
+  showSnackBar(_root, message, SnackBarTone::login, duration.value_or(seconds(_config.snackbarConfig.durationSeconds)),
+               showAction ? std::optional<std::string>("OK") : std::nullopt);
 }
 
 void SolidLogin::login() {

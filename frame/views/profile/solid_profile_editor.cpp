@@ -12,7 +12,6 @@
 #include "frame/views/profile/solid_profile_avatar.h"
 #include "frame/views/profile/solid_profile_crop_dialog.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/log.h"
 #include "platform/trim.h"
 
@@ -252,7 +251,7 @@ void SolidProfileEditor::update() {
 }
 
 void SolidProfileEditor::showMessage(const std::string& text) {
-  showSnackBar(_content, text, themeRoleColour(*this, "error"));
+  showSnackBar(_content, text, SnackBarTone::error);
 }
 
 void SolidProfileEditor::choosePicture() {
@@ -340,12 +339,7 @@ void SolidProfileEditor::finishSave(std::exception_ptr error) {
     return showMessage("Failed to save profile: " + text);
   }
   // The editor closes: the window below says that the change was kept.
-  if (auto* below = _opener.widget()) {
-    SnackBarLook look;
-    look.background = themeRoleColour(*below, "inverseSurface");
-    look.text = themeRoleColour(*below, "inverseOnSurface");
-    showSnackBar(_opener, savedMessage, look, std::chrono::seconds(4));
-  }
+  showSnackBar(_opener, savedMessage, SnackBarTone::inverse, std::chrono::seconds(4));
   response(Gtk::RESPONSE_OK);
 }
 

@@ -52,6 +52,14 @@ inline constexpr const char* tooltipWindow = "nightdial-tooltip-window";
 inline constexpr const char* tooltipPanel = "nightdial-tooltip";
 inline constexpr const char* composited = "composited";
 inline constexpr const char* solid = "solid";
+/// The tones of a snack bar, beside its own class (snackBarClass): on the
+/// error colour, in the inverse surface colours, a success and a failure,
+/// and the login screen's.
+inline constexpr const char* snackBarError = "nightdial-snackbar-error";
+inline constexpr const char* snackBarInverse = "nightdial-snackbar-inverse";
+inline constexpr const char* snackBarSuccess = "nightdial-snackbar-success";
+inline constexpr const char* snackBarFailure = "nightdial-snackbar-failure";
+inline constexpr const char* snackBarLogin = "nightdial-snackbar-login";
 /// The grey message box and its text.
 inline constexpr const char* msgBox = "nightdial-msg-box";
 /// The busy dialog's window (with `composited` or `solid`) and its message.

@@ -40,6 +40,11 @@ struct MessageTheme {
   double boxRadius = 20;
   std::uint32_t busyPanel = 0xEB212121;
   std::uint32_t busyText = 0xFFFFFFFF;
+  /// A success's and a failure's snack bar (the account dialogs'): a green
+  /// and a red dark enough for their white text to read at 4.5 : 1 or more.
+  std::uint32_t successBackground = 0xFF2E7D32;
+  std::uint32_t failureBackground = 0xFFD32F2F;
+  std::uint32_t outcomeText = 0xFFFFFFFF;
 
   bool operator==(const MessageTheme&) const = default;
 };

@@ -30,6 +30,12 @@ std::string decl(std::string_view property, const std::string& value) {
   return "  " + std::string(property) + ": " + value + ";\n";
 }
 
+std::string withAlpha(std::uint32_t argb, double alpha) {
+  char text[48];
+  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%g)", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha);
+  return text;
+}
+
 std::string colour(std::string_view property, std::uint32_t argb) { return decl(property, cssColour(argb)); }
 
 void RuleWriter::rule(std::initializer_list<std::string_view> selectors, const std::string& body) {

@@ -2,6 +2,7 @@
 // dialogs and menus, tooltips and messages, and the role classes.
 #include <string>
 
+#include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css_rules.h"
 
@@ -173,6 +174,28 @@ void writeMessageRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(snackBarClass) + " button"}, decl("background-color", "transparent") + noShadows +
                                               decl("border-color", "transparent") +
                                               colour("color", c.inversePrimary));
+  // Its tones: the error colour, the inverse surface, a success and a
+  // failure, and the login screen's.
+  const std::string tone = cls(snackBarClass);
+  w.rule({tone + cls(styleClass::snackBarError)}, colour("background-color", c.error));
+  w.rule({tone + cls(styleClass::snackBarInverse)},
+         colour("background-color", c.inverseSurface) + colour("color", c.inverseOnSurface));
+  w.rule({tone + cls(styleClass::snackBarSuccess)},
+         colour("background-color", m.successBackground) + colour("color", m.outcomeText));
+  w.rule({tone + cls(styleClass::snackBarFailure)},
+         colour("background-color", m.failureBackground) + colour("color", m.outcomeText));
+  // The login screen's: its panel colour, see-through, with a thin border
+  // in its divider's colour; the text medium, the action in its heading's
+  // colour.
+  const LoginScreenColours& login = LoginScreenColours::forBrightness(theme.brightness);
+  const std::string onLogin = tone + cls(styleClass::snackBarLogin);
+  w.rule({onLogin}, decl("background-color",
+                         withAlpha(login.background, theme.brightness == Brightness::dark ? 0.9 : 0.7)) +
+                        decl("border", "0.5px solid " + cssColour(login.divider)) + decl("border-radius", "10px") +
+                        colour("color", login.text));
+  w.rule({onLogin + " label"}, decl("font-weight", "500"));
+  w.rule({onLogin + " button", onLogin + " button:hover", onLogin + " button:active", onLogin + " button label"},
+         colour("color", login.title));
 
   // The grey message box inside a page.
   w.rule({cls(styleClass::msgBox)}, colour("background-color", m.boxBackground) +
