@@ -60,9 +60,13 @@ void useSubtreeTheme(Gtk::Widget& widget, const std::string& cssClass) {
 }
 
 Gdk::RGBA themeRoleColour(Gtk::Widget& widget, const std::string& role) {
+  return styleClassColour(widget, roleClass(role));
+}
+
+Gdk::RGBA styleClassColour(Gtk::Widget& widget, const std::string& cssClass) {
   auto context = widget.get_style_context();
   context->context_save();
-  context->add_class(roleClass(role));
+  context->add_class(cssClass);
   const Gdk::RGBA colour = context->get_color(context->get_state());
   context->context_restore();
   return colour;

@@ -48,6 +48,12 @@ class ThemeStyleSheet {
 /// under `cssClass`, as the clocks wrap their pages in the clock theme.
 void useSubtreeTheme(Gtk::Widget& widget, const std::string& cssClass);
 
+/// The `color` the style sheet gives a widget with the style class
+/// `cssClass` where `widget` sits: read from the widget's own style context
+/// with the class added for the moment of the query. For drawings that take
+/// a colour of the sheet (an icon, a painted area).
+Gdk::RGBA styleClassColour(Gtk::Widget& widget, const std::string& cssClass);
+
 /// The colour of a scheme role ("primary", "onSurface", ...) in the theme
 /// that applies where `widget` sits: its subtree's theme, else the app's.
 /// It is read from the widget's own style context with the role's class
