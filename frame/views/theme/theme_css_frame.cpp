@@ -239,6 +239,7 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeProgressRules(w, theme);
   writeSecurityKeyRules(w, theme);
   writeBackupRules(w, theme);
+  writeAboutRules(w, theme);
   writeLoginScreenRules(w, theme);
   // Last, so that no family's own outline rules undo the ring.
   writeFocusRules(w, theme);
