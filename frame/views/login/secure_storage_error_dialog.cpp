@@ -8,7 +8,7 @@
 #include "frame/views/login/secure_storage_error_content.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/login_screen_style.h"
 
 namespace nightdial {
 namespace {
@@ -40,7 +40,9 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
 
   // The heading: a lock in the error colour and the title.
   auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  heading->pack_start(*Gtk::make_managed<MaterialIcon>("lock", 24, argb(0xFFB3261E)), Gtk::PACK_SHRINK);
+  auto* lock = Gtk::make_managed<MaterialIcon>("lock", 24);
+  lock->get_style_context()->add_class(loginScreenClass::secureStorageLock);
+  heading->pack_start(*lock, Gtk::PACK_SHRINK);
   auto* title = Gtk::make_managed<Gtk::Label>();
   title->set_markup("<b>Cannot access secure storage</b>");
   title->set_xalign(0);

@@ -48,6 +48,11 @@ struct LoginButtonColours {
   std::uint32_t accent = 0xFFB2FF59;
 };
 
+/// The lock on the dialog that says the secure storage cannot be reached.
+struct SecureStorageDialogColours {
+  std::uint32_t lock = 0xFFB3261E;
+};
+
 /// The icon of a theme toggle: the sun when a press brings the light mode,
 /// else the moon.
 struct ThemeToggleColours {
@@ -86,6 +91,8 @@ inline constexpr const char* serverItem = "nightdial-login-server-item";
 /// A text button of the panel, and the accented one.
 inline constexpr const char* button = "nightdial-pod-button";
 inline constexpr const char* accentButton = "nightdial-pod-button-accent";
+/// The secure storage dialog's lock.
+inline constexpr const char* secureStorageLock = "nightdial-secure-storage-lock";
 }  // namespace loginScreenClass
 
 /// The icon of a theme toggle (the login screen's, the security key

@@ -62,6 +62,10 @@ inline constexpr const char* snackBarFailure = "nightdial-snackbar-failure";
 inline constexpr const char* snackBarLogin = "nightdial-snackbar-login";
 /// The grey message box and its text.
 inline constexpr const char* msgBox = "nightdial-msg-box";
+/// The five dots or bars of the busy dialog's loading animation, each in
+/// its colour.
+inline constexpr const char* loadingShape[5] = {"nightdial-loading-1", "nightdial-loading-2", "nightdial-loading-3",
+                                                "nightdial-loading-4", "nightdial-loading-5"};
 /// The busy dialog's window (with `composited` or `solid`) and its message.
 inline constexpr const char* busyDialog = "nightdial-busy-dialog";
 inline constexpr const char* busyMessage = "nightdial-busy-message";

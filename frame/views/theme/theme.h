@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/views/theme/colour_scheme.h"
@@ -45,6 +46,8 @@ struct MessageTheme {
   std::uint32_t successBackground = 0xFF2E7D32;
   std::uint32_t failureBackground = 0xFFD32F2F;
   std::uint32_t outcomeText = 0xFFFFFFFF;
+  /// The busy dialog's loading animation, one colour per dot or bar.
+  std::array<std::uint32_t, 5> loadingShapes{0xFF075799, 0xFF40A351, 0xFFBE4E0E, 0xFF30384D, 0xFF61B2CE};
 
   bool operator==(const MessageTheme&) const = default;
 };

@@ -208,6 +208,8 @@ void writeMessageRules(RuleWriter& w, const Theme& theme) {
   w.rule({busy + cls(styleClass::composited)},
          colour("background-color", m.busyPanel) + decl("border-radius", "16px"));
   w.rule({cls(styleClass::busyMessage)}, colour("color", m.busyText) + decl("font-size", "20pt"));
+  for (std::size_t i = 0; i < m.loadingShapes.size(); ++i)
+    w.rule({cls(styleClass::loadingShape[i])}, colour("color", m.loadingShapes[i]));
 }
 
 void writeRoleClassRules(RuleWriter& w, const Theme& theme) {

@@ -65,6 +65,8 @@ void writeLoginScreenRules(RuleWriter& w, const Theme& theme) {
   w.rule({button + " label"}, colour("color", b.text) + decl("font-size", "16px") + decl("font-weight", "500") +
                                   decl("letter-spacing", "2px"));
 
+  w.rule({cls(l::secureStorageLock)}, colour("color", SecureStorageDialogColours{}.lock));
+
   const ThemeToggleColours t;
   w.rule({cls(themeToggleClass::sun)}, colour("color", t.sun));
   w.rule({cls(themeToggleClass::moon)}, colour("color", t.moon));
