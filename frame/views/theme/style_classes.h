@@ -66,6 +66,10 @@ inline constexpr const char* msgBox = "nightdial-msg-box";
 /// its colour.
 inline constexpr const char* loadingShape[5] = {"nightdial-loading-1", "nightdial-loading-2", "nightdial-loading-3",
                                                 "nightdial-loading-4", "nightdial-loading-5"};
+/// A layer of a see-through window (the desktop clock's): it paints no
+/// background. Its rule outranks the rest of the style sheet and the window
+/// manager's window background (see seeThroughLayerCss()).
+inline constexpr const char* seeThroughLayer = "nightdial-see-through-layer";
 /// The busy dialog's window (with `composited` or `solid`) and its message.
 inline constexpr const char* busyDialog = "nightdial-busy-dialog";
 inline constexpr const char* busyMessage = "nightdial-busy-message";

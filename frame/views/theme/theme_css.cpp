@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/views/theme/css_rule_writer.h"
+#include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css_rules.h"
 
 namespace nightdial {
@@ -87,6 +88,12 @@ void writeNamedColours(std::ostringstream& out, const Theme& theme) {
 }
 
 }  // namespace
+
+std::string seeThroughLayerCss() {
+  const std::string layer = std::string(".") + styleClass::seeThroughLayer;
+  return layer + ", " + layer + ".background, window" + layer +
+         " { background-color: transparent; background-image: none; box-shadow: none; }";
+}
 
 std::string roleClass(const std::string& roleName) {
   std::string name = snakeCase(roleName);

@@ -44,6 +44,13 @@ void ThemeStyleSheet::reload() {
                                           error.what().raw());
         });
     Gtk::StyleContext::add_provider_for_screen(screen, _provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    _above = Gtk::CssProvider::create();
+    try {
+      _above->load_from_data(seeThroughLayerCss());
+    } catch (const Glib::Error& error) {
+      debugLog("ThemeStyleSheet", std::string("see-through layers: ") + error.what().raw());
+    }
+    Gtk::StyleContext::add_provider_for_screen(screen, _above, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     followFocusVisibleOnEveryWindow();
   }
   _css = buildThemeCss(*_active, _subtrees);

@@ -13,7 +13,8 @@ namespace nightdial {
 
 /// The one style sheet of the app: the active theme turned into CSS, held by
 /// a Gtk::CssProvider at the default screen with APPLICATION priority, so
-/// that it wins over the GTK theme. UI thread only.
+/// that it wins over the GTK theme, and the see-through layers' rule just
+/// above it. UI thread only.
 class ThemeStyleSheet {
  public:
   static ThemeStyleSheet& instance();
@@ -38,6 +39,8 @@ class ThemeStyleSheet {
   void reload();
 
   Glib::RefPtr<Gtk::CssProvider> _provider;
+  /// The rules that outrank the sheet (seeThroughLayerCss()).
+  Glib::RefPtr<Gtk::CssProvider> _above;
   std::optional<Theme> _active;
   std::vector<SubtreeTheme> _subtrees;
   std::string _css;
