@@ -70,6 +70,11 @@ inline constexpr const char* loadingShape[5] = {"nightdial-loading-1", "nightdia
 /// background. Its rule outranks the rest of the style sheet and the window
 /// manager's window background (see seeThroughLayerCss()).
 inline constexpr const char* seeThroughLayer = "nightdial-see-through-layer";
+/// The colour of a halo round light strokes and texts (the clocks' over a
+/// see-through window): the shadow role, a little see-through, so that it
+/// separates light strokes from a light background and hardly shows on a
+/// dark one. Drawings read it as the class's `color`.
+inline constexpr const char* halo = "nightdial-halo";
 /// The busy dialog's window (with `composited` or `solid`) and its message.
 inline constexpr const char* busyDialog = "nightdial-busy-dialog";
 inline constexpr const char* busyMessage = "nightdial-busy-message";

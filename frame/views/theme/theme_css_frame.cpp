@@ -220,6 +220,7 @@ void writeRoleClassRules(RuleWriter& w, const Theme& theme) {
     const std::string selector = "." + roleClass(role.name);
     w.rule({selector}, colour("color", c.*role.field));
   }
+  w.rule({cls(styleClass::halo)}, colour("color", withOpacity(c.shadow, 0.8)));
 }
 
 void writeRules(RuleWriter& w, const Theme& theme) {
