@@ -6,8 +6,8 @@
 #include "app/app_view_widget.h"
 #include "app/constants/app_constants.h"
 #include "app/constants/assets.h"
-#include "frame/services/initial_setup/initial_setup_hook.h"
-#include "frame/services/security_key/security_key_hooks.h"
+#include "frame/views/initial_setup/initial_setup_hook.h"
+#include "frame/views/security_key/security_key_hooks.h"
 #include "frame/services/solid_window_size.h"
 #include "frame/views/preferences_reset_notice.h"
 #include "app/services/clock_prefs.h"
@@ -15,7 +15,7 @@
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/start_timing.h"
-#include "pod/solid_security_key_central_manager.h"
+#include "pod/keys/solid_security_key_central_manager.h"
 
 namespace nightdial {
 

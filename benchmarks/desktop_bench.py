@@ -21,9 +21,32 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
+    """CPU time of the process so far, as (the scheduler's nanoseconds of its
+    live threads, the clock ticks of /proc/PID/stat). The ticks come in 10 ms
+    steps, too coarse for a clock that works a millisecond a second, but they
+    keep the time of threads that have ended; see cpu_between."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+    ticks = (int(fields[11]) + int(fields[12])) / CLK_TCK
+    total = 0.0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0]) / 1e9
+    except OSError:
+        total = float("nan")
+    return total, ticks
+
+
+def cpu_between(before, after):
+    """The CPU time between two readings of cpu_seconds: the fine one, unless
+    threads ended meanwhile (it then falls short of the ticks by more than
+    their step) or it could not be read."""
+    fine = after[0] - before[0]
+    coarse = after[1] - before[1]
+    if fine != fine or fine < coarse - 2.0 / CLK_TCK:
+        return coarse
+    return fine
 
 
 def rss_mb(pid):
@@ -76,7 +99,7 @@ def run_subject(probe, name, argv, size, seconds, env=None, resize=False):
         except subprocess.TimeoutExpired:
             proc.kill()
         log.close()
-    return {"name": name, "window": shown, "app_cpu": app1 - app0, "x_cpu": x1 - x0,
+    return {"name": name, "window": shown, "app_cpu": cpu_between(app0, app1), "x_cpu": cpu_between(x0, x1),
             "first_frame_ms": first_frame_ms, "rss_mb": rss, "log": log.name}
 
 
@@ -126,6 +149,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--nightdial", required=True)
     ap.add_argument("--probe", required=True, help="x-first-frame")
+    ap.add_argument("--bare", help="the bare GTK 3 clock window (bare-gtk-clock), measured at 1920 x 1080 too")
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--align-seconds", type=float, default=120)
@@ -137,6 +161,8 @@ def main():
         ("nightdial", [args.nightdial], (900, 600), False, None),
         ("nightdial", [args.nightdial], (1920, 1080), True, None),
     ]
+    if args.bare:
+        subjects.append(("bare GTK 3 window", [args.bare], (1920, 1080), True, None))
     if shutil.which("gnome-clocks"):
         subjects.append(("gnome-clocks (no seconds shown)", ["gnome-clocks"], (870, 690), False, None))
 
@@ -146,7 +172,7 @@ def main():
             print(f"skipping {name}: not installed", file=sys.stderr)
             continue
         runs = [run_subject(args.probe, name, argv, size, args.seconds, env, resize) for _ in range(args.runs)]
-        row = {"name": name, "window": runs[-1]["window"]}
+        row = {"name": name, "window": runs[-1]["window"], "size": size}
         for key in ("app_cpu", "x_cpu", "first_frame_ms", "rss_mb"):
             row[key] = median_of(runs, key)
         rows.append(row)
@@ -171,6 +197,14 @@ def main():
                 tn, tx = n["app_cpu"] + n["x_cpu"], x["app_cpu"] + x["x_cpu"]
                 if tx > 0:
                     print(f"  nightdial {n['window']} / xclock {x['window']}: {tn / tx:.2f}")
+
+    bare = [r for r in rows if r["name"] == "bare GTK 3 window"]
+    if nd and bare and bare[0]["app_cpu"] > 0:
+        print("\nRatios (Nightdial / the bare GTK 3 window, app CPU, the same size):")
+        for n in nd:
+            for b in bare:
+                if n["size"] == b["size"]:
+                    print(f"  nightdial {n['window']} / bare {b['window']}: {n['app_cpu'] / b['app_cpu']:.2f}")
 
     draws = own_first_draw(args.nightdial)
     if draws:

@@ -20,12 +20,12 @@
 #include "platform/fake/memory_secure_store.h"
 #include "platform/net/curl_http_client.h"
 #include "platform/crypto/random.h"
-#include "pod/key_derivation.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_structure.h"
-#include "pod/rest_token_source.h"
-#include "pod/web_id_source.h"
+#include "pod/keys/key_derivation.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/setup/pod_structure.h"
+#include "pod/http/rest_token_source.h"
+#include "pod/base/web_id_source.h"
 #include "tests/support/memory_pod_server.h"
 
 namespace nightdial {

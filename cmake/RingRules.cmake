@@ -25,4 +25,27 @@ function(nightdial_forbid_direct_links)
   endforeach()
 endfunction()
 
-nightdial_forbid_direct_links(nightdial-auth nightdial-pod)
+nightdial_forbid_direct_links(nightdial-auth ${NIGHTDIAL_POD_LAYER_TARGETS})
+
+# Inside a ring, the folders are layers too: pod/'s libraries include only
+# the layers they link (pod/CMakeLists.txt), and in frame/ the services
+# report outcomes without including a view. Every build checks it before
+# those libraries are built.
+set(NIGHTDIAL_LAYER_RULES "${NIGHTDIAL_POD_LAYERS}|frame/base:|frame/services:base|frame/views:base,services"
+    CACHE INTERNAL "")
+# The service files that still show a dialog or a message themselves (they
+# are to report their outcome to the view layer instead): remove a name once
+# its file includes no view.
+set(NIGHTDIAL_LAYER_EXEMPT
+  frame/services/login/solid_auth_handler_actions.cpp)
+list(JOIN NIGHTDIAL_LAYER_EXEMPT "|" NIGHTDIAL_LAYER_EXEMPT)
+set(NIGHTDIAL_LAYER_EXEMPT "${NIGHTDIAL_LAYER_EXEMPT}" CACHE INTERNAL "")
+add_custom_target(nightdial-layer-includes ALL
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${NIGHTDIAL_LAYER_RULES}"
+          "-DEXEMPT=${NIGHTDIAL_LAYER_EXEMPT}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+  COMMENT "Checking that pod/'s layers and frame/services include nothing above them"
+  VERBATIM)
+foreach(target IN LISTS NIGHTDIAL_POD_LAYER_TARGETS ITEMS nightdial-frame)
+  add_dependencies(${target} nightdial-layer-includes)
+endforeach()

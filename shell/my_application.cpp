@@ -44,10 +44,26 @@ bool wants_header_bar(GdkScreen* screen) {
   return true;
 }
 
+gboolean open_first_frame_gate(gpointer) {
+  nightdial::FirstFrameGate::open();
+  return G_SOURCE_REMOVE;
+}
+
+// The first frame has been painted once the frame clock's paint that drew
+// the window has ended: the gate opens on the next idle turn after it, so
+// that work held back for the first frame (the login side's libraries,
+// loaded and relocated on a thread of their own) does not compete with it.
+gboolean first_draw_cb(GtkWidget* window, cairo_t*, gpointer) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(first_draw_cb), nullptr);
+  g_idle_add(open_first_frame_gate, nullptr);
+  return FALSE;
+}
+
 void first_frame_cb(MyApplication* self, GtkWidget* view) {
   (void)self;
-  gtk_widget_show(gtk_widget_get_toplevel(view));
-  nightdial::FirstFrameGate::open();
+  GtkWidget* window = gtk_widget_get_toplevel(view);
+  g_signal_connect_after(window, "draw", G_CALLBACK(first_draw_cb), nullptr);
+  gtk_widget_show(window);
 }
 
 }  // namespace

@@ -29,10 +29,9 @@ DisplayScreen::DisplayScreen() {
   _place = std::make_unique<PlaceTile>();
   addRow(_desktopGroup, *_place);
   _column.add(_groups);
-  // Moving the focus with Tab scrolls the focused row into view.
-  _clockGroup.set_focus_vadjustment(get_vadjustment());
-  _desktopGroup.set_focus_vadjustment(get_vadjustment());
-  _groups.set_focus_vadjustment(get_vadjustment());
+  // Moving the focus with Tab scrolls the focused control whole into view
+  // (FocusInViewScroller): no list scrolls by its rows, which would leave
+  // a drop-down half under the edge.
   add(_column);
   show_all();
 }

@@ -36,8 +36,8 @@ void AnalogClockPainter::_hand(const Cairo::RefPtr<Cairo::Context>& cr, Point c,
   cr->line_to(c.x + length * d.x, c.y + length * d.y);
 }
 
-void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point c, double r, double grow, double cap,
-                                     const std::optional<Rgba>& only) const {
+void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Layer layer, Point c, double r,
+                                     double grow, double cap, const std::optional<Rgba>& only) const {
   const Rgba& face = only ? *only : _faceColor;
   const Rgba& accent = only ? *only : _accentColor;
   // A stroke widened by `grow` on each side, but by no more than `cap` times
@@ -45,23 +45,27 @@ void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Po
   // ring.
   auto widened = [grow, cap](double width) { return width + 2 * std::min(grow, cap * width); };
 
-  // The ticks share one colour and cap; they differ only in width. The
-  // twelve major and the forty-eight other ticks are each one path, stroked
-  // once: they never overlap, so this draws the same pixels as sixty single
-  // strokes at a fraction of the cost.
-  useColour(cr, face);
-  for (const bool major : {true, false}) {
-    for (int i = 0; i < 60; ++i) {
-      if ((i % 5 == 0) != major) continue;
-      const Point d = _direction(i * 2 * std::numbers::pi / 60);
-      const double from = (major ? majorTickFrom : minorTickFrom) * r;
-      cr->move_to(c.x + from * d.x, c.y + from * d.y);
-      cr->line_to(c.x + tickTo * r * d.x, c.y + tickTo * r * d.y);
+  if (layer == Layer::dial) {
+    // The ticks share one colour and cap; they differ only in width. The
+    // twelve major and the forty-eight other ticks are each one path,
+    // stroked once: they never overlap, so this draws the same pixels as
+    // sixty single strokes at a fraction of the cost.
+    useColour(cr, face);
+    for (const bool major : {true, false}) {
+      for (int i = 0; i < 60; ++i) {
+        if ((i % 5 == 0) != major) continue;
+        const Point d = _direction(i * 2 * std::numbers::pi / 60);
+        const double from = (major ? majorTickFrom : minorTickFrom) * r;
+        cr->move_to(c.x + from * d.x, c.y + from * d.y);
+        cr->line_to(c.x + tickTo * r * d.x, c.y + tickTo * r * d.y);
+      }
+      cr->set_line_width(widened((major ? majorTickWidth : minorTickWidth) * r));
+      cr->stroke();
     }
-    cr->set_line_width(widened((major ? majorTickWidth : minorTickWidth) * r));
-    cr->stroke();
+    return;
   }
 
+  useColour(cr, face);
   _hand(cr, c, hourAngle(_time), hourHandLength * r);
   cr->set_line_width(widened(hourHandWidth * r));
   cr->stroke();
@@ -81,6 +85,19 @@ void AnalogClockPainter::_paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Po
 }
 
 void AnalogClockPainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const {
+  paintDial(cr, size);
+  paintHands(cr, size);
+}
+
+void AnalogClockPainter::paintDial(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const {
+  _paintLayer(cr, size, Layer::dial);
+}
+
+void AnalogClockPainter::paintHands(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const {
+  _paintLayer(cr, size, Layer::hands);
+}
+
+void AnalogClockPainter::_paintLayer(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size, Layer layer) const {
   const double r = std::min(size.width, size.height) / 2;
   if (!(r > 0)) return;
   const Point c{size.width / 2, size.height / 2};
@@ -101,12 +118,12 @@ void AnalogClockPainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Si
     };
     for (const Ring& ring : {Ring{2 * h, 1.2, _halo->alpha / 3}, Ring{h, 0.6, _halo->alpha}}) {
       cr->push_group();
-      _paintParts(cr, c, r, ring.grow, ring.cap, opaque);
+      _paintParts(cr, layer, c, r, ring.grow, ring.cap, opaque);
       cr->pop_group_to_source();
       cr->paint_with_alpha(ring.alpha);
     }
   }
-  _paintParts(cr, c, r, 0, 0, std::nullopt);
+  _paintParts(cr, layer, c, r, 0, 0, std::nullopt);
   cr->restore();
 }
 

@@ -15,14 +15,21 @@ namespace nightdial {
 /// length and width is a fraction of the radius, so the clock looks the same
 /// at any size. With a halo colour each of them gets a thin outline of that
 /// colour underneath, so that the strokes read on any background.
+/// The ticks form the dial, a layer of their own below the hands' (halo
+/// included), so that the dial can be drawn once and kept.
 /// Immutable; one is made for every frame.
 class AnalogClockPainter {
  public:
   AnalogClockPainter(const WallTime& time, bool showSeconds, const Rgba& faceColor, const Rgba& accentColor,
                      std::optional<Rgba> halo = std::nullopt);
 
-  /// Draws into the rectangle (0, 0, size) of `cr`'s user space.
+  /// Draws into the rectangle (0, 0, size) of `cr`'s user space: the dial,
+  /// then the hands over it.
   void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const;
+  /// The parts that stay from second to second: the ticks (with their halo).
+  void paintDial(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const;
+  /// The parts that move: the hands and the centre dot (with their halo).
+  void paintHands(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size) const;
 
   /// Whether a frame drawn by `old` differs from one drawn by this painter.
   bool shouldRepaint(const AnalogClockPainter& old) const;
@@ -59,11 +66,14 @@ class AnalogClockPainter {
   /// Adds one hand's line to the path.
   static void _hand(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double angle, double length,
                     double tail = 0);
-  /// Draws every part, each stroke widened on every side by `grow` or by
-  /// `cap` times its width, whichever is less, in `only` when given, else in
-  /// the part's own colour.
-  void _paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Point centre, double r, double grow, double cap,
-                   const std::optional<Rgba>& only) const;
+  enum class Layer { dial, hands };
+  /// Draws one layer's parts with their halo underneath.
+  void _paintLayer(const Cairo::RefPtr<Cairo::Context>& cr, const Size& size, Layer layer) const;
+  /// Draws the layer's parts, each stroke widened on every side by `grow` or
+  /// by `cap` times its width, whichever is less, in `only` when given, else
+  /// in the part's own colour.
+  void _paintParts(const Cairo::RefPtr<Cairo::Context>& cr, Layer layer, Point centre, double r, double grow,
+                   double cap, const std::optional<Rgba>& only) const;
   /// The unit vector of `angle` in drawing coordinates (y downwards).
   static Point _direction(double angle);
 

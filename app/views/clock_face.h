@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/views/clock_dial_cache.h"
 #include "app/views/clock_text.h"
 #include "app/views/rgba.h"
 #include "platform/geometry.h"
@@ -79,6 +80,9 @@ class ClockFace {
     std::optional<Rect> dateLine;
     std::string timeText;
     std::string dateText;
+    /// The time line's characters and what each may cover, in face
+    /// coordinates (see `ClockText::Cell`).
+    std::vector<ClockText::Cell> timeCells;
   };
 
   ClockFace();
@@ -91,19 +95,25 @@ class ClockFace {
   const Frame& frame() const { return _frame; }
 
   /// Paints the last updated frame with the face's origin at (0, 0). Parts
-  /// wholly outside the clip of `cr` are skipped.
-  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceColours& colours) const;
+  /// wholly outside the clip of `cr` are skipped. The analog clock's dial is
+  /// kept from frame to frame (see `ClockDialCache`); only the hands are
+  /// drawn anew.
+  void paint(const Cairo::RefPtr<Cairo::Context>& cr, const ClockFaceColours& colours);
+
+  const ClockDialCache& dial() const { return _dial; }
 
  private:
   Frame _frame;
+  ClockDialCache _dial;
   ClockText _time;
   ClockText _date;
   std::optional<WallTime> _dateOf;  // the day `_frame.dateText` was made for
 };
 
 /// The areas that differ between two frames of the same face, in face
-/// coordinates: each changed part's old and new rectangle. Empty when
-/// nothing visible changed.
+/// coordinates: each changed part's old and new rectangle; of the hands only
+/// boxes along them, of a time line that stays in place only the characters
+/// that changed. Empty when nothing visible changed.
 std::vector<Rect> changedAreas(const ClockFace::Frame& before, const ClockFace::Frame& after);
 
 }  // namespace nightdial

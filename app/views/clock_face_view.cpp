@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "app/services/clock_prefs.h"
 #include "frame/views/theme/style_classes.h"
@@ -128,13 +129,22 @@ void ClockFaceView::_refresh(bool full) {
     queue_draw();
     return;
   }
-  for (const Rect& area : changedAreas(before, after)) {
+  // One region made from all the boxes at once and handed over once: a
+  // union or a request per box would rebuild the region for each of them.
+  const std::vector<Rect> areas = changedAreas(before, after);
+  if (areas.empty()) return;
+  std::vector<cairo_rectangle_int_t> boxes;
+  boxes.reserve(areas.size());
+  for (const Rect& area : areas) {
     const int left = static_cast<int>(std::floor(area.left + faceLeft())) - redrawPadding;
     const int top = static_cast<int>(std::floor(area.top + faceTop())) - redrawPadding;
     const int right = static_cast<int>(std::ceil(area.right() + faceLeft())) + redrawPadding;
     const int bottom = static_cast<int>(std::ceil(area.bottom() + faceTop())) + redrawPadding;
-    queue_draw_area(left, top, right - left, bottom - top);
+    boxes.push_back({left, top, right - left, bottom - top});
   }
+  cairo_region_t* region = cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+  gtk_widget_queue_draw_region(GTK_WIDGET(gobj()), region);
+  cairo_region_destroy(region);
 }
 
 void ClockFaceView::_readStyle() {

@@ -3,9 +3,11 @@
 #include <cairomm/context.h>
 #include <pangomm/layout.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/views/rgba.h"
 #include "platform/geometry.h"
@@ -40,6 +42,16 @@ class ClockText {
   /// The size the line is drawn at in `space`.
   Size fittedSize(const Size& space) const;
 
+  /// One character (a cluster) of the line and what it may cover: its cell
+  /// and its ink together, unscaled, from the line's top-left corner.
+  struct Cell {
+    std::string text;
+    Rect box;
+    bool operator==(const Cell&) const = default;
+  };
+  /// The line's characters in order.
+  const std::vector<Cell>& cells() const { return _cells; }
+
   /// Draws the line scaled to fill `line` (a rectangle of `fittedSize`);
   /// with a `halo` colour the glyphs' outlines are first stroked in it,
   /// `haloWidth` pixels wide, with a softer ring beyond reaching twice as far.
@@ -47,6 +59,11 @@ class ClockText {
              const std::optional<Rgba>& halo = std::nullopt, double haloWidth = 0) const;
 
  private:
+  /// Hands `draw` each run of the layout's glyphs, the current point at the
+  /// run's start, with the glyphs that lie more than `reach` outside the
+  /// clip of `cr` left out.
+  void _forGlyphsIn(const Cairo::RefPtr<Cairo::Context>& cr, double reach,
+                    const std::function<void(PangoFont*, PangoGlyphString*)>& draw) const;
   void _build();
   void _measure();
 
@@ -55,6 +72,7 @@ class ClockText {
   int _weight;
   Glib::RefPtr<Pango::Layout> _layout;
   Size _natural;
+  std::vector<Cell> _cells;
   double _originX = 0;
   double _originY = 0;
 };

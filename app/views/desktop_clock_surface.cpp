@@ -86,7 +86,16 @@ void DesktopClockSurface::_checkVisualSoon() {
 
 void DesktopClockSurface::_checkVisual() {
   _visualQueued = false;
-  if (get_mapped() && clockPrefs()[ClockOption::transparent]) adoptRgbaVisual(*this);
+  if (!get_mapped() || !clockPrefs()[ClockOption::transparent]) return;
+  // What the clock asked of its window, not what the window manager has made
+  // of it so far: the clock opened a moment ago may not be moved to its
+  // place or kept below yet, and the rebuilt window would forget both.
+  WindowManager& window = *services().windowManager;
+  const Rect bounds = window.bounds();
+  adoptRgbaVisual(*this, [&window, bounds] {
+    window.setBounds(bounds);
+    window.setAlwaysOnBottom(true);
+  });
 }
 
 bool DesktopClockSurface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

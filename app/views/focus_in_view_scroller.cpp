@@ -3,7 +3,11 @@
 #include <gtkmm/viewport.h>
 #include <gtkmm/window.h>
 
+#include "frame/views/focus_in_view.h"
+
 namespace nightdial {
+
+FocusInViewScroller::FocusInViewScroller() { keepFocusInView(*this); }
 
 void FocusInViewScroller::on_size_allocate(Gtk::Allocation& allocation) {
   // Before the new layout the old allocations and scroll position still
@@ -40,12 +44,6 @@ bool FocusInViewScroller::wholeInView(Gtk::Widget& focus) {
          inside(get_hadjustment(), x, focus.get_allocated_width());
 }
 
-void FocusInViewScroller::scrollTo(Gtk::Widget& focus) {
-  Gtk::Widget* inner = content();
-  int x = 0, y = 0;
-  if (!inner || !focus.translate_coordinates(*inner, 0, 0, x, y)) return;
-  get_vadjustment()->clamp_page(y, y + focus.get_allocated_height());
-  get_hadjustment()->clamp_page(x, x + focus.get_allocated_width());
-}
+void FocusInViewScroller::scrollTo(Gtk::Widget& focus) { scrollIntoView(*this, focus); }
 
 }  // namespace nightdial

@@ -4,6 +4,7 @@
 
 #include "app/models/clock_place.h"
 #include "app/views/setting_row.h"
+#include "frame/views/accessible_widgets.h"
 #include "platform/notifier.h"
 
 namespace nightdial {
@@ -25,7 +26,8 @@ class PlaceTile : public SettingRow {
   void _refresh();
   void _onChosen();
 
-  Gtk::ComboBoxText _places;
+  // Reports the focus its inner button holds.
+  AccessibleComboBoxText _places;
   bool _refreshing = false;
   Subscription _prefs;
 };

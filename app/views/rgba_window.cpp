@@ -4,7 +4,7 @@
 
 namespace nightdial {
 
-bool adoptRgbaVisual(Gtk::Widget& widget) {
+bool adoptRgbaVisual(Gtk::Widget& widget, const std::function<void()>& beforeShow) {
   GtkWidget* top = gtk_widget_get_toplevel(widget.gobj());
   if (!top || !GTK_IS_WINDOW(top)) return false;
   GdkScreen* screen = gtk_widget_get_screen(top);
@@ -24,6 +24,7 @@ bool adoptRgbaVisual(Gtk::Widget& widget) {
   gtk_widget_set_visual(top, rgba);
   gtk_window_move(window, left, top_);
   gtk_window_resize(window, width, height);
+  if (beforeShow) beforeShow();
   if (visible) gtk_widget_show(top);
   g_object_unref(top);
   return true;

@@ -7,7 +7,7 @@
 #include "auth/solid_auth_session_store.h"
 #include "platform/log.h"
 #include "platform/outside_json.h"
-#include "pod/web_id_source.h"
+#include "pod/base/web_id_source.h"
 
 namespace nightdial {
 namespace {

@@ -13,7 +13,7 @@
 #include "auth/solid_auth_manager.h"
 #include "auth/solid_oidc_manager_factory.h"
 #include "platform/keyring/secure_store.h"
-#include "pod/rest_token_source.h"
+#include "pod/http/rest_token_source.h"
 
 namespace nightdial {
 

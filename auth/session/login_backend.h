@@ -138,6 +138,9 @@ class LoginBackend {
   /// Forgets that mark (set-up is needed, or another account logged in).
   /// Never throws.
   virtual void clearPodStructureInitialised() = 0;
+  /// Whether that mark is set for the current login. Never throws: a mark
+  /// that cannot be read counts as not set.
+  virtual bool podStructureInitialised() { return false; }
   /// Creates what is missing in the Pod: the folders in order, the keys
   /// from `securityKey` (or verifies it against the keys already there),
   /// the access lists and the permissions log. Throws on failure; what()

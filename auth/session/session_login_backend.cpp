@@ -9,15 +9,15 @@
 #include "platform/log.h"
 #include "platform/login_settings.h"
 #include "platform/net/http_clients.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_exceptions.h"
-#include "pod/pod_http_client.h"
-#include "pod/pod_init.h"
-#include "pod/pod_init_flag.h"
-#include "pod/pod_structure.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/setup/pod_init.h"
+#include "pod/setup/pod_init_flag.h"
+#include "pod/setup/pod_structure.h"
 #include "pod/profile/profile_pod.h"
-#include "pod/rest_client.h"
+#include "pod/http/rest_client.h"
 
 namespace nightdial {
 namespace {
@@ -122,6 +122,8 @@ PodLayout SessionLoginBackend::defaultPodLayout() {
 void SessionLoginBackend::markPodStructureInitialised() { nightdial::markPodStructureInitialised(*_secureStore); }
 
 void SessionLoginBackend::clearPodStructureInitialised() { nightdial::clearPodStructureInitialised(*_secureStore); }
+
+bool SessionLoginBackend::podStructureInitialised() { return nightdial::podStructureInitialised(*_secureStore); }
 
 void SessionLoginBackend::initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
                                   const std::vector<std::string>& missingFiles) {

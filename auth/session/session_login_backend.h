@@ -36,6 +36,7 @@ class SessionLoginBackend final : public LoginBackend {
   PodLayout defaultPodLayout() override;
   void markPodStructureInitialised() override;
   void clearPodStructureInitialised() override;
+  bool podStructureInitialised() override;
   void initPod(const std::string& securityKey, const std::vector<std::string>& missingFolders,
                const std::vector<std::string>& missingFiles) override;
   bool hasSecurityKey() override;

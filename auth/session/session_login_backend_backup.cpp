@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "pod/backup/backup_exceptions.h"
 #include "pod/backup/solid_backup_service.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 namespace {

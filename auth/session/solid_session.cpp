@@ -6,8 +6,8 @@
 #include "auth/solid_auth_exceptions.h"
 #include "platform/keyring/secure_store.h"
 #include "platform/log.h"
-#include "pod/pod_http_client.h"
-#include "pod/rest_client.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/http/rest_client.h"
 
 namespace nightdial {
 namespace {

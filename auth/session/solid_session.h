@@ -10,7 +10,7 @@
 
 #include "auth/session/auth_data_manager.h"
 #include "auth/solid_auth_data.h"
-#include "pod/rest_token_source.h"
+#include "pod/http/rest_token_source.h"
 
 namespace nightdial {
 

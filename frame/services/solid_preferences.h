@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/services/solid_app_bar_action_item.h"
-#include "frame/views/theme/solid_theme_mode_config.h"
+#include "frame/base/solid_theme_mode_config.h"
 #include "platform/notifier.h"
 
 namespace nightdial {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "frame/views/link_label.h"
 #include "frame/views/markdown_markup.h"
 #include "frame/views/theme/style_classes.h"
 #include "frame/views/widget_style.h"
@@ -291,7 +292,7 @@ void MarkdownTooltip::refreshPopup() {
   const auto primary = themePrimaryColour(styled);
   const auto rendered = markdownToMarkup(shownMarkdown(), markupColour(primary));
   _links = rendered.links;
-  _label->set_markup(rendered.markup);
+  setLinkMarkup(*_label, rendered.markup);
   const bool composited = _popup->get_screen()->is_composited() && _popup->get_visual() &&
                           _popup->get_visual() == _popup->get_screen()->get_rgba_visual();
   // The theme's tooltip rules draw the panel: rounded with a shadow in a

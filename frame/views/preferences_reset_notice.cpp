@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include "frame/views/selectable_label.h"
+
 namespace nightdial {
 
 void showPreferencesResetNotice(Gtk::Window& parent, const std::string& text) {
@@ -13,10 +15,14 @@ void showPreferencesResetNotice(Gtk::Window& parent, const std::string& text) {
   // The path can be selected and copied.
   if (auto* area = dynamic_cast<Gtk::Container*>(dialog->get_message_area())) {
     for (auto* child : area->get_children())
-      if (auto* label = dynamic_cast<Gtk::Label*>(child)) label->set_selectable(true);
+      if (auto* label = dynamic_cast<Gtk::Label*>(child)) makeSelectable(*label);
   }
   auto* ok = dialog->add_button("OK", Gtk::RESPONSE_OK);
   ok->get_accessible()->set_name("OK");
+  // The app's outlined button would otherwise meet the dialog's edges.
+  ok->set_margin_start(12);
+  ok->set_margin_end(12);
+  ok->set_margin_bottom(12);
   dialog->set_default_response(Gtk::RESPONSE_OK);
   dialog->signal_response().connect([dialog](int) {
     dialog->hide();

@@ -7,6 +7,8 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
 
+#include <algorithm>
+
 #include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css.h"
 #include "platform/log.h"
@@ -143,6 +145,23 @@ void showSnackBar(const WidgetContext& context, const std::string& message, Snac
   if (area == nullptr) {
     area = Gtk::make_managed<SnackBarArea>();
     overlay->add_overlay(*area);
+    // The overlay would give the area a window as high as its text needs at
+    // its narrowest, which for a wrapping message is far taller than the bar
+    // at the overlay's width: that window, empty above the bar, would take
+    // the clicks meant for the controls under it. The area's window is the
+    // bar's own height at the overlay's width, at the bottom.
+    overlay->signal_get_child_position().connect(
+        [overlay, area](Gtk::Widget* child, Gdk::Rectangle& place) {
+          if (child != area) return false;
+          const int width = overlay->get_allocated_width();
+          int minimum = 0;
+          int natural = 0;
+          area->get_preferred_height_for_width(width, minimum, natural);
+          const int height = std::min(natural, overlay->get_allocated_height());
+          place = Gdk::Rectangle(0, overlay->get_allocated_height() - height, width, height);
+          return true;
+        },
+        false);
   }
   area->showMessage(message, tone, duration, action);
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace Gtk {
 class Overlay;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pod/utf8.h"
+#include "pod/base/utf8.h"
 
 namespace nightdial {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 

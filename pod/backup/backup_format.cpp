@@ -18,8 +18,8 @@
 #include "pod/backup/backup_payload_reader.h"
 #include "pod/backup/gzip.h"
 #include "pod/backup/gzip_stream.h"
-#include "pod/key_helpers.h"
-#include "pod/utf8.h"
+#include "pod/keys/key_helpers.h"
+#include "pod/base/utf8.h"
 
 namespace nightdial {
 namespace {

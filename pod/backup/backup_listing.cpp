@@ -4,7 +4,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "pod/rest_client.h"
+#include "pod/http/rest_client.h"
 
 namespace nightdial {
 namespace {

@@ -8,7 +8,7 @@
 #include <streambuf>
 
 #include "platform/crypto/bytes.h"
-#include "pod/utf8.h"
+#include "pod/base/utf8.h"
 
 namespace nightdial {
 

@@ -5,15 +5,15 @@
 
 #include "platform/crypto/utf8.h"
 #include "platform/log.h"
-#include "pod/acl.h"
-#include "pod/acl_reader.h"
-#include "pod/encryption_status.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_files.h"
+#include "pod/acl/acl.h"
+#include "pod/acl/acl_reader.h"
+#include "pod/encryption/encryption_status.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/files/pod_files.h"
 #include "pod/profile/profile_turtle.h"
-#include "pod/rest_client.h"
-#include "pod/web_id_source.h"
+#include "pod/http/rest_client.h"
+#include "pod/base/web_id_source.h"
 
 namespace nightdial {
 

@@ -4,9 +4,9 @@
 
 #include "platform/crypto/base64.h"
 #include "platform/trim.h"
-#include "pod/turtle_parser.h"
-#include "pod/turtle_writer.h"
-#include "pod/vocabulary.h"
+#include "pod/rdf/turtle_parser.h"
+#include "pod/rdf/turtle_writer.h"
+#include "pod/rdf/vocabulary.h"
 
 namespace nightdial {
 

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-runs=(keyring pod_rest oidc_login session_login pod_setup second_provider real_login_second_provider)
+runs=(keyring pod_rest oidc_login session_login pod_setup second_provider real_login_second_provider clock_first)
 logs=${NIGHTDIAL_SECRET_LOGS:-}
 if [ -z "$logs" ]; then
   logs="$work/logs"

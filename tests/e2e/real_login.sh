@@ -23,6 +23,10 @@
 #   5. Log in again (the key card once more), quit and start again: logged
 #      in without the browser or a prompt; the logout of that restored
 #      session ends on this device and still revokes the refresh token.
+#   6. Log in again and cancel the key card: Home opens without the key.
+#      Saving a name in Edit Profile (a private profile) asks for the key
+#      on the same card over the editor; given, the profile is saved and
+#      the key is in the keyring.
 #   real_login.sh <build dir>
 # test-needs: desktop
 # test-processors: 2
@@ -192,6 +196,17 @@ after_logout "$logouts"
 [ "$(browser_openings)" = "$opened" ] || fail "the logout of a restored session opened the browser"
 [ "$(browser_calls)" = 4 ] || fail "the logout of a restored session opened the browser"
 [ "$(refresh_status "$work/third")" = 400 ] || fail "the restored session's refresh token still works"
+
+# 6. The key card cancelled; a private profile's save asks for the key.
+drive click "Not Logged In" click "Login" showing "Currently logged in as:" click "Cancel" \
+  showing "Logged In" containing "$webid_server"
+browser_done 5
+! keyring_has _solid_security_key || fail "a key was stored although the card was cancelled"
+drive click "Profile menu" click "Profile" field "Display Name" type "Lark" click "Save" \
+  showing "Currently logged in as:" field "Security Key" type "$security_key" key Return \
+  showing "Profile saved."
+keyring_has _solid_security_key || fail "the key given for the save was not stored"
+! grep -F "Profile save error" "$NIGHTDIAL_LOG_FILE" || fail "the profile was not saved"
 no_key_anywhere
 quit_app
 echo ok

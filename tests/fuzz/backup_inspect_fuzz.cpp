@@ -30,9 +30,9 @@
 #include "pod/backup/backup_payload_reader.h"
 #include "pod/backup/gzip.h"
 #include "pod/backup/solid_backup_service.h"
-#include "pod/large_file_layout.h"
-#include "pod/paths.h"
-#include "pod/web_id_source.h"
+#include "pod/files/large_file_layout.h"
+#include "pod/base/paths.h"
+#include "pod/base/web_id_source.h"
 
 namespace {
 

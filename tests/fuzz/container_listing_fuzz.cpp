@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "pod/pod_exceptions.h"
-#include "pod/rest_container_listing.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/http/rest_container_listing.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pod/turtle_parser.h"
-#include "pod/turtle_reader.h"
+#include "pod/rdf/turtle_parser.h"
+#include "pod/rdf/turtle_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

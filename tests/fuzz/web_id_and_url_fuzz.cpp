@@ -25,7 +25,7 @@
 #include "auth/web_id_utils.h"
 #include "frame/services/login/web_id_parts.h"
 #include "platform/url.h"
-#include "pod/paths.h"
+#include "pod/base/paths.h"
 
 namespace {
 

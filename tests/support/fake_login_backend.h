@@ -42,6 +42,8 @@ class FakeLoginBackend final : public LoginBackend {
     bool browserWaits = false;
     bool browserReleased = false;
     PodStructure structure{true, {}, {}, {}, {}};
+    /// When set, initialStructureTest does not answer until it is cleared.
+    bool structureHangs = false;
     PodLayout layout;
     /// The security key the Pod's key file verifies; empty: the Pod has no
     /// key file (keyFileStatus answers "notExist").
@@ -78,6 +80,10 @@ class FakeLoginBackend final : public LoginBackend {
     std::optional<ProfileDocument> profileAvatar;
     /// When set, every profile call throws this text.
     std::optional<std::string> profileError;
+    /// When set, an encrypted profile document is read or written only
+    /// while a security key is held, as on a real Pod; without one the call
+    /// fails as the key layer does.
+    bool encryptionNeedsKey = false;
 
     /// What the account operations answer, and the arguments they were
     /// given last (email, password or new and current password, Pod name,
@@ -161,8 +167,9 @@ class FakeLoginBackend final : public LoginBackend {
   }
 
   PodStructure initialStructureTest(const std::vector<std::string>&, const PodFileLists&) override {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _state.calls.push_back("initialStructureTest");
+    if (_state.structureHangs) _released.wait(lock, [this] { return !_state.structureHangs; });
     return _state.structure;
   }
 
@@ -181,6 +188,12 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     _state.calls.push_back("clearPodStructureInitialised");
     _state.podMarked = false;
+  }
+
+  bool podStructureInitialised() override {
+    std::lock_guard lock(_mutex);
+    _state.calls.push_back("podStructureInitialised");
+    return _state.podMarked;
   }
 
   // Like the real set-up: a Pod with a key file takes only its own key;
@@ -242,6 +255,12 @@ class FakeLoginBackend final : public LoginBackend {
       _state.backupKeys.push_back(securityKey);
       steps = _state.backupProgressSteps;
       outcome = _state.exportOutcome;
+      // As the real export: the key verified against the Pod is held (and
+      // stored) for the reads that need it.
+      if (outcome.failure.ok() && !_state.podKey.empty() && securityKey == _state.podKey) {
+        _state.keyHeld = true;
+        _state.storedKey = securityKey;
+      }
     }
     for (std::size_t i = 1; i <= steps; ++i)
       if (progress) progress(i, steps);
@@ -294,6 +313,7 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     profileCall("readProfileDisplayName");
     if (!_state.profileName) return {};
+    if (_state.profileName->encrypted) needKey();
     return {true, _state.profileName->value};
   }
 
@@ -301,18 +321,21 @@ class FakeLoginBackend final : public LoginBackend {
     std::lock_guard lock(_mutex);
     profileCall("readProfileAvatar");
     if (!_state.profileAvatar) return {};
+    if (_state.profileAvatar->encrypted) needKey();
     return {true, _state.profileAvatar->value};
   }
 
   void writeProfileDisplayName(const std::string& name, bool encrypted) override {
     std::lock_guard lock(_mutex);
     profileCall(std::string("writeProfileDisplayName:") + (encrypted ? "encrypted" : "plain"));
+    if (encrypted) needKey();
     _state.profileName = State::ProfileDocument{name, encrypted};
   }
 
   void writeProfileAvatar(const std::string& png, bool encrypted) override {
     std::lock_guard lock(_mutex);
     profileCall(std::string("writeProfileAvatar:") + (encrypted ? "encrypted" : "plain"));
+    if (encrypted) needKey();
     _state.profileAvatar = State::ProfileDocument{png, encrypted};
   }
 
@@ -366,6 +389,12 @@ class FakeLoginBackend final : public LoginBackend {
  private:
   void waitForKeyring(std::unique_lock<std::mutex>& lock) {
     if (_state.keyringHangs) _released.wait(lock, [this] { return !_state.keyringHangs; });
+  }
+
+  // Encrypted content without a held key fails as the key layer does; under
+  // the lock.
+  void needKey() {
+    if (_state.encryptionNeedsKey && !_state.keyHeld) throw std::runtime_error("You must first set the security key!");
   }
 
   // Records a profile call and fails it when the test asks; under the lock.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "pod/rest_token_source.h"
+#include "pod/http/rest_token_source.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial::test {

@@ -15,6 +15,7 @@
 
 #include "app/services/clock_prefs.h"
 #include "app/constants/app_constants.h"
+#include "app/views/analog_clock_painter.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/fake/fake_clock.h"
 #include "tests/support/fake_services.h"
@@ -210,12 +211,76 @@ TEST_F(ClockFaceViewTest, TickRedrawsOnlyTheChangedParts) {
                                static_cast<int>(v.faceTop() + r.top + r.height / 2));
   };
   const auto [ax, ay] = centreOf(*v.frame().analog);
-  const auto [tx, ty] = centreOf(*v.frame().timeLine);
+  const auto [tx, ty] = centreOf(v.frame().timeCells.back().box);
   const auto [dx, dy] = centreOf(*v.frame().dateLine);
   EXPECT_TRUE(contains(dirty, ax, ay));
   EXPECT_TRUE(contains(dirty, tx, ty));
   EXPECT_FALSE(contains(dirty, dx, dy));
   EXPECT_FALSE(contains(dirty, 5, 5));  // the margin
+}
+
+// What a tick asks to redraw is the hands and the digits that changed, not
+// the whole time line: 12:00:00 to 12:00:01 leaves "12:00:0" alone.
+TEST_F(ClockFaceViewTest, TickInvalidatesOnlyTheHandsAndTheChangedDigits) {
+  ClockFaceView& v = show();
+  test::pumpFor(100ms);
+  takeDirty();
+  clock->current = at(12, 0, 1, 3);
+  ASSERT_TRUE(fakeTimers->fireNext());
+  const auto dirty = takeDirty();
+  ASSERT_TRUE(dirty);
+  const auto& cells = v.frame().timeCells;
+  ASSERT_EQ(cells.size(), 8u);
+  auto centre = [&v](const Rect& r) {
+    return std::pair<int, int>(static_cast<int>(v.faceLeft() + r.left + r.width / 2),
+                               static_cast<int>(v.faceTop() + r.top + r.height / 2));
+  };
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto [x, y] = centre(cells[i].box);
+    EXPECT_EQ(contains(dirty, x, y), i == 7) << "character " << i << " (" << cells[i].text << ")";
+  }
+  // All of it is small beside the face: the boxes round two positions of
+  // three hands and one digit.
+  long area = 0;
+  for (int i = 0; i < cairo_region_num_rectangles(dirty.get()); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(dirty.get(), i, &r);
+    area += static_cast<long>(r.width) * r.height;
+  }
+  const Rect& a = *v.frame().analog;
+  const Rect& digit = cells[7].box;
+  EXPECT_LT(area, 0.25 * a.width * a.height + 2 * (digit.width + 8) * (digit.height + 8)) << area;
+}
+
+// The kept dial follows the theme and the size: after either, the ticks are
+// drawn in the new colour where the new radius puts them.
+TEST_F(ClockFaceViewTest, DialFollowsAThemeAndASizeChange) {
+  ClockFaceView& v = show();
+  // The middle of the twelve o'clock tick, from the analog square.
+  auto tickAtTwelve = [&v]() {
+    const Rect& a = *v.frame().analog;
+    const double r = a.width / 2;
+    const double mid = (AnalogClockPainter::majorTickFrom + AnalogClockPainter::tickTo) / 2;
+    return std::pair<int, int>(static_cast<int>(v.faceLeft() + a.left + r),
+                               static_cast<int>(v.faceTop() + a.top + r - mid * r));
+  };
+  Gdk::RGBA fg = v.get_style_context()->get_color(v.get_state_flags());
+  auto [x, y] = tickAtTwelve();
+  EXPECT_TRUE(near(pixel(snapshot(), x, y), Rgba{fg.get_red(), fg.get_green(), fg.get_blue(), 1}));
+
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data("* { color: #00ff00; }");
+  v.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  ASSERT_TRUE(test::pumpUntil([&] { return v.colours().face == Rgba{0, 1, 0, 1}; }));
+  EXPECT_TRUE(near(pixel(snapshot(), x, y), Rgba{0, 1, 0, 1}));
+
+  window->resize(700, 500);
+  ASSERT_TRUE(test::pumpUntil([&] { return v.get_allocated_width() == 700 && v.get_allocated_height() == 500; }));
+  const auto [nx, ny] = tickAtTwelve();
+  ASSERT_NE(ny, y);
+  const auto image = snapshot();
+  EXPECT_TRUE(near(pixel(image, nx, ny), Rgba{0, 1, 0, 1}));
+  EXPECT_FALSE(near(pixel(image, x, y), Rgba{0, 1, 0, 1})) << "the old dial shows";
 }
 
 TEST_F(ClockFaceViewTest, PrefsChangeRelaysTheFaceOutAndRedrawsAll) {

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/constants/app_constants.h"
 #include "app/services/clock_prefs.h"
 #include "app/views/clock_face_view.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "tests/support/fake_services.h"
 #include "tests/ui/gtk_test_window.h"
 #include "tests/ui/key_events.h"
+#include "tests/ui/screenshot_support.h"
 
 namespace nightdial {
 namespace {
@@ -355,6 +358,44 @@ TEST_F(DisplayScreenTest, TheFocusedRowStaysInViewWhenTheWindowGrowsAndShrinksAg
   resize(320);
   EXPECT_FALSE(inView(last));
   EXPECT_EQ(page.get_vadjustment()->get_value(), 0);
+}
+
+// Tab with the real keyboard (xdotool, through XTEST) onto the drop-down at
+// the bottom of the page shows it whole, its focus ring too, whatever the
+// height of the window: the page scrolls by the control, not by its list.
+TEST_F(DisplayScreenTest, TabShowsTheFocusedDropDownWholeAboveTheScrollEdge) {
+  DisplayScreen& page = show();
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, 3000ms));
+  Gtk::Widget& place = page.placeTile().control();
+  for (const int height : {260, 330, 420}) {
+    SCOPED_TRACE(height);
+    window->resize(700, height);
+    ASSERT_TRUE(test::pumpUntil([&] { return page.get_allocated_height() == height; }, 3000ms));
+    page.get_vadjustment()->set_value(0);
+    window->set_focus(page.optionSwitch(ClockOption::appSize).control());
+    test::pumpFor(100ms);
+    ASSERT_TRUE(test::runTool({"xdotool", "key", "Tab"}));
+    ASSERT_TRUE(test::pumpUntil([&] { return focused() && (focused() == &place || focused()->is_ancestor(place)); },
+                                3000ms));
+    test::pumpFor(100ms);
+    Gtk::Widget& shown = *focused();
+    int x = 0, y = 0;
+    ASSERT_TRUE(shown.translate_coordinates(page, 0, 0, x, y));
+    // Room for the ring (drawn just outside the control).
+    EXPECT_GE(y, 2);
+    EXPECT_LE(y + shown.get_allocated_height() + 2, page.get_allocated_height())
+        << "the drop-down is cut at the bottom edge";
+  }
+  // For a person to look at: the focused drop-down at the edge, both themes.
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(200ms);
+    int x = 0, y = 0;
+    window->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("display-focused-place-") + (dark ? "dark" : "light") + ".png", x, y,
+                         window->get_allocated_width(), window->get_allocated_height());
+  }
 }
 
 }  // namespace

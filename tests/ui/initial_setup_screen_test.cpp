@@ -4,17 +4,23 @@
 // the login flow opening the wizard for an incomplete Pod.
 #include <gtest/gtest.h>
 
-#include "frame/services/initial_setup/initial_setup_hook.h"
+#include "frame/views/initial_setup/initial_setup_hook.h"
 #include "frame/services/initial_setup/initial_setup_texts.h"
 #include "frame/views/animation_dialog.h"
 #include "frame/views/initial_setup/resource_list_view.h"
 #include "frame/views/initial_setup/resources_dialog.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/snack_bar.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "pod/key_status/security_key_notifier.h"
+#include "app/constants/app_constants.h"
+#include "frame/views/theme/theme_style_sheet.h"
+#include "tests/ui/gtk_test_window.h"
+#include "tests/ui/screenshot_support.h"
+#include "tests/ui/frame/frame_ui_helpers.h"
 #include "tests/ui/initial_setup_fixture.h"
 
 namespace nightdial {
@@ -253,6 +259,39 @@ TEST_F(InitialSetupTest, TabFollowsTheWizardsOrder) {
   }
 }
 
+// The WebID can be selected to copy it; the highlight Tab gives it leaves
+// with the focus (real keys, xdotool through XTEST).
+TEST_F(InitialSetupTest, TheWebIdsHighlightLeavesWithTheFocus) {
+  openWizard(false, test::newPodStructure());
+  window->present();
+  ASSERT_TRUE(test::pumpUntil([&] { return window->has_toplevel_focus(); }, milliseconds(3000)));
+  auto* webId = dynamic_cast<Gtk::Label*>(test::findNamed(*window, "WebID http://localhost:3000/alice/profile/card#me"));
+  ASSERT_NE(webId, nullptr);
+  Gtk::Widget* back = test::findNamed(*window, "Back");
+  ASSERT_NE(back, nullptr);
+  back->grab_focus();
+  const auto tab = [&](Gtk::Widget* want) {
+    ASSERT_TRUE(test::runTool({"xdotool", "key", "Tab"}));
+    ASSERT_TRUE(test::pumpUntil([&] { return focus() == want || (want == nullptr && focus() != webId); },
+                                milliseconds(3000)));
+  };
+  tab(webId);
+  int start = 0, end = 0;
+  EXPECT_TRUE(webId->get_selection_bounds(start, end)) << "Tab onto the WebID selects it to copy";
+  tab(nullptr);
+  test::pumpFor(milliseconds(100));
+  EXPECT_FALSE(webId->get_selection_bounds(start, end)) << "the WebID stays highlighted after the focus left it";
+  for (const bool dark : {false, true}) {
+    ThemeStyleSheet::instance().apply(dark ? SolidTheme::darkTheme() : appLightTheme());
+    test::pumpFor(milliseconds(200));
+    int x = 0, y = 0;
+    window->get_window()->get_origin(x, y);
+    test::takeScreenshot(std::string("wizard-webid-passed-") + (dark ? "dark" : "light") + ".png", x, y,
+                         window->get_allocated_width(), window->get_allocated_height());
+  }
+  ThemeStyleSheet::instance().apply(appLightTheme());
+}
+
 TEST_F(InitialSetupTest, VisibilityTogglesShowAndHideTheirOwnField) {
   openNewPodWizard();
   auto& form = wizard()->body().form();
@@ -316,6 +355,46 @@ TEST_F(InitialSetupTest, LoginWithAnIncompletePodOpensTheWizard) {
     EXPECT_EQ(wizard()->body().isUpdate(), isUpdate);
     EXPECT_EQ(message(), isUpdate ? initialUpdateSnackbarMsg("Nightdial") : initialStructureSnackbarMsg("Nightdial"));
   }
+}
+
+// A pointer user reaches every field and button of the wizard while the
+// login flow's message shows at the bottom (its wrapping text once gave the
+// message a window far taller than the bar, which took the clicks meant for
+// the fields under it): a real click (XTest) on a key field puts the typing
+// there, one on a field's eye shows what was typed, and the message's own OK
+// still dismisses it.
+TEST_F(InitialSetupTest, RealClicksReachTheFieldsAndTheirTogglesWhileAMessageShows) {
+  openNewPodWizard();
+  auto& form = wizard()->body().form();
+  showSnackBar(form, initialStructureSnackbarMsg("Nightdial"), SnackBarTone::standard, std::chrono::seconds(60),
+               std::string("OK"));
+  auto* overlay = dynamic_cast<Gtk::Overlay*>(form.get_ancestor(Gtk::Overlay::get_type()));
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(test::pumpUntil([&] {
+    auto* area = snackBarArea(*overlay);
+    return area && area->get_child_revealed();
+  }));
+  const auto clickMiddleOf = [&](Gtk::Widget& widget) {
+    ASSERT_TRUE(test::pumpUntil([&] { return widget.get_mapped() && widget.get_allocated_width() > 1; }));
+    int x = 0;
+    int y = 0;
+    test::screenPosition(widget, x, y);
+    ASSERT_TRUE(test::movePointer(x + widget.get_allocated_width() / 2, y + widget.get_allocated_height() / 2));
+    ASSERT_TRUE(test::clickPointer());
+  };
+  for (Gtk::Entry* field : {&form.retypeField()->entry(), &form.keyField().entry()}) {
+    SCOPED_TRACE(field->get_accessible()->get_name());
+    clickMiddleOf(*field);
+    EXPECT_TRUE(test::pumpUntil([&] { return field->has_focus(); }));
+  }
+  Gtk::Widget* eye = named("Show security key");
+  ASSERT_NE(eye, nullptr);
+  clickMiddleOf(*eye);
+  EXPECT_TRUE(test::pumpUntil([&] { return form.keyField().entry().get_visibility(); }));
+  Gtk::Button* ok = button("OK");
+  ASSERT_NE(ok, nullptr);
+  clickMiddleOf(*ok);
+  EXPECT_TRUE(test::pumpUntil([&] { return shownSnackBarText(*overlay).empty(); }));
 }
 
 }  // namespace

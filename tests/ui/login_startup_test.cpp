@@ -29,6 +29,9 @@ TEST_F(LoginStartupTest, FirstStartOpensTheChildBeforeAnythingIsDrawnWithoutTheL
 
 TEST_F(LoginStartupTest, StoredLoginShowsProgressWhileItIsRestoredThenOpensTheChild) {
   rememberLogin("http://localhost:3000/alice/profile/card#me");
+  // The login page the user asked for; a start that skips it shows the
+  // child at once (below).
+  fakes.prefs->setBool("hearthkit.skipLogin", false);
   loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.restoreHangs = true; });
   start();
   ASSERT_NE(login(), nullptr);
@@ -58,7 +61,9 @@ TEST_F(LoginStartupTest, LockedKeyringOpensTheChildAsAGuestAndNotesWhy) {
     s.valid = false;  // a locked keyring gives no login to restore
   });
   start();
-  ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  // The child shows at once; the note comes once the restore has failed.
+  ASSERT_TRUE(test::pumpUntil(
+      [&] { return childOpen() && SolidLoginStatusNotifier::instance().secureStoreUnavailable(); }));
   EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
   EXPECT_TRUE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
 }
@@ -68,7 +73,9 @@ TEST_F(LoginStartupTest, KeyringThatNeverAnswersOpensTheChildAfterOneTimeLimit) 
   rememberLogin("http://localhost:3000/alice/profile/card#me");
   loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.keyringHangs = true; });
   start();
-  const bool opened = test::pumpUntil([&] { return childOpen(); }, std::chrono::seconds(8));
+  const bool opened = test::pumpUntil(
+      [&] { return childOpen() && SolidLoginStatusNotifier::instance().secureStoreUnavailable(); },
+      std::chrono::seconds(8));
   unsetenv("NIGHTDIAL_KEYRING_TIMEOUT");
   ASSERT_TRUE(opened) << "the keyring kept the child from opening";
   EXPECT_TRUE(SolidLoginStatusNotifier::instance().secureStoreUnavailable());
@@ -87,6 +94,8 @@ TEST_F(LoginStartupTest, RememberedLoginWithAnIncompletePodLogsOutOnceAndOpensTh
   });
   start();
   ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+  // The child shows at once; the check ends behind it.
+  ASSERT_TRUE(test::pumpUntil([&] { return !message().empty(); }));
   test::pumpFor(milliseconds(200));
   const auto state = loginSide.backend->snapshot();
   EXPECT_EQ(std::count(state.calls.begin(), state.calls.end(), "initialStructureTest"), 1);
@@ -96,6 +105,77 @@ TEST_F(LoginStartupTest, RememberedLoginWithAnIncompletePodLogsOutOnceAndOpensTh
   EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
   EXPECT_EQ(message(),
             "Your Pod directory structure is not initialised or is incomplete. Please log in to initialise your Pod.");
+}
+
+TEST_F(LoginStartupTest, StoredLoginOpensTheChildAtOnceAndRestoresAndChecksBehindIt) {
+  const std::string webId = "http://localhost:3000/alice/profile/card#me";
+  rememberLogin(webId);
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) {
+    s.restoreHangs = true;
+    s.structureHangs = true;
+    s.layout.folders = {"nightdial/", "nightdial/data/"};
+  });
+  start();
+  // Decided before anything is drawn, as on a device that never logged in.
+  ASSERT_TRUE(childOpen());
+  Page* child = navigator.top();
+  ASSERT_TRUE(test::pumpUntil([&] { return loginSide.backend->called("tryRestoreSession"); }));
+  EXPECT_EQ(navigator.top(), child);
+  EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.restoreHangs = false; });
+  ASSERT_TRUE(test::pumpUntil([&] { return loginSide.backend->called("initialStructureTest"); }));
+  EXPECT_EQ(SolidLoginStatusNotifier::instance().webId(), webId);
+  EXPECT_EQ(navigator.top(), child);
+  // A complete Pod changes nothing the user sees, and gains its mark.
+  loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.structureHangs = false; });
+  ASSERT_TRUE(test::pumpUntil([&] { return loginSide.backend->snapshot().podMarked; }));
+  test::pumpFor(milliseconds(200));
+  EXPECT_EQ(navigator.top(), child);
+  EXPECT_EQ(navigator.depth(), 1u);
+  EXPECT_EQ(SolidLoginStatusNotifier::instance().webId(), webId);
+  EXPECT_EQ(message(), "");
+  const auto calls = loginSide.backend->calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "initialStructureTest"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "silentLogout"), 0);
+}
+
+TEST_F(LoginStartupTest, OnTheLoginPageOnlyAMarkedPodOpensTheAppBeforeItsCheckAnswers) {
+  const std::string webId = "http://localhost:3000/alice/profile/card#me";
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "not marked");
+    SolidSkipLogin::resetForTests();
+    SolidLoginStatusNotifier::instance().resetForTests();
+    rememberLogin(webId);
+    fakes.prefs->setBool("hearthkit.skipLogin", false);
+    loginSide.backend->update([&](test::FakeLoginBackend::State& s) {
+      s.podMarked = marked;
+      s.structureHangs = true;
+      s.layout.folders = {"nightdial/", "nightdial/data/"};
+      s.structure = PodStructure{!marked, marked ? std::vector<std::string>{"nightdial/data/"} : std::vector<std::string>{},
+                                 {}, marked ? std::vector<std::string>{"data"} : std::vector<std::string>{}, {}};
+      s.calls.clear();
+    });
+    navigator.replaceAll(SolidLogin::startPage(appConfig()));
+    window->show_all();
+    ASSERT_TRUE(test::pumpUntil([&] { return loginSide.backend->called("initialStructureTest"); }));
+    test::pumpFor(milliseconds(100));
+    EXPECT_EQ(childOpen(), marked) << "the app waited for the check, or did not";
+    loginSide.backend->update([](test::FakeLoginBackend::State& s) { s.structureHangs = false; });
+    if (marked) {
+      // Found incomplete after all: logged out, with the message over the app.
+      ASSERT_TRUE(test::pumpUntil([&] { return !message().empty(); }));
+      EXPECT_EQ(message(), "Your Pod directory structure is not initialised or is incomplete. Please log in to "
+                           "initialise your Pod.");
+      EXPECT_TRUE(childOpen());
+      EXPECT_FALSE(SolidLoginStatusNotifier::instance().isLoggedIn());
+      EXPECT_FALSE(loginSide.backend->snapshot().podMarked);
+      EXPECT_TRUE(loginSide.backend->called("silentLogout"));
+    } else {
+      ASSERT_TRUE(test::pumpUntil([&] { return childOpen(); }));
+      EXPECT_TRUE(loginSide.backend->snapshot().podMarked) << "a complete Pod did not gain its mark";
+      EXPECT_EQ(SolidLoginStatusNotifier::instance().webId(), webId);
+    }
+  }
 }
 
 TEST_F(LoginStartupTest, ASessionRestoredWithoutTheBrowserIsRememberedForTheNextStart) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/services/login/solid_login_status_notifier.h"
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 #include "frame/views/app_bar/profile_chip_destinations.h"
 #include "frame/views/profile/solid_profile_menu_chip.h"
 #include "frame/views/scaffold/solid_nav_drawer.h"

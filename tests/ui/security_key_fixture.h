@@ -14,8 +14,8 @@
 
 #include "app/constants/app_constants.h"
 #include "frame/services/login/solid_login_flow.h"
-#include "frame/services/security_key/security_key_hooks.h"
-#include "frame/services/security_key/security_key_prompt.h"
+#include "frame/views/security_key/security_key_hooks.h"
+#include "frame/views/security_key/security_key_prompt.h"
 #include "frame/views/security_key/pod_not_initialised_dialog.h"
 #include "frame/views/security_key/secret_text_field.h"
 #include "frame/views/security_key/security_key_ui.h"

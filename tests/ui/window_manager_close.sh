@@ -59,7 +59,8 @@ close_app() {
       ;;
     SIGTERM) kill -TERM "$APP" ;;
   esac
-  wait_for 10 gone || fail "$1 did not end the program"
+  # An ASan program on a loaded machine may take a while to end.
+  wait_for 30 gone || fail "$1 did not end the program"
   wait "$APP" || fail "the program did not end cleanly after $1"
   APP=
 }

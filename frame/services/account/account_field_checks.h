@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/views/security_key/security_key_field.h"
+#include "frame/base/security_key_field.h"
 
 namespace nightdial {
 

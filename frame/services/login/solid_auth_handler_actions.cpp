@@ -8,7 +8,7 @@
 #include "frame/services/profile/solid_profile_service.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"

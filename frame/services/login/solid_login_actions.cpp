@@ -8,8 +8,6 @@
 #include "frame/services/login/secure_store_failure.h"
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
-#include "frame/views/animation_dialog.h"
-#include "frame/views/login/secure_storage_error_dialog.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
@@ -21,8 +19,6 @@ namespace {
 
 using std::chrono::seconds;
 
-constexpr int continueAnimation = 7;
-
 // What Continue learns from the login side before it opens anything.
 struct ContinueState {
   bool loggedIn = false;
@@ -30,11 +26,60 @@ struct ContinueState {
   /// The secure store could not be read: the app goes on as on a device
   /// that never logged in.
   bool secureStoreFailed = false;
+  /// The Pod was found complete before on this device (its mark is set).
+  bool podMarked = false;
 };
 
+// The checks that run behind the app once it has opened: they outlive the
+// login screen that started them.
+Lifetime& behindLifetime() {
+  static auto* lifetime = new Lifetime();
+  return *lifetime;
+}
+
 void openChild(const LoginFlowContext& flow, const LoginFlowDone& done) {
-  const bool opened = pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
+  // A start that restores behind the clock shows the app already.
+  const bool opened = flow.childShown || pushReplacement(flow.screen, flow.child ? flow.child() : nullptr);
   if (done) done(opened);
+}
+
+// The Pod structure test of the login held, with what follows from it on the
+// login side's thread: an incomplete Pod needs the set-up, which only a
+// login runs, so the login ends here, before the answer, and nothing after
+// it still finds the login held; its mark goes. A complete Pod keeps (or
+// gains) the mark, so that the next start need not wait for the test.
+PodStructure checkPodAndFollow(LoginBackend& backend, const std::vector<std::string>& folders,
+                               const PodFileLists& files, bool marked) {
+  PodStructure structure = checkPodStructure(backend, folders, files);
+  if (!structure.allPresent) {
+    backend.clearPodStructureInitialised();
+    if (!backend.silentLogout(false))
+      debugLog("SolidLoginActions", "performContinue: silentLogout could not remove the stored login");
+  } else if (!marked) {
+    backend.markPodStructureInitialised();
+  }
+  return structure;
+}
+
+// The app is open: the Pod is checked behind it. An incomplete Pod logs out
+// with the message, over the app; a test that fails says why and keeps the
+// login.
+void checkPodBehindApp(LoginFlowContext flow, bool marked, const std::string& webId) {
+  withLoginBackend<PodStructure>(
+      [folders = flow.defaultFolders, files = flow.defaultFiles, marked](LoginBackend& backend) {
+        return checkPodAndFollow(backend, folders, files, marked);
+      },
+      [flow](PodStructure structure) {
+        if (structure.allPresent) return;
+        SolidLoginStatusNotifier::instance().markLoggedOut();
+        if (flow.stillShown() && flow.showSnackbar)
+          flow.showSnackbar(loginMessages::podIncomplete, seconds(5), true);
+      },
+      [flow, webId](std::exception_ptr error) {
+        debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describeError(error));
+        SolidLoginAuthHandler::showConnectionFailure(flow, loginMessages::unableToCheckPod, webId);
+      },
+      flow.alive);
 }
 
 }  // namespace
@@ -59,7 +104,10 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
           state.loggedIn = false;
           state.secureStoreFailed = isSecureStoreFailure(std::current_exception());
         }
-        if (state.loggedIn) state.webId = backend.getWebId();
+        if (state.loggedIn) {
+          state.webId = backend.getWebId();
+          state.podMarked = backend.podStructureInitialised();
+        }
         return state;
       },
       [flow, silent, done, stay](ContinueState state) {
@@ -70,24 +118,34 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
           return;
         }
         if (!state.loggedIn) return openChild(flow, done);
-        auto dialog = std::make_shared<AnimationDialogHandle>();
-        if (!silent) *dialog = showAnimationDialog(flow.screen, continueAnimation, "", flow.onDialogCancel);
         const std::string webId = state.webId.value_or("");
+        // At start, a Pod found complete before on this device, or an app
+        // already shown, does not wait for the structure test: the app
+        // opens and the test runs behind it.
+        if (flow.childShown || (silent && state.podMarked)) {
+          LoginFlowContext behind = flow;
+          if (behind.showSnackbarOverApp) behind.showSnackbar = behind.showSnackbarOverApp;
+          if (!flow.childShown) {
+            // The login screen makes way for the app: the messages go over
+            // the navigator that shows it, and the answers are wanted after
+            // the screen has gone.
+            Gtk::Widget* widget = flow.screen.widget();
+            if (Navigator* navigator = widget ? Navigator::of(*widget) : nullptr)
+              behind.screen = WidgetContext(navigator->widget());
+            behind.alive = behindLifetime().token();
+          }
+          openChild(flow, done);
+          checkPodBehindApp(behind, state.podMarked, webId);
+          return;
+        }
+        auto dialog = std::make_shared<CloseBusyDialog>();
+        if (!silent) *dialog = flow.showBusyDialog("");
         withLoginBackend<PodStructure>(
-            [folders = flow.defaultFolders, files = flow.defaultFiles](LoginBackend& backend) {
-              PodStructure structure = checkPodStructure(backend, folders, files);
-              if (!structure.allPresent) {
-                // An incomplete Pod needs the set-up, which only a login
-                // runs: the login ends here, before the answer, so that
-                // nothing after it still finds the login held.
-                backend.clearPodStructureInitialised();
-                if (!backend.silentLogout(false))
-                  debugLog("SolidLoginActions", "performContinue: silentLogout could not remove the stored login");
-              }
-              return structure;
+            [folders = flow.defaultFolders, files = flow.defaultFiles, marked = state.podMarked](LoginBackend& backend) {
+              return checkPodAndFollow(backend, folders, files, marked);
             },
             [flow, done, dialog](PodStructure structure) {
-              dialog->close();
+              if (*dialog) (*dialog)();
               if (!structure.allPresent) SolidLoginStatusNotifier::instance().markLoggedOut();
               if (!flow.stillShown()) {
                 if (done) done(false);
@@ -99,7 +157,7 @@ void SolidLoginActions::performContinue(const LoginFlowContext& flow, bool silen
             },
             [flow, done, dialog, webId](std::exception_ptr error) {
               debugLog("SolidLoginActions", "Continue: Pod structure check failed: " + describeError(error));
-              dialog->close();
+              if (*dialog) (*dialog)();
               SolidLoginAuthHandler::showConnectionFailure(flow, loginMessages::unableToCheckPod, webId);
               if (done) done(false);
             },
@@ -168,7 +226,7 @@ void SolidLoginActions::performLogin(const LoginFlowContext& flow, const std::st
             if (flow.showSnackbar) flow.showSnackbar(describeError(error), seconds(5), true);
           } else {
             // The login state could not be read: the secure store is not there.
-            showSecureStorageError(flow.screen, describeError(error));
+            flow.showSecureStorageError(describeError(error));
           }
         }
         if (done) done(false);
@@ -197,10 +255,6 @@ void SolidLoginActions::performTryAnotherAccount(const WidgetContext& context,
         finish(false);
       },
       {});
-}
-
-void SolidLoginActions::showSecureStorageError(const WidgetContext& context, const std::string& error) {
-  showSecureStorageErrorDialog(context, error);
 }
 
 }  // namespace nightdial

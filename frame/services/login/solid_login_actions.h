@@ -24,9 +24,6 @@ class SolidLoginActions {
   /// `performLogin`. A press while one is still running is ignored.
   static void performTryAnotherAccount(const WidgetContext& context, std::function<void(LoginFlowDone)> performLogin);
 
-  /// The alert "Cannot access secure storage" explaining `error`.
-  static void showSecureStorageError(const WidgetContext& context, const std::string& error);
-
  private:
   static inline bool _tryingAnotherAccount = false;
 };

@@ -11,7 +11,6 @@
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/unfinished_login.h"
-#include "frame/views/animation_dialog.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
@@ -27,16 +26,13 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The loading animation the busy dialog of a login shows.
-constexpr int loginAnimation = 7;
-
 // One browser login in progress: what its steps share.
 struct LoginRun {
   LoginFlowContext flow;
   std::string server;
   LoginFlowDone done;
   bool alreadyLoggedIn = false;
-  AnimationDialogHandle dialog;
+  CloseBusyDialog dialog;
   TimerHandle browserMessage;
 
   bool cancelled() const { return flow.isDialogCanceled && flow.isDialogCanceled(); }
@@ -44,8 +40,11 @@ struct LoginRun {
     if (done) done(opened);
   }
   // The busy dialog goes and the message it came with.
+  void closeBusyDialog() const {
+    if (dialog) dialog();
+  }
   void closeDialog() {
-    dialog.close();
+    closeBusyDialog();
     if (flow.hideSnackbar) flow.hideSnackbar();
   }
 };
@@ -113,8 +112,7 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
         if (!run->flow.stillShown()) return run->finish(false);
         run->alreadyLoggedIn = alreadyLoggedIn;
         if (!alreadyLoggedIn) {
-          run->dialog = showAnimationDialog(run->flow.screen, loginAnimation, loginMessages::loggingIn,
-                                            run->flow.onDialogCancel);
+          run->dialog = run->flow.showBusyDialog(loginMessages::loggingIn);
           // Until it is known to have stored all of itself or nothing, the
           // login counts as unfinished, across a crash as well.
           unfinishedLogin::markBegun();
@@ -142,7 +140,7 @@ void SolidLoginAuthHandler::handleLogin(const LoginFlowContext& flow, const std:
               run->browserMessage.cancel();
               run->closeDialog();
               if (!run->cancelled() && run->flow.stillShown())
-                SolidLoginActions::showSecureStorageError(run->flow.screen, text);
+                run->flow.showSecureStorageError(text);
               run->finish(false);
             },
             {});
@@ -163,7 +161,7 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
   run->browserMessage.cancel();
   if (run->cancelled() || !run->flow.stillShown()) {
     // The user gave up on this login: whatever it brought is ignored.
-    run->dialog.close();
+    run->closeBusyDialog();
     return run->finish(false);
   }
   if (!result) {
@@ -173,7 +171,7 @@ void afterAuthentication(const std::shared_ptr<LoginRun>& run, std::optional<Log
         [](LoginBackend& backend) { return backend.isUserLoggedIn(); },
         [run](bool loggedIn) {
           if (run->cancelled() || !run->flow.stillShown()) {
-            run->dialog.close();
+            run->closeBusyDialog();
             return run->finish(false);
           }
           run->closeDialog();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "auth/session/login_backend.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 
@@ -18,6 +18,10 @@ class Page;
 /// (nothing: the screen's default), and whether it carries the "OK" action.
 using LoginSnackbar =
     std::function<void(const std::string& message, std::optional<std::chrono::milliseconds> duration, bool showAction)>;
+
+/// Closes the busy dialog the login screen opened for a step of its flow;
+/// closing it twice does nothing.
+using CloseBusyDialog = std::function<void()>;
 
 /// What the login screen hands its flow for one press: the screen itself,
 /// what to open, and how to talk to the user.
@@ -40,7 +44,20 @@ struct LoginFlowContext {
   std::function<bool()> isDialogCanceled;
   /// Marks the busy dialog as cancelled on the screen.
   std::function<void()> onDialogCancel;
+  /// Opens the busy dialog over the screen with `message` under the loading
+  /// animation; its Cancel runs onDialogCancel. Answers how to close it.
+  std::function<CloseBusyDialog(const std::string& message)> showBusyDialog;
+  /// Tells the user that the device's keyring failed (`error` says how).
+  std::function<void(const std::string& error)> showSecureStorageError;
   LoginSnackbar showSnackbar;
+  /// Shows a message with the same look over whatever the window shows,
+  /// also once the login screen has made way for the app (the Pod check
+  /// that runs behind the opened app). Empty: `showSnackbar`.
+  LoginSnackbar showSnackbarOverApp;
+  /// The screen is the app's first screen already (a start that restores
+  /// the stored login behind the clock): Continue opens nothing and answers
+  /// that the app is open.
+  bool childShown = false;
   /// Hides the message shown, if any.
   std::function<void()> hideSnackbar;
   bool staySignedIn = true;

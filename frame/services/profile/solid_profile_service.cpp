@@ -11,6 +11,7 @@
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/trim.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 
@@ -75,7 +76,20 @@ void SolidProfileService::withOwner(std::function<void(std::optional<std::string
       _lifetime.token());
 }
 
+void SolidProfileService::followSecurityKey() {
+  if (_keySubscription) return;
+  auto& keys = SecurityKeyNotifier::instance();
+  _keyHeld = keys.hasKey();
+  _keySubscription = keys.listen([this] {
+    const bool held = SecurityKeyNotifier::instance().hasKey();
+    const bool arrived = held && !_keyHeld;
+    _keyHeld = held;
+    if (arrived && _loadedOwner && !_loadedOwner->empty()) loadProfile();
+  });
+}
+
 void SolidProfileService::loadProfile(bool ifOwnerChanged, std::function<void()> done) {
+  followSecurityKey();
   withOwner([this, ifOwnerChanged, done = std::move(done)](std::optional<std::string> owner) {
     const std::string key = owner.value_or("");
     if (ifOwnerChanged && _loadedOwner == key) {

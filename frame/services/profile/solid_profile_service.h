@@ -7,6 +7,7 @@
 
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "platform/async.h"
+#include "platform/notifier.h"
 
 namespace nightdial {
 
@@ -65,7 +66,13 @@ class SolidProfileService {
   void loadAvatar(const std::string& webId, int generation, std::function<void()> done);
   void persistPrivacy(const std::string& webId, SolidProfilePrivacy privacy);
 
+  /// Reads the profile again once a security key becomes available: a
+  /// private profile cannot be read without it.
+  void followSecurityKey();
+
   bool _folderReady = false;
+  bool _keyHeld = false;
+  Subscription _keySubscription;
   std::optional<std::string> _loadedOwner;
   /// Counts owner changes, so that an answer for an earlier owner is dropped.
   int _generation = 0;

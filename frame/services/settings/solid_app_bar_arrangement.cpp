@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "frame/views/app_bar/solid_app_bar_button_ids.h"
+#include "frame/base/solid_app_bar_button_ids.h"
 
 namespace nightdial {
 namespace {

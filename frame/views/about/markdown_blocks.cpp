@@ -1,5 +1,6 @@
 #include "frame/views/about/markdown_blocks.h"
 
+#include "frame/views/link_label.h"
 #include "frame/views/markdown_markup.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -61,7 +62,7 @@ MarkdownBlocks::MarkdownBlocks(const std::string& markdown, const std::string& l
   _plainText = rendered.plainText;
   for (const auto& block : splitMarkupBlocks(rendered.markup)) {
     auto* label = Gtk::make_managed<Gtk::Label>();
-    label->set_markup(block);
+    setLinkMarkup(*label, block);
     label->set_line_wrap(true);
     label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     label->set_xalign(0);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frame/views/about/solid_about_dialog.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "frame/views/widget_style.h"
 #include "platform/log.h"
 #include "platform/package_info.h"

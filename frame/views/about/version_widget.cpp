@@ -47,6 +47,11 @@ std::string VersionWidget::labelText(const std::string& version, VersionStatus s
 
 std::string VersionWidget::tooltipText(const std::string& version, VersionStatus status, const std::string& latest) {
   const std::string head = "\n    **Version " + version + "**\n\n    ";
+  if (status == VersionStatus::checking) {
+    // Nothing is known, and there is nothing to show on a tap, until the
+    // changelog has answered.
+    return head + "Checking the CHANGELOG from the app\n    repository for a newer version\u2026\n\n    ";
+  }
   if (status == VersionStatus::unknown) {
     return head +
            "The CHANGELOG could not be checked, so it is not known whether a newer version is available. Check "

@@ -3,13 +3,13 @@
 #include <exception>
 #include <string>
 
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/services/login/solid_auth_handler.h"
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 #include "frame/views/backup/solid_backup_dialog.h"
 #include "frame/views/settings/solid_preferences_dialog.h"
 #include "platform/log.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 
 namespace nightdial {
 

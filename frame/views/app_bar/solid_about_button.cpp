@@ -1,7 +1,7 @@
 #include "frame/views/app_bar/solid_about_button.h"
 
 #include "frame/views/about/solid_about.h"
-#include "frame/views/app_bar/solid_app_bar_button_ids.h"
+#include "frame/base/solid_app_bar_button_ids.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "frame/services/solid_preferences.h"
-#include "frame/views/app_bar/solid_app_bar_button_ids.h"
+#include "frame/base/solid_app_bar_button_ids.h"
 #include "platform/log.h"
 
 namespace nightdial {

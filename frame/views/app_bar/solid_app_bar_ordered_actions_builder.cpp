@@ -4,7 +4,7 @@
 
 #include "frame/views/app_bar/solid_about_button.h"
 #include "frame/views/app_bar/solid_app_bar_actions_manager.h"
-#include "frame/views/app_bar/solid_app_bar_button_ids.h"
+#include "frame/base/solid_app_bar_button_ids.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/theme/theme_tooltip.h"

@@ -7,7 +7,7 @@
 #include "frame/views/about/solid_about_config.h"
 #include "frame/views/app_bar/solid_app_bar.h"
 #include "frame/views/app_bar/solid_app_bar_config.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 
 namespace nightdial {
 

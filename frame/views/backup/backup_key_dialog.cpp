@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame/views/backup/backup_style.h"
 #include "frame/views/backup/backup_title_row.h"
 #include "frame/views/security_key/secret_text_field.h"
 
@@ -23,6 +24,7 @@ void askForBackupKeys(Gtk::Window* parent, const std::string& title, const std::
   dialog->set_resizable(false);
   dialog->set_default_size(500, -1);
   dialog->get_accessible()->set_name(title);
+  dialog->get_style_context()->add_class(backupStyle::keysDialog);
 
   // The border takes in the buttons too: they sit in the content area's box.
   dialog->get_content_area()->set_border_width(16);

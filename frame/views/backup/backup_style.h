@@ -16,6 +16,9 @@ inline constexpr const char* message = "nightdial-backup-message";
 inline constexpr const char* success = "nightdial-backup-success";
 inline constexpr const char* error = "nightdial-backup-error";
 inline constexpr const char* notice = "nightdial-backup-notice";
+/// The dialog that asks for the security keys: its field labels read as
+/// the dialog's own labels, not in the key card's grey.
+inline constexpr const char* keysDialog = "nightdial-backup-keys";
 /// The icon beside a dialog's title, in the primary colour.
 inline constexpr const char* titleIcon = "nightdial-backup-title-icon";
 /// The icon of the warning dialog, in the error colour.

@@ -14,10 +14,12 @@
 #include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/selectable_label.h"
 #include "platform/async.h"
 #include "platform/backup_file_limit.h"
 #include "platform/log.h"
 #include "platform/whole_file.h"
+#include "pod/key_status/security_key_notifier.h"
 
 namespace nightdial {
 namespace {
@@ -162,7 +164,7 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
     message.icon.set_valign(Gtk::ALIGN_START);
     message.text.set_line_wrap(true);
     message.text.set_xalign(0);
-    message.text.set_selectable(true);
+    makeSelectable(message.text);
     message.box.pack_start(message.icon, false, false);
     message.box.pack_start(message.text, true, true);
     _content.pack_start(message.box, false, false);
@@ -265,6 +267,9 @@ class SolidBackupDialogWindow : public Gtk::Dialog {
             showMessage(_exportMessage, exportFailureMessage(outcome.failure));
             return;
           }
+          // The key typed for the export verified and is now held: what
+          // waited for it (a private profile) can be read.
+          SecurityKeyNotifier::instance().refreshStatus();
           saveExport(std::move(outcome));
         },
         [this](std::exception_ptr error) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "frame/views/accessible_widgets.h"
+
 namespace nightdial {
 
 class MaterialIcon;
@@ -34,9 +36,11 @@ class KeyField final : public Gtk::Box {
   std::string _name;
   bool _visible = false;
   Gtk::Label _caption;
-  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Entry _entry;
-  Gtk::Button _toggle;
+  // The row and what it holds are inside the scrolling wizard, in a
+  // tooltip's window: their accessibles report where they really are.
+  AccessibleBox _row{Gtk::ORIENTATION_HORIZONTAL};
+  AccessibleEntry _entry;
+  AccessibleButton _toggle;
   MaterialIcon* _eye = nullptr;
   MarkdownTooltip* _tooltip = nullptr;
   Gtk::Label _error;

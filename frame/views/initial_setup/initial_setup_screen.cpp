@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/services/initial_setup/initial_setup_texts.h"
-#include "frame/services/initial_setup/res_create_form_submission.h"
+#include "frame/views/initial_setup/res_create_form_submission.h"
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/solid_login_flow.h"
 #include "frame/services/login/web_id_parts.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "auth/session/login_backend.h"
+#include "frame/views/accessible_widgets.h"
 #include "frame/services/initial_setup/resource_list.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
@@ -70,15 +71,17 @@ class InitialSetupScreenBody final : public Gtk::Box {
   std::function<void()> _submitAction;
 
   Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Button _back;
+  AccessibleButton _back;
   Gtk::ScrolledWindow _scroller;
   Gtk::Box* _column = nullptr;
   Gtk::Box _welcomeHolder{Gtk::ORIENTATION_VERTICAL};
   Gtk::Widget* _welcome = nullptr;
   EncKeyInputForm* _form = nullptr;
-  Gtk::Button _submit;
-  Gtk::Button _resourcesButton;
-  Gtk::Button _logout;
+  // In the scrolling column, each in a tooltip's window: their accessibles
+  // report where they really are.
+  AccessibleButton _submit;
+  AccessibleButton _resourcesButton;
+  AccessibleButton _logout;
   MarkdownTooltip* _submitTooltip = nullptr;
   MarkdownTooltip* _resourcesTooltip = nullptr;
   MarkdownTooltip* _logoutTooltip = nullptr;

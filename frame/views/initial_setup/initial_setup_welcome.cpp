@@ -8,6 +8,7 @@
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/initial_setup/initial_setup_style.h"
 #include "frame/views/msg_box.h"
+#include "frame/views/selectable_label.h"
 #include "frame/views/theme/theme_style_sheet.h"
 
 namespace nightdial {
@@ -85,7 +86,7 @@ Gtk::Widget* initialSetupWelcome(const WidgetContext& context, const std::string
     row->set_margin_top(16);
     row->pack_start(*Gtk::make_managed<MaterialIcon>(setupStyle::setupIcons::person, 24), Gtk::PACK_SHRINK);
     auto* id = Gtk::make_managed<Gtk::Label>(webId);
-    id->set_selectable(true);
+    makeSelectable(*id);
     id->set_line_wrap(true);
     id->set_line_wrap_mode(Pango::WRAP_CHAR);
     id->get_style_context()->add_class(setupStyle::webId);

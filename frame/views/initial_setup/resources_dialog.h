@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 

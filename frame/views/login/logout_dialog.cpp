@@ -5,7 +5,7 @@
 #include "frame/services/login/solid_login_browser_focus.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/web_id_parts.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
 #include "platform/package_info.h"

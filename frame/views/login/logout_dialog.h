@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/async.h"
 
 namespace nightdial {

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "frame/views/focus_in_view.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/secure_storage_error_content.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/selectable_label.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/login_screen_style.h"
 
@@ -57,7 +59,7 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
     auto* command = Gtk::make_managed<Gtk::Label>();
     command->set_markup("<span font_family=\"monospace\" size=\"12800\">" +
                         Glib::Markup::escape_text(*content.command) + "</span>");
-    command->set_selectable(true);
+    makeSelectable(*command);
     command->set_xalign(0);
     command->set_line_wrap(true);
     command->get_accessible()->set_name(*content.command);
@@ -80,6 +82,10 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller->set_propagate_natural_height(true);
   scroller->set_max_content_height(420);
+  // A scroll bar that stays shown when the text is longer than the room:
+  // an overlay bar hid that the last lines were below the edge.
+  scroller->set_overlay_scrolling(false);
+  keepFocusInView(*scroller);
   scroller->add(*column);
   area->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace Gtk {
 class Dialog;

@@ -4,17 +4,22 @@
 
 #include <algorithm>
 
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_actions.h"
 #include "frame/services/login/solid_login_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/login/solid_skip_login.h"
+#include "frame/services/login/stored_login_restore.h"
+#include "frame/views/animation_dialog.h"
+#include "frame/views/focus_in_view.h"
 #include "frame/views/focus_order.h"
 #include "frame/views/icons/material_icon.h"
+#include "frame/views/login/login_behind_child.h"
 #include "frame/views/login/login_image_assets.h"
 #include "frame/views/login/pod_button.h"
+#include "frame/views/login/secure_storage_error_dialog.h"
 #include "frame/views/login/solid_default_login.h"
 #include "frame/views/login/solid_server_field.h"
 #include "frame/views/markdown_tooltip.h"
@@ -22,8 +27,8 @@
 #include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/theme/theme_mode.h"
 #include "frame/views/theme/theme_style_sheet.h"
+#include "frame/base/theme_mode.h"
 #include "platform/async.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
@@ -41,6 +46,8 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The frame's own pictures, used when the app's are missing.
+// The loading animation of the busy dialog while a login or Continue runs.
+constexpr int busyDialogAnimation = 7;
 constexpr const char* frameImage = "assets/images/app_image.jpg";
 constexpr const char* frameLogo = "assets/images/app_icon.png";
 constexpr int logoWidth = 200;
@@ -80,8 +87,13 @@ std::unique_ptr<Page> SolidLogin::startPage(SolidLoginConfig config) {
   const bool skip = readSkip(config);
   // A device that never logged in has no session to restore or to clear:
   // skipping needs nothing from the login side.
-  if (skip && !mayHoldStoredLogin() && config.child) {
-    if (auto child = config.child()) return child;
+  // With a stored login, the clock shows as fast all the same: the login is
+  // restored and the Pod checked behind it.
+  if (skip && config.child) {
+    if (auto child = config.child()) {
+      if (mayHoldStoredLogin()) startBehindChild(*child, config);
+      return child;
+    }
   }
   return std::make_unique<SolidLogin>(std::move(config), skip);
 }
@@ -133,14 +145,8 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
   // The login side prepares the login in the background, when it may be
   // needed: a device that never logged in and skips the screen leaves it
   // unloaded.
-  if (!(_startupSkip.value_or(false) && !mayHoldStoredLogin())) {
-    withLoginBackend<bool>(
-        [clientId = _config.clientIdDocumentUrl, uris = _config.redirectUris](LoginBackend& backend) {
-          backend.prewarm(clientId, uris);
-          return true;
-        },
-        {}, [](std::exception_ptr error) { debugLog("SolidLogin", "prewarm: " + describeError(error)); }, {});
-  }
+  if (!(_startupSkip.value_or(false) && !mayHoldStoredLogin()))
+    prewarmLoginSide(_config.clientIdDocumentUrl, _config.redirectUris);
   applyColours();
   refreshView();
 }
@@ -178,6 +184,12 @@ void SolidLogin::buildPanel() {
   // The card in a vertical scroll view.
   _cardScroller.set_name("login-card-scroller");
   _cardScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // A scroll bar that stays shown while the card is taller than the window
+  // (at the default 900 × 600 "Stay signed in" is below the edge): an
+  // overlay bar shows only once the pointer moves over it. The control
+  // that takes the focus is scrolled whole into view.
+  _cardScroller.set_overlay_scrolling(false);
+  keepFocusInView(_cardScroller);
   _card.set_name("login-card");
   _card.get_style_context()->add_class(loginScreenClass::card);
   _card.set_valign(Gtk::ALIGN_CENTER);
@@ -448,33 +460,18 @@ void SolidLogin::checkAutoLogin(std::function<void(bool)> then) {
     refreshView();
     then(false);
   };
-  withLoginBackend<std::optional<LoginOutcome>>(
-      [](LoginBackend& backend) { return backend.tryRestoreSession(); },
-      [this, then, alive, stop](std::optional<LoginOutcome> session) {
-        if (alive.expired()) return;
-        if (!session) return stop();
-        // Remembered as a login's WebID is, so that the next start knows
-        // that this device holds a login.
-        SolidLoginAuthHandler::setLastWebId(session->webId);
-        SolidLoginStatusNotifier::instance().setWebId(session->webId);
-        SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
-          if (alive.expired()) return;
-          if (!opened) {
-            _autoLoginInProgress = false;
-            refreshView();
-          }
-          then(opened);
-        });
-      },
-      [stop](std::exception_ptr error) {
-        debugLog("SolidLogin", "_checkAutoLogin: tryRestoreSession failed: " + describeError(error));
-        // A keyring that did not answer in time is not asked again at this
-        // start: the clock opens as on a device that never logged in.
-        if (SolidLoginStatusNotifier::isSecureStoreProblem(error))
-          SolidLoginStatusNotifier::instance().noteSecureStoreUnavailable();
-        stop();
-      },
-      _lifetime.token(), keyringReadLimit());
+  restoreStoredSession(alive, [this, then, alive, stop](bool restored) {
+    if (alive.expired()) return;
+    if (!restored) return stop();
+    SolidLoginActions::performContinue(flowContext(), true, [this, then, alive](bool opened) {
+      if (alive.expired()) return;
+      if (!opened) {
+        _autoLoginInProgress = false;
+        refreshView();
+      }
+      then(opened);
+    });
+  });
 }
 
 LoginFlowContext SolidLogin::flowContext() {
@@ -493,9 +490,21 @@ LoginFlowContext SolidLogin::flowContext() {
   flow.onDialogCancel = [this, alive] {
     if (!alive.expired()) updateState();
   };
+  flow.showBusyDialog = [screen = flow.screen, onCancel = flow.onDialogCancel](const std::string& message) {
+    const AnimationDialogHandle dialog = showAnimationDialog(screen, busyDialogAnimation, message, onCancel);
+    return CloseBusyDialog([dialog] { dialog.close(); });
+  };
+  flow.showSecureStorageError = [screen = flow.screen](const std::string& error) {
+    showSecureStorageErrorDialog(screen, error);
+  };
   flow.showSnackbar = [this, alive](const std::string& message, std::optional<milliseconds> duration, bool action) {
     if (!alive.expired()) showSnackbar(message, duration, action);
   };
+  // Over the navigator: the message may come once the app has opened.
+  Navigator* navigator = Navigator::of(_root);
+  flow.showSnackbarOverApp = [screen = navigator ? WidgetContext(navigator->widget()) : WidgetContext(_root),
+                              config = _config](const std::string& message, std::optional<milliseconds> duration,
+                                                bool action) { showLoginSnackbar(screen, config, message, duration, action); };
   flow.hideSnackbar = [this, alive] {
     if (!alive.expired()) hideSnackBar(_root);
   };
@@ -504,7 +513,12 @@ LoginFlowContext SolidLogin::flowContext() {
 }
 
 void SolidLogin::showSnackbar(const std::string& message, std::optional<milliseconds> duration, bool showAction) {
-  showSnackBar(_root, message, SnackBarTone::login, duration.value_or(seconds(_config.snackbarConfig.durationSeconds)),
+  showLoginSnackbar(_root, _config, message, duration, showAction);
+}
+
+void showLoginSnackbar(const WidgetContext& context, const SolidLoginConfig& config, const std::string& message,
+                       std::optional<milliseconds> duration, bool showAction) {
+  showSnackBar(context, message, SnackBarTone::login, duration.value_or(seconds(config.snackbarConfig.durationSeconds)),
                showAction ? std::optional<std::string>("OK") : std::nullopt);
 }
 

@@ -165,4 +165,10 @@ class SolidLogin final : public Page {
   Lifetime _lifetime;
 };
 
+/// Shows a message with the login screen's look for `config` over the window
+/// of `context`, for `duration` (the configured default when none), with an
+/// "OK" action that dismisses it when `showAction`.
+void showLoginSnackbar(const WidgetContext& context, const SolidLoginConfig& config, const std::string& message,
+                       std::optional<std::chrono::milliseconds> duration, bool showAction);
+
 }  // namespace nightdial

@@ -127,7 +127,7 @@ bool SolidProfileCropDialog::onDraw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
   // The scrim outside the circle, then the circle's outline.
   const double half = square / 2.0;
-  const auto scrim = themeRoleColour(*this, "scrim");
+  const auto scrim = themeRoleColour(_content, "scrim");
   cr->set_fill_rule(Cairo::FILL_RULE_EVEN_ODD);
   cr->rectangle(0, 0, square, square);
   cr->arc(half, half, half, 0, 2 * std::numbers::pi);
@@ -139,7 +139,7 @@ bool SolidProfileCropDialog::onDraw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->stroke();
   if (_area.has_focus()) {
     // The keyboard focus: a ring just inside the square.
-    const auto primary = themeRoleColour(*this, "primary");
+    const auto primary = themeRoleColour(_content, "primary");
     cr->rectangle(1, 1, square - 2, square - 2);
     cr->set_source_rgba(primary.get_red(), primary.get_green(), primary.get_blue(), 1);
     cr->set_line_width(2);

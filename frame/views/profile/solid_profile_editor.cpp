@@ -7,6 +7,7 @@
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/services/profile/profile_crop.h"
 #include "frame/services/profile/solid_profile_service.h"
+#include "frame/views/security_key/security_key_prompt.h"
 #include "frame/views/file_chooser.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/profile/solid_profile_avatar.h"
@@ -66,7 +67,9 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _privacy = notifier.privacy();
 
   _content.set_margin_top(24);
-  _content.set_margin_bottom(24);
+  // The buttons sit below the content, outside its message area: a
+  // message never covers Save or Cancel.
+  _content.set_margin_bottom(0);
   _content.set_margin_start(24);
   _content.set_margin_end(24);
   _content.set_size_request(352, -1);
@@ -191,10 +194,13 @@ SolidProfileEditor::SolidProfileEditor(Gtk::Window* parent) : Gtk::Dialog("Edit 
   _save.signal_clicked().connect([this] { save(); });
   buttons->pack_start(_cancel, false, false);
   buttons->pack_start(_save, false, false);
-  _content.pack_start(*buttons, false, false);
+  buttons->set_margin_start(24);
+  buttons->set_margin_end(24);
+  buttons->set_margin_bottom(24);
 
   _root.add(_content);
   get_content_area()->pack_start(_root, true, true);
+  get_content_area()->pack_start(*buttons, false, false);
   signal_response().connect([this](int) {
     if (_saving || _closing) return;
     // A second response before the deletion below has run (Cancel, then
@@ -222,6 +228,17 @@ bool SolidProfileEditor::hasChanges() const {
   const auto current = notifier.hasAvatar() ? notifier.avatar() : std::nullopt;
   if (_pending != current) return true;
   return SolidLoginStatusNotifier::instance().isLoggedIn() && _privacy != notifier.privacy();
+}
+
+bool SolidProfileEditor::saveNeedsKey() const {
+  if (!SolidLoginStatusNotifier::instance().isLoggedIn()) return false;
+  const auto& notifier = solidProfileNotifier();
+  const bool privacyChanges = _privacy != notifier.privacy();
+  if (privacyChanges) return true;
+  if (_privacy != SolidProfilePrivacy::private_) return false;
+  const auto current = notifier.hasAvatar() ? notifier.avatar() : std::nullopt;
+  const bool writesPicture = !_removed && _pending && _pending != current;
+  return writesPicture || trimmed(_name.get_text()) != trimmedName(notifier.displayName());
 }
 
 void SolidProfileEditor::update() {
@@ -252,6 +269,10 @@ void SolidProfileEditor::update() {
 
 void SolidProfileEditor::showMessage(const std::string& text) {
   showSnackBar(_content, text, SnackBarTone::error);
+}
+
+void SolidProfileEditor::showNotice(const std::string& text) {
+  showSnackBar(_content, text, SnackBarTone::inverse);
 }
 
 void SolidProfileEditor::choosePicture() {
@@ -298,7 +319,16 @@ void SolidProfileEditor::save() {
   if (_saving || !hasChanges()) return;
   _saving = true;
   update();
-  saveStep(0);
+  if (!saveNeedsKey()) return saveStep(0);
+  // Without the key in memory (its card was cancelled at the login) the
+  // card asks for it over the editor; the save goes on once it is given.
+  getKeyFromUserIfRequired(_content, nullptr, [this, alive = _lifetime.token()](bool held) {
+    if (alive.expired()) return;
+    if (held) return saveStep(0);
+    _saving = false;
+    update();
+    showNotice(keyNeededMessage);
+  });
 }
 
 void SolidProfileEditor::saveStep(int step) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/services/profile/solid_profile_notifier.h"
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 #include "platform/async.h"
 #include "platform/notifier.h"
 
@@ -30,6 +30,9 @@ class SolidProfileEditor : public Gtk::Dialog {
   static constexpr const char* tooLargeMessage = "Image must be smaller than 2 MB";
   /// Shown in the window below once a save went through.
   static constexpr const char* savedMessage = "Profile saved.";
+  /// Shown when the security key a save needs was not given.
+  static constexpr const char* keyNeededMessage =
+      "Profile not saved: a private profile is encrypted with your security key, which was not given.";
 
   static SolidProfileEditor* show(Gtk::Widget& context);
   /// The editor shown now, if any.
@@ -52,6 +55,10 @@ class SolidProfileEditor : public Gtk::Dialog {
 
   /// Whether anything differs from the profile shown.
   bool hasChanges() const;
+  /// Whether saving the changes needs the security key: something is
+  /// written to the Pod encrypted, or an encrypted profile is made public
+  /// (its documents are read to publish them).
+  bool saveNeedsKey() const;
   /// Takes a chosen file's bytes: too large gives the message, else the
   /// crop dialog opens.
   void takePictureFile(const std::string& path);
@@ -66,6 +73,7 @@ class SolidProfileEditor : public Gtk::Dialog {
   void update();
   void choosePicture();
   void showMessage(const std::string& text);
+  void showNotice(const std::string& text);
   void saveStep(int step);
   void finishSave(std::exception_ptr error);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/services/login/current_web_id.h"
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 #include "frame/services/profile/solid_profile_notifier.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
@@ -74,6 +74,15 @@ SolidProfileMenuChip::SolidProfileMenuChip(SolidProfileMenuChipConfig config)
   _menu.set_margin_top(8);
   _menu.set_margin_bottom(8);
   _popover.add(_menu);
+  // The entries are made when the menu first opens: the first frame shows
+  // only the chip.
+  _popover.signal_show().connect(
+      [this] {
+        if (_menuBuilt) return;
+        _menuBuilt = true;
+        rebuildMenu();
+      },
+      false);
   _popover.signal_show().connect([this] {
     refreshLoginStatus();
     // The first entry takes the keyboard, so arrows and Tab walk the menu.
@@ -85,7 +94,6 @@ SolidProfileMenuChip::SolidProfileMenuChip(SolidProfileMenuChipConfig config)
   _profileSubscription = solidProfileNotifier().listen([this] {
     if (_tooltip) _tooltip->setMessage(tooltipText());
   });
-  rebuildMenu();
   refreshLoginStatus();
   show_all();
 }
@@ -127,6 +135,7 @@ Gtk::Button* SolidProfileMenuChip::entryButton(const std::string& id) const {
 }
 
 void SolidProfileMenuChip::rebuildMenu() {
+  if (!_menuBuilt) return;
   const auto ids = shownEntryIds();
   std::vector<std::string> current;
   for (const auto& [id, button] : _entryButtons) current.push_back(id);

@@ -79,6 +79,8 @@ class SolidProfileMenuChip : public Gtk::Box {
   SolidProfileAvatar* _avatar = nullptr;
   MarkdownTooltip* _tooltip = nullptr;
   Gtk::Popover _popover;
+  // Whether the entries have been made (the menu opened once).
+  bool _menuBuilt = false;
   Gtk::Box _menu{Gtk::ORIENTATION_VERTICAL};
   std::vector<std::pair<std::string, Gtk::Button*>> _entryButtons;
   sigc::connection _laterCheck;

@@ -1,5 +1,6 @@
 #include "frame/views/scaffold/solid_nav_bar.h"
 
+#include "frame/views/accessible_widgets.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"
@@ -41,7 +42,8 @@ SolidNavBar::SolidNavBar(Layout layout, std::vector<SolidNavTab> tabs, int selec
 
 void SolidNavBar::addDestination(const SolidNavTab& tab, int index) {
   const bool rail = _layout == Layout::rail;
-  auto* button = Gtk::manage(new Gtk::Button());
+  // Its accessible says which destination is the current page.
+  auto* button = Gtk::manage(new AccessibleButton());
   button->set_relief(Gtk::RELIEF_NONE);
   button->get_style_context()->add_class(styleClass::navItem);
   if (!rail) {
@@ -108,6 +110,7 @@ void SolidNavBar::style(int index, bool selected) {
   } else {
     SolidNavStyle::setLabelFont(*d.label, 12, selected);
   }
+  setAccessibleSelected(*d.button, selected);
 }
 
 void SolidNavBar::setSelectedIndex(int index) {

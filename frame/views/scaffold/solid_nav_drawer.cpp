@@ -1,6 +1,6 @@
 #include "frame/views/scaffold/solid_nav_drawer.h"
 
-#include "frame/services/security_key/security_key_entry.h"
+#include "frame/views/security_key/security_key_entry.h"
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/scaffold/solid_nav_style.h"

@@ -7,6 +7,7 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
+#include "frame/services/login/stored_login_restore.h"
 #include "frame/services/profile/solid_profile_service.h"
 #include "frame/services/solid_preferences.h"
 #include "frame/views/app_bar/solid_app_bar.h"
@@ -172,8 +173,10 @@ void SolidScaffold::on_map() {
   _firstDraw = signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         _firstDraw.disconnect();
+        // A restore still running behind the app asks for it when it ends.
         Glib::signal_idle().connect_once([alive = _lifetime.token()] {
-          if (!alive.expired() && mayHoldStoredLogin()) SecurityKeyNotifier::instance().refreshStatus();
+          if (!alive.expired() && mayHoldStoredLogin() && !startupRestorePending())
+            SecurityKeyNotifier::instance().refreshStatus();
         });
         return false;
       },

@@ -5,7 +5,7 @@
 #include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 #include "platform/desktop_brightness.h"
 
 namespace nightdial {

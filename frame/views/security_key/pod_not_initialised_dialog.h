@@ -2,7 +2,7 @@
 
 #include <gtkmm.h>
 
-#include "frame/views/widget_context.h"
+#include "frame/base/widget_context.h"
 
 namespace nightdial {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/views/security_key/security_key_field.h"
+#include "frame/base/security_key_field.h"
 
 namespace nightdial {
 

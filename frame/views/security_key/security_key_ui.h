@@ -13,7 +13,7 @@
 
 #include "frame/services/security_key/secret_text.h"
 #include "frame/views/security_key/security_key_buttons.h"
-#include "frame/views/security_key/security_key_field.h"
+#include "frame/base/security_key_field.h"
 #include "frame/views/security_key/security_key_header.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"

@@ -3,6 +3,7 @@
 #include "platform/start_timing.h"
 #include "frame/services/login/current_web_id.h"
 #include "frame/services/login/login_announcements.h"
+#include "frame/services/login/login_backend_access.h"
 #include "frame/services/login/solid_auth_handler.h"
 #include "frame/services/login/solid_login_status_notifier.h"
 #include "frame/views/status_bar/solid_status_bar.h"
@@ -17,6 +18,13 @@ SolidDynamicLoginStatus::SolidDynamicLoginStatus(SolidStatusBarConfig config, So
     // The last answer wins, whether it is the first check or a change.
     finishCheck(SolidLoginStatusNotifier::instance().webId());
   });
+  // A device that never logged in has nothing to check: the bar itself is
+  // in the first frame, not a spinner that a turn later makes way for it.
+  if (!mayHoldStoredLogin() && !SolidLoginStatusNotifier::instance().secureStoreUnavailable()) {
+    _checking = false;
+    rebuild();
+    return;
+  }
   rebuild();
   // A keyring already found unreadable in this run is not asked again: the
   // bar shows why at once and offers to try again.

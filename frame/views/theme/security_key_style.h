@@ -21,14 +21,16 @@ struct SecurityKeyColours {
   std::uint32_t accent;
   /// The message, the field text and Cancel.
   std::uint32_t text;
-  /// The labels and the show/hide icons.
+  /// The labels and the show/hide icons. In the light theme a darker tone
+  /// of the standard grey (Material grey 600), which reads at 4.6 : 1 on the
+  /// white card; the standard grey itself (2.7 : 1) looked disabled.
   std::uint32_t labelGrey;
   /// "Not logged in".
   std::uint32_t notLoggedIn;
 
   static const SecurityKeyColours& forBrightness(Brightness brightness) {
     static constexpr SecurityKeyColours light{0xFFF5F5F5, 0xFFFFFFFF, 0xFFE0E0E0, 0xFF2E7D32,
-                                              0xFF4CAF50, 0xFF212121, 0xFF9E9E9E, 0xFFF44336};
+                                              0xFF4CAF50, 0xFF212121, 0xFF757575, 0xFFF44336};
     static constexpr SecurityKeyColours dark{0xFF1E1E1E, 0xFF2D2D2D, 0xFF424242, 0xFF66BB6A,
                                              0xFF81C784, 0xFFE0E0E0, 0xFF9E9E9E, 0xFFF44336};
     return brightness == Brightness::dark ? dark : light;

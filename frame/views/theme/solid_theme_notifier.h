@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 #include "platform/async.h"
 #include "platform/notifier.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/views/theme/solid_theme_mode_config.h"
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/solid_theme_mode_config.h"
+#include "frame/base/theme_mode.h"
 #include "platform/brightness.h"
 
 namespace nightdial {

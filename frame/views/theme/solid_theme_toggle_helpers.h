@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/views/theme/theme_mode.h"
+#include "frame/base/theme_mode.h"
 
 namespace nightdial {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/views/backup/backup_style.h"
+#include "frame/views/theme/security_key_style.h"
 #include "frame/views/theme/theme_css_rules.h"
 
 namespace nightdial::css {
@@ -34,6 +35,9 @@ void writeBackupRules(RuleWriter& w, const Theme& theme) {
          colour("background-color", c.surfaceVariant) + colour("color", c.onSurfaceVariant));
   // The text takes the box's colour, selected or not.
   w.rule({message + " label"}, decl("color", "inherit"));
+  // The key fields' labels at the dialog's normal emphasis: the card's grey
+  // read as disabled on the dialog's surface.
+  w.rule({cls(b::keysDialog) + " " + cls(securityKeyClass::fieldLabel)}, colour("color", c.onSurface));
 }
 
 }  // namespace nightdial::css

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/net/http_client.h"
-#include "pod/rest_token_source.h"
+#include "pod/http/rest_token_source.h"
 #include "tests/e2e/common/test_dpop.h"
 
 namespace nightdial::e2e {

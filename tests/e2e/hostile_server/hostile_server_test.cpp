@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "platform/net/http_clients.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 #include "platform/net/retry_idle_connection_client.h"
-#include "pod/rest_client.h"
+#include "pod/http/rest_client.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial {

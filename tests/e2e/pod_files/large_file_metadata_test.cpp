@@ -9,13 +9,13 @@
 #include <functional>
 #include <unistd.h>
 
-#include "pod/chunking.h"
-#include "pod/large_file_layout.h"
-#include "pod/large_files.h"
-#include "pod/paths.h"
-#include "pod/pod_files.h"
-#include "pod/turtle_reader.h"
-#include "pod/vocabulary.h"
+#include "pod/files/chunking.h"
+#include "pod/files/large_file_layout.h"
+#include "pod/files/large_files.h"
+#include "pod/base/paths.h"
+#include "pod/files/pod_files.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/vocabulary.h"
 #include "tests/e2e/pod_files/pod_files_fixture.h"
 
 namespace nightdial::e2e {

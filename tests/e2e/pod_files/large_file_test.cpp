@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pod/chunking.h"
-#include "pod/key_manager.h"
-#include "pod/large_file_layout.h"
-#include "pod/large_files.h"
-#include "pod/paths.h"
-#include "pod/pod_exceptions.h"
-#include "pod/rest_client.h"
-#include "pod/turtle_reader.h"
-#include "pod/vocabulary.h"
+#include "pod/files/chunking.h"
+#include "pod/keys/key_manager.h"
+#include "pod/files/large_file_layout.h"
+#include "pod/files/large_files.h"
+#include "pod/base/paths.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/http/rest_client.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/vocabulary.h"
 #include "tests/e2e/pod_files/pod_files_fixture.h"
 #include "tests/e2e/pod_files/seeded_file.h"
 

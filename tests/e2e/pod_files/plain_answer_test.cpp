@@ -2,10 +2,10 @@
 // plain one is an error when read, not its content; written plain by the
 // app on purpose, it reads as what it now holds.
 
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_files.h"
-#include "pod/rest_client.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/files/pod_files.h"
+#include "pod/http/rest_client.h"
 #include "tests/e2e/pod_files/pod_files_fixture.h"
 
 namespace nightdial::e2e {

@@ -16,7 +16,7 @@
 
 #include "platform/keyring/libsecret_secure_store.h"
 #include "platform/net/curl_http_client.h"
-#include "pod/rest_client.h"
+#include "pod/http/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 
 namespace nightdial::e2e {

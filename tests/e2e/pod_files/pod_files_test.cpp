@@ -1,14 +1,14 @@
 // Small files in alice's Pod: plain and encrypted, read back, and the
 // rules of overwriting.
 
-#include "pod/acl.h"
-#include "pod/acl_reader.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_exceptions.h"
-#include "pod/pod_files.h"
-#include "pod/turtle_reader.h"
-#include "pod/vocabulary.h"
+#include "pod/acl/acl.h"
+#include "pod/acl/acl_reader.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/files/pod_files.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/vocabulary.h"
 #include "tests/e2e/pod_files/pod_files_fixture.h"
 
 namespace nightdial::e2e {

@@ -10,13 +10,13 @@
 #include "platform/crypto/base64.h"
 #include "platform/crypto/rsa.h"
 #include "platform/crypto/secure_buffer.h"
-#include "pod/acl.h"
-#include "pod/paths.h"
-#include "pod/rest_client.h"
-#include "pod/revoke_shared_keys.h"
-#include "pod/sparql_update.h"
-#include "pod/turtle_reader.h"
-#include "pod/vocabulary.h"
+#include "pod/acl/acl.h"
+#include "pod/base/paths.h"
+#include "pod/http/rest_client.h"
+#include "pod/acl/revoke_shared_keys.h"
+#include "pod/rdf/sparql_update.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/vocabulary.h"
 
 namespace nightdial::e2e {
 

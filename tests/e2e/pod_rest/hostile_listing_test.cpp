@@ -9,9 +9,9 @@
 
 #include "platform/crypto/base64.h"
 #include "platform/net/http_clients.h"
-#include "pod/pod_http_client.h"
-#include "pod/pod_exceptions.h"
-#include "pod/rest_client.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/http/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 #include "tests/support/loopback_server.h"
 

@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
-#include "pod/acl.h"
-#include "pod/acl_reader.h"
+#include "pod/acl/acl.h"
+#include "pod/acl/acl_reader.h"
 
 #include <algorithm>
 
 #include "platform/net/curl_http_client.h"
 #include "platform/net/http_clients.h"
-#include "pod/pod_http_client.h"
-#include "pod/paths.h"
-#include "pod/pod_exceptions.h"
-#include "pod/rest_client.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/base/paths.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/http/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 
 namespace nightdial {

@@ -10,9 +10,9 @@
 #include "platform/crypto/hex.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/rsa.h"
-#include "pod/turtle_reader.h"
-#include "pod/turtle_writer.h"
-#include "pod/vocabulary.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/turtle_writer.h"
+#include "pod/rdf/vocabulary.h"
 #include "tests/e2e/pod_setup/pod_setup_fixture.h"
 
 namespace nightdial::e2e {

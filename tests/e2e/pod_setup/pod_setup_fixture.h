@@ -16,13 +16,13 @@
 
 #include "platform/keyring/libsecret_secure_store.h"
 #include "platform/net/curl_http_client.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_http_client.h"
-#include "pod/pod_init.h"
-#include "pod/pod_structure.h"
-#include "pod/rest_client.h"
-#include "pod/web_id_source.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/setup/pod_init.h"
+#include "pod/setup/pod_structure.h"
+#include "pod/http/rest_client.h"
+#include "pod/base/web_id_source.h"
 #include "tests/e2e/common/solid_test_server.h"
 
 namespace nightdial::e2e {

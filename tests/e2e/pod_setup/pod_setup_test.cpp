@@ -7,10 +7,10 @@
 #include "auth/session/session_login_backend.h"
 #include "platform/crypto/random.h"
 #include "platform/crypto/rsa.h"
-#include "pod/pod_exceptions.h"
-#include "pod/pod_init_flag.h"
-#include "pod/turtle_reader.h"
-#include "pod/vocabulary.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/setup/pod_init_flag.h"
+#include "pod/rdf/turtle_reader.h"
+#include "pod/rdf/vocabulary.h"
 #include "tests/e2e/pod_setup/pod_setup_fixture.h"
 
 namespace nightdial::e2e {

@@ -3,13 +3,13 @@
 // never lost.
 
 #include "platform/crypto/random.h"
-#include "pod/acl.h"
-#include "pod/ind_key_file.h"
-#include "pod/individual_key_manager.h"
-#include "pod/key_manager.h"
-#include "pod/pod_exceptions.h"
-#include "pod/pod_files.h"
-#include "pod/rest_headers.h"
+#include "pod/acl/acl.h"
+#include "pod/keys/ind_key_file.h"
+#include "pod/keys/individual_key_manager.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/files/pod_files.h"
+#include "pod/http/rest_headers.h"
 #include "tests/e2e/pod_sync/pod_sync_fixture.h"
 
 namespace nightdial::e2e {

@@ -4,12 +4,12 @@
 #include <chrono>
 
 #include "platform/crypto/random.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_http_client.h"
-#include "pod/pod_init.h"
-#include "pod/pod_structure.h"
-#include "pod/web_id_source.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/setup/pod_init.h"
+#include "pod/setup/pod_structure.h"
+#include "pod/base/web_id_source.h"
 
 namespace nightdial::e2e {
 

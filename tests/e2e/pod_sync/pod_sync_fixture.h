@@ -15,7 +15,7 @@
 
 #include "platform/fake/memory_secure_store.h"
 #include "platform/net/curl_http_client.h"
-#include "pod/rest_client.h"
+#include "pod/http/rest_client.h"
 #include "tests/e2e/common/solid_test_server.h"
 
 namespace nightdial::e2e {

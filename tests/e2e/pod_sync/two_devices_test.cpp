@@ -15,13 +15,13 @@
 #include <set>
 #include <thread>
 
-#include "pod/ind_key_file.h"
-#include "pod/key_manager.h"
-#include "pod/paths.h"
-#include "pod/pod_exceptions.h"
-#include "pod/pod_files.h"
-#include "pod/pod_http_client.h"
-#include "pod/web_id_source.h"
+#include "pod/keys/ind_key_file.h"
+#include "pod/keys/key_manager.h"
+#include "pod/base/paths.h"
+#include "pod/base/pod_exceptions.h"
+#include "pod/files/pod_files.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/base/web_id_source.h"
 #include "tests/e2e/pod_sync/pod_sync_fixture.h"
 
 extern char** environ;

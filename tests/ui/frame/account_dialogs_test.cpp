@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "app/constants/app_constants.h"
-#include "frame/services/account/account_popups.h"
+#include "frame/views/account/account_popups.h"
 #include "frame/views/account/account_dialog.h"
 #include "frame/views/security_key/secret_text_field.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
-#include "pod/pod_exceptions.h"
+#include "pod/base/pod_exceptions.h"
 #include "tests/support/fake_login_backend.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/main_loop.h"

@@ -1,43 +1,36 @@
 // Text on the app's coloured messages reads at 4.5 : 1 or more (WCAG AA),
 // measured on pixels: each message drawn in a real window, in the light and
 // the dark theme, its background read in its inner space beside the text and
-// its text as the pixel inside the label that stands out most from it. The page's grey message box, and
-// the account dialogs' success and failure snack bars.
+// its text as the pixel inside the label that stands out most from it. The page's grey message box,
+// the account dialogs' success and failure snack bars, and the security key
+// fields' labels in the backup's key dialog and on the key card.
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "app/constants/app_constants.h"
 #include "frame/services/account/account_outcome_messages.h"
+#include "frame/views/backup/backup_key_dialog.h"
 #include "frame/views/msg_box.h"
+#include "frame/views/security_key/security_key_ui.h"
 #include "frame/views/snack_bar.h"
 #include "frame/views/theme/theme.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "frame/views/widget_style.h"
+#include "tests/support/fake_services.h"
 #include "tests/ui/frame/frame_ui_helpers.h"
+#include "tests/ui/frame/scaffold_fixture.h"
+#include "tests/ui/pixel_contrast.h"
 
 namespace nightdial {
 namespace {
 
-double channel(std::uint32_t pixel, int shift) {
-  const double c = ((pixel >> shift) & 0xFF) / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(std::uint32_t pixel) {
-  return 0.2126 * channel(pixel, 16) + 0.7152 * channel(pixel, 8) + 0.0722 * channel(pixel, 0);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-  const double x = luminance(a), y = luminance(b);
-  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
+using test::contrast;
 
 /// The contrast of the text of `label` on `box` as drawn: the box's
 /// background just before the label, in its inner space, and the pixel
@@ -62,6 +55,16 @@ double textContrast(Gtk::Widget& box, Gtk::Widget& label) {
     for (int x = std::max(0, left); x < std::min(width, left + label.get_allocated_width()); ++x)
       most = std::max(most, contrast(background, at(x, y)));
   return most;
+}
+
+/// The mapped label in `root` that reads `text`, or null.
+Gtk::Label* labelReading(Gtk::Widget& root, const std::string& text) {
+  Gtk::Label* found = nullptr;
+  test::forEachWidget(root, [&](Gtk::Widget& w) {
+    auto* label = dynamic_cast<Gtk::Label*>(&w);
+    if (!found && label && label->get_mapped() && label->get_text() == text) found = label;
+  });
+  return found;
 }
 
 Gtk::Widget& firstChild(Gtk::Widget& container) {
@@ -106,6 +109,44 @@ TEST_P(MessageContrast, TheAccountSnackBarsRead) {
     Gtk::Widget& panel = *area->get_child();
     EXPECT_GE(textContrast(panel, firstChild(panel)), 4.5);
   }
+}
+
+TEST_P(MessageContrast, TheSecurityKeyLabelsRead) {
+  test::InstalledFakes fakes;
+  // The export's key dialog: its "SECURITY KEY" label at the dialog's
+  // normal emphasis, not in a grey that reads as disabled.
+  bool answered = false;
+  askForBackupKeys(window.get(), "Export Backup", "Please verify your current security key.",
+                   {{"securityKey", "Security Key"}}, [&](auto) { answered = true; });
+  Gtk::Window* dialog = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_mapped() && w->get_title() == "Export Backup") dialog = w;
+    return dialog != nullptr;
+  }));
+  test::settle();
+  Gtk::Label* label = labelReading(*dialog, "SECURITY KEY");
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(textContrast(*dialog, *label), 4.5) << "the export dialog's key label";
+  dynamic_cast<Gtk::Dialog*>(dialog)->response(Gtk::RESPONSE_CANCEL);
+  ASSERT_TRUE(test::pumpUntil([&] { return answered; }));
+
+  // The key card's labels, on the white or dark card.
+  SecurityKeyUIConfig config;
+  config.title = "Security Key";
+  config.message = "Please enter the security key you previously provided for securing your data.";
+  config.inputFields = {{"security_key", "Security Key", [](auto) { return std::optional<std::string>(); }}};
+  config.displayMode = SecurityKeyDisplayMode::dialog;
+  SecurityKeyUI card(std::move(config));
+  page->pack_start(card.widget(), Gtk::PACK_SHRINK);
+  card.widget().show_all();
+  test::settle();
+  for (const char* text : {"SECURITY KEY", "Currently logged in as:"}) {
+    Gtk::Label* cardLabel = labelReading(card.card(), text);
+    ASSERT_NE(cardLabel, nullptr) << text;
+    EXPECT_GE(textContrast(card.card(), *cardLabel), 4.5) << text << " on the key card";
+  }
+  page->remove(card.widget());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, MessageContrast, testing::Values(Brightness::light, Brightness::dark),

@@ -170,6 +170,23 @@ TEST_F(ProfileScreens, TheChipsMenuOpensAndChoosesFromTheKeyboard) {
   EXPECT_EQ(settingsOpened, 1);
 }
 
+TEST_F(ProfileScreens, TheChipsMenuEntriesAreMadeWhenTheMenuFirstOpens) {
+  auto* chip = Gtk::manage(new SolidProfileMenuChip(SolidProfileMenuChipConfig{}));
+  body.pack_start(*chip, false, false);
+  ASSERT_TRUE(test::showAndWait(window));
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->statusChecked(); }));
+  // Shown, with its login state known, and still no entry made.
+  EXPECT_EQ(chip->entryButton("profile"), nullptr);
+  ASSERT_TRUE(focused(window));
+  chip->menuButton().grab_focus();
+  key("space");
+  ASSERT_TRUE(test::pumpUntil([&] { return chip->popover().get_visible(); }));
+  test::settle();
+  EXPECT_EQ(buttonNames(chip->popover()), (std::vector<std::string>{"Profile", "Settings", "Login"}));
+  ASSERT_NE(chip->entryButton("profile"), nullptr);
+  EXPECT_TRUE(chip->entryButton("profile")->has_focus());
+}
+
 TEST_F(ProfileScreens, TheChipsMenuNamesItsEntriesLoggedOutAndLoggedIn) {
   auto* chip = Gtk::manage(new SolidProfileMenuChip(SolidProfileMenuChipConfig{}));
   body.pack_start(*chip, false, false);

@@ -90,19 +90,29 @@ TEST_F(ScaffoldTest, DrawerListSelectsAPageAndCloses) {
 
 TEST_F(ScaffoldTest, EscapeAndAClickOutsideCloseTheDrawer) {
   auto& scaffold = open(480);
+  // Open, with the drawer slid all the way in and the page dimmed beside it:
+  // a click may go to either.
+  const auto openFully = [&] {
+    scaffold.openDrawer();
+    return test::pumpUntil([&] {
+      auto* drawer = scaffold.drawer();
+      if (!scaffold.drawerOpen() || !drawer->get_mapped() || drawer->get_allocated_width() <= 1) return false;
+      int dx = 0, dy = 0, sx = 0, sy = 0;
+      test::screenPosition(*drawer, dx, dy);
+      test::screenPosition(scaffold, sx, sy);
+      return dx == sx;
+    });
+  };
   ASSERT_NE(scaffold.drawer(), nullptr);
   // With the pages in the bottom bar the drawer lists none.
   EXPECT_FALSE(scaffold.drawer()->listsPages());
   EXPECT_EQ(scaffold.drawer()->rowCount(), 0);
 
-  scaffold.openDrawer();
-  test::pumpFor(250ms);
+  ASSERT_TRUE(openFully());
   test::pressKey(window(), GDK_KEY_Escape);
   EXPECT_FALSE(scaffold.drawerOpen());
 
-  scaffold.openDrawer();
-  test::pumpFor(250ms);
-  ASSERT_TRUE(scaffold.drawerOpen());
+  ASSERT_TRUE(openFully());
   // A click on the dimmed page beside the drawer.
   int x = 0, y = 0;
   test::screenPosition(scaffold, x, y);
@@ -110,8 +120,7 @@ TEST_F(ScaffoldTest, EscapeAndAClickOutsideCloseTheDrawer) {
   ASSERT_TRUE(test::clickPointer());
   EXPECT_TRUE(test::pumpUntil([&] { return !scaffold.drawerOpen(); }, 2000ms));
   // A click inside the drawer leaves it open.
-  scaffold.openDrawer();
-  test::pumpFor(250ms);
+  ASSERT_TRUE(openFully());
   ASSERT_TRUE(test::movePointer(x + 100, y + 300));
   ASSERT_TRUE(test::clickPointer());
   test::pumpFor(200ms);

@@ -89,6 +89,16 @@ TEST_F(LoginStateTest, SpinnerUntilTheFirstCheckAtEveryWidth) {
   EXPECT_EQ(bar->config().serverInfo->serverUrl, "https://pods.example.org");
 }
 
+TEST_F(LoginStateTest, ADeviceThatNeverLoggedInHasItsBarBeforeAnyTurnOfTheLoop) {
+  // Made and not yet shown: nothing has run since, so the first frame has
+  // the bar itself, not a spinner in its place.
+  SolidScaffold scaffold(menu(), appBarConfig(), SolidStatusBarConfig{}, SolidThemeToggleConfig{}, aboutConfig());
+  EXPECT_FALSE(scaffold.statusBar().checking());
+  EXPECT_EQ(scaffold.statusBar().spinner(), nullptr);
+  ASSERT_NE(scaffold.statusBar().bar(), nullptr);
+  EXPECT_EQ(scaffold.statusBar().bar()->loginLabel().get_text(), "Not Logged In");
+}
+
 TEST_F(LoginStateTest, AFailedCheckShowsNotLoggedIn) {
   storedLoginHere();
   backend->logIn(aliceWebId);

@@ -10,6 +10,7 @@
 #include "frame/views/about/markdown_blocks.h"
 #include "frame/views/about/version_widget.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/scaffold/solid_nav_drawer_header.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/timer.h"
 #include "tests/support/captured_log.h"
@@ -146,6 +147,30 @@ TEST_F(VersionLabelTest, WhileCheckingTheLabelIsGrey) {
   EXPECT_EQ(widget->label().get_text(), "Version 1.1.0");
   EXPECT_NE(attributesOf(widget->label()).find("foreground #9e9e9e9e9e9e"), std::string::npos);
   EXPECT_TRUE(test::pumpUntil([&] { return widget->status() == VersionStatus::outdated; }, 3000ms));
+}
+
+// The drawer's label while the changelog has not answered: its tooltip says
+// that it checks, not that this is the latest version.
+TEST_F(VersionLabelTest, WhileCheckingTheDrawersTooltipSaysSoAndNamesNoVerdict) {
+  std::atomic<bool> answer{false};
+  server.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+    for (int i = 0; i < 1000 && !answer; ++i) std::this_thread::sleep_for(10ms);
+    response.set_content(twoReleases, "text/plain");
+  });
+  auto& shown = open(800);
+  auto* header = Gtk::manage(new SolidNavDrawerHeader());
+  header->setVersion("1.1.0", server.url("/held"));
+  shown.appBar()->pack_start(*header, false, false);
+  header->show();
+  ASSERT_TRUE(test::pumpUntil([&] { return header->versionLabel() != nullptr; }));
+  VersionWidget& widget = *header->versionLabel();
+  ASSERT_EQ(widget.status(), VersionStatus::checking);
+  const std::string checking = widget.tooltip().message();
+  EXPECT_EQ(checking.find("latest version available"), std::string::npos) << checking;
+  EXPECT_NE(checking.find("Checking the CHANGELOG"), std::string::npos) << checking;
+  answer = true;
+  ASSERT_TRUE(test::pumpUntil([&] { return widget.status() == VersionStatus::outdated; }, 5000ms));
+  EXPECT_NE(widget.tooltip().message().find("there is a new version available 1.2.0"), std::string::npos);
 }
 
 TEST_F(VersionLabelTest, TwoFailuresTwoSecondsApartEndUnknownAndTheDialogSaysSo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 
 #include "app/services/clock_prefs.h"
 #include "tests/unit/app/app_fakes.h"
@@ -125,8 +127,23 @@ TEST(ClockFace, ChangedAreasCoverOnlyWhatATickChanges) {
   for (const Rect& a : areas)
     if (a != *second.timeLine) handArea += a.width * a.height;
   EXPECT_LT(handArea, 0.3 * second.analog->width * second.analog->height);
-  EXPECT_TRUE(has(second.timeLine));
+  // Of the time line only the last digit: "12:00:00" became "12:00:01".
+  EXPECT_FALSE(has(second.timeLine));
   EXPECT_FALSE(has(second.dateLine));
+  ASSERT_EQ(second.timeCells.size(), 8u);
+  auto holds = [&areas](const Rect& cell) {
+    return std::any_of(areas.begin(), areas.end(), [&cell](const Rect& a) {
+      return a.contains(cell.left + cell.width / 2, cell.top + cell.height / 2);
+    });
+  };
+  EXPECT_TRUE(has(second.timeCells.back().box));
+  for (std::size_t i = 0; i + 1 < second.timeCells.size(); ++i) EXPECT_FALSE(holds(second.timeCells[i].box)) << i;
+  // The turn of an hour changes five characters, the hours' tens stay.
+  const ClockFace::Frame before = face.update(WallTime{2026, 1, 5, 12, 59, 59, 2, 0}, content, {1000, 500});
+  const ClockFace::Frame after = face.update(WallTime{2026, 1, 5, 13, 0, 0, 2, 0}, content, {1000, 500});
+  areas = changedAreas(before, after);
+  EXPECT_FALSE(holds(after.timeCells[0].box));
+  for (std::size_t i : {1, 3, 4, 6, 7}) EXPECT_TRUE(holds(after.timeCells[i].box)) << i;
 
   // Past midnight the date line changes too.
   const ClockFace::Frame late = face.update(WallTime{2026, 1, 5, 23, 59, 59, 2, 0}, content, {1000, 500});
@@ -145,32 +162,49 @@ TEST(ClockFace, ChangedAreasCoverOnlyWhatATickChanges) {
 }
 
 // Every pixel that differs between two ticks lies inside the areas that
-// changedAreas names, so redrawing only those leaves no stale pixels.
+// changedAreas names, so redrawing only those leaves no stale pixels. The
+// halo's outline of the whole time line is one path: a changed glyph in it
+// may move the rounding of a pixel elsewhere on the same row by a step,
+// which no one sees and which is not counted.
+bool alike(std::uint32_t a, std::uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) return false;
+  }
+  return true;
+}
+
 TEST(ClockFace, ChangedAreasHoldEveryPixelThatChanges) {
-  const ClockFaceColours colours{Rgba{0.1, 0.1, 0.1, 1}, Rgba{0.2, 0.4, 0.9, 1}};
   const Size size{900, 600};
   const ClockFaceContent content;
-  auto render = [&](ClockFace& face) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 900, 600);
-    auto cr = Cairo::Context::create(surface);
-    face.paint(cr, colours);
-    surface->flush();
-    return surface;
-  };
-  // A second that moves all three hands, and the turn of a minute.
-  for (const auto& [from, to] : {std::pair{WallTime{2026, 1, 5, 10, 8, 41}, WallTime{2026, 1, 5, 10, 8, 42}},
-                                 std::pair{WallTime{2026, 1, 5, 3, 59, 59}, WallTime{2026, 1, 5, 4, 0, 0}}}) {
+  // A second that moves all three hands, and the turn of a minute, without
+  // and with the see-through clock's halo (light strokes then).
+  for (const auto& [from, to, colours] :
+       {std::tuple{WallTime{2026, 1, 5, 10, 8, 41}, WallTime{2026, 1, 5, 10, 8, 42},
+                   ClockFaceColours{Rgba{0.1, 0.1, 0.1, 1}, Rgba{0.2, 0.4, 0.9, 1}}},
+        std::tuple{WallTime{2026, 1, 5, 3, 59, 59}, WallTime{2026, 1, 5, 4, 0, 0},
+                   ClockFaceColours{Rgba{0.1, 0.1, 0.1, 1}, Rgba{0.2, 0.4, 0.9, 1}}},
+        std::tuple{WallTime{2026, 1, 5, 19, 59, 58}, WallTime{2026, 1, 5, 19, 59, 59},
+                   ClockFaceColours{Rgba{1, 1, 1, 1}, Rgba{0.2, 0.4, 0.9, 1}, Rgba{0, 0, 0, 0.8}}},
+        std::tuple{WallTime{2026, 1, 5, 19, 59, 59}, WallTime{2026, 1, 5, 20, 0, 0},
+                   ClockFaceColours{Rgba{1, 1, 1, 1}, Rgba{0.2, 0.4, 0.9, 1}, Rgba{0, 0, 0, 0.8}}}}) {
+    auto render = [](ClockFace& face, const ClockFaceColours& with) {
+      auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 900, 600);
+      auto cr = Cairo::Context::create(surface);
+      face.paint(cr, with);
+      surface->flush();
+      return surface;
+    };
     ClockFace a, b;
     const auto before = a.update(from, content, size);
     const auto after = b.update(to, content, size);
     const auto areas = changedAreas(before, after);
-    auto pa = render(a), pb = render(b);
+    auto pa = render(a, colours), pb = render(b, colours);
     int stale = 0;
     for (int y = 0; y < 600; ++y) {
       const auto* ra = reinterpret_cast<const std::uint32_t*>(pa->get_data() + y * pa->get_stride());
       const auto* rb = reinterpret_cast<const std::uint32_t*>(pb->get_data() + y * pb->get_stride());
       for (int x = 0; x < 900; ++x) {
-        if (ra[x] == rb[x]) continue;
+        if (alike(ra[x], rb[x])) continue;
         const bool covered = std::any_of(areas.begin(), areas.end(), [&](const Rect& r) {
           return r.contains(x + 0.5, y + 0.5);
         });

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 #include "tests/unit/app/pixels.h"
 
 namespace nightdial {
@@ -67,6 +71,51 @@ TEST(ClockText, PaintFillsItsLineAndStaysInside) {
   const auto p = test::pixelAt(surface, (ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2);
   EXPECT_EQ(p.red, 0);
   EXPECT_EQ(p.blue, 0);
+}
+
+// A paint clipped to a few characters (a tick redraws only those) leaves
+// out the glyphs that lie outside the clip, and inside it draws exactly what
+// the whole line draws: no glyph reaching into the clip, nor its halo, is
+// lost. Each cell of the line in turn, with and without the halo.
+TEST(ClockText, ClippedPaintDrawsInTheClipWhatTheWholeLineDraws) {
+  ClockText text;
+  text.setText("10:59:48");
+  const Size natural = text.naturalSize();
+  const Rect line{13.5, 20.25, natural.width * 0.8, natural.height * 0.8};
+  const int width = static_cast<int>(line.right()) + 20, height = static_cast<int>(line.bottom()) + 20;
+  for (const std::optional<Rgba>& halo : {std::optional<Rgba>{}, std::optional<Rgba>{Rgba{0, 0, 0, 0.8}}}) {
+    auto draw = [&](const Rect* clip) {
+      auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+      auto cr = Cairo::Context::create(surface);
+      cr->set_source_rgb(0.2, 0.3, 0.4);
+      cr->paint();
+      if (clip) {
+        cr->rectangle(clip->left, clip->top, clip->width, clip->height);
+        cr->clip();
+      }
+      text.paint(cr, line, Rgba{1, 1, 1, 1}, halo, 1.5);
+      surface->flush();
+      return surface;
+    };
+    const auto whole = draw(nullptr);
+    ASSERT_EQ(text.cells().size(), 8u);
+    for (const ClockText::Cell& cell : text.cells()) {
+      const Rect clip{std::floor(line.left + cell.box.left * 0.8), 0, std::ceil(cell.box.width * 0.8), double(height)};
+      const auto part = draw(&clip);
+      int differing = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = static_cast<int>(clip.left); x < static_cast<int>(clip.right()); ++x) {
+          const auto a = test::pixelAt(whole, x, y), b = test::pixelAt(part, x, y);
+          // The halo strokes the outlines of all the drawn glyphs as one
+          // path: fewer glyphs in it may move a pixel's rounding by a few steps.
+          const int step = halo ? 4 : 0;
+          if (std::abs(a.red - b.red) > step || std::abs(a.green - b.green) > step || std::abs(a.blue - b.blue) > step)
+            ++differing;
+        }
+      }
+      EXPECT_EQ(differing, 0) << "cell \"" << cell.text << "\"" << (halo ? " with the halo" : "");
+    }
+  }
 }
 
 TEST(ClockText, LightWeightIsThinnerThanBold) {

@@ -22,9 +22,9 @@
 #include "auth/solid_oidc_manager_factory.h"
 #include "platform/fake/memory_secure_store.h"
 #include "platform/net/curl_http_client.h"
-#include "pod/paths.h"
-#include "pod/rest_token_source.h"
-#include "pod/web_id_source.h"
+#include "pod/base/paths.h"
+#include "pod/http/rest_token_source.h"
+#include "pod/base/web_id_source.h"
 #include "tests/unit/auth/dpop_test_support.h"
 #include "tests/unit/auth/fake_oidc_provider.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pod/rdf_term.h"
+#include "pod/rdf/rdf_term.h"
 
 namespace nightdial::testing {
 

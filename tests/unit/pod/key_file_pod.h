@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/net/curl_http_client.h"
-#include "pod/pod_http_client.h"
-#include "pod/rest_token_source.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/http/rest_token_source.h"
 #include "tests/support/loopback_server.h"
 #include "tests/unit/pod/pod_test_support.h"
 #include "tests/support/captured_log.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/net/curl_http_client.h"
-#include "pod/paths.h"
-#include "pod/pod_http_client.h"
-#include "pod/rest_token_source.h"
-#include "pod/web_id_source.h"
+#include "pod/base/paths.h"
+#include "pod/http/pod_http_client.h"
+#include "pod/http/rest_token_source.h"
+#include "pod/base/web_id_source.h"
 #include "tests/support/loopback_server.h"
 
 namespace nightdial::testing {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "pod/paths.h"
-#include "pod/web_id_source.h"
+#include "pod/base/paths.h"
+#include "pod/base/web_id_source.h"
 
 namespace nightdial::testing {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/fake/memory_secure_store.h"
-#include "pod/key_manager.h"
+#include "pod/keys/key_manager.h"
 
 namespace nightdial::test {
 

@@ -1,0 +1,2 @@
+#include "frame/base/ids.h"
+#include "frame/views/snack_bar.h"

@@ -1,0 +1,1 @@
+#include "frame/services/deep/outcome.h"

@@ -1,0 +1,2 @@
+#include "pod/high/high.h"
+#include "pod/low/low.h"

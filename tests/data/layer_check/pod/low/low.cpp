@@ -1,0 +1,4 @@
+#pragma once
+
+#include "pod/low/low.h"
+#include "platform/log.h"
