@@ -184,13 +184,12 @@ void writeMessageRules(RuleWriter& w, const Theme& theme) {
          colour("background-color", m.successBackground) + colour("color", m.outcomeText));
   w.rule({tone + cls(styleClass::snackBarFailure)},
          colour("background-color", m.failureBackground) + colour("color", m.outcomeText));
-  // The login screen's: its panel colour, see-through, with a thin border
-  // in its divider's colour; the text medium, the action in its heading's
-  // colour.
+  // The login screen's: its panel colour, opaque (see-through, the
+  // controls behind showed through the text), with a thin border in its
+  // divider's colour; the text medium, the action in its heading's colour.
   const LoginScreenColours& login = LoginScreenColours::forBrightness(theme.brightness);
   const std::string onLogin = tone + cls(styleClass::snackBarLogin);
-  w.rule({onLogin}, decl("background-color",
-                         withAlpha(login.background, theme.brightness == Brightness::dark ? 0.9 : 0.7)) +
+  w.rule({onLogin}, colour("background-color", login.background) +
                         decl("border", "0.5px solid " + cssColour(login.divider)) + decl("border-radius", "10px") +
                         colour("color", login.text));
   w.rule({onLogin + " label"}, decl("font-weight", "500"));
