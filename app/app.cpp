@@ -22,7 +22,7 @@ SolidLoginConfig appLoginConfig() {
   config.registerButtonStyle.text = "Register";
   config.registerButtonStyle.tooltip = loginTexts::registerTooltip(settings::providersUrl());
   config.loginButtonStyle.text = "Login";
-  config.loginButtonStyle.background = 0xFFB2FF59;
+  config.loginButtonStyle.accented = true;
   config.loginButtonStyle.tooltip = loginTexts::loginTooltip;
   config.infoButtonStyle.visible = false;
   config.continueButtonStyle.visible = true;
@@ -33,8 +33,7 @@ SolidLoginConfig appLoginConfig() {
   config.link = settings::readmeUrl();
   config.child = [] { return std::make_unique<Home>(); };
   config.appDirectory = "nightdial";
-  // The two colour sets and the message look are the login screen's
-  // defaults (SolidLoginTheme, SnackbarConfig).
+  // The screen's colours and its messages' look come from the style sheet.
   config.clientIdDocumentUrl = settings::clientIdUrl();
   config.redirectUris = settings::redirectUris();
   config.skipLoginByDefault = true;

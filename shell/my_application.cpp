@@ -18,7 +18,6 @@ constexpr const char* kWindowTitle = "nightdial";
 constexpr const char* kHeaderBarWindowManager = "GNOME Shell";
 constexpr int kDefaultWidth = 900;
 constexpr int kDefaultHeight = 600;
-constexpr const char* kViewBackground = "#00000000";
 }  // namespace
 
 struct _MyApplication {
@@ -100,8 +99,9 @@ static void my_application_activate(GApplication* application) {
 
   // The app's view: the app library's root widget, handed the arguments.
   GtkWidget* view = nightdial::appViewNew(self->entry_arguments);
-  GdkRGBA background;
-  gdk_rgba_parse(&background, kViewBackground);
+  // The view paints nothing itself: the theme's surfaces show (and, on a
+  // see-through desktop clock, the desktop).
+  GdkRGBA background{0, 0, 0, 0};
   nightdial::appViewSetBackgroundColour(view, &background);
   gtk_widget_show(view);
   gtk_container_add(GTK_CONTAINER(window), view);

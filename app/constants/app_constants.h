@@ -1,10 +1,9 @@
 #pragma once
 
-#include <gtkmm/widget.h>
-
 #include <string>
 
-#include "frame/views/theme/theme.h"
+// The app's themes are declared with them; many screens take both.
+#include "app/theme/app_themes.h"
 
 namespace nightdial {
 
@@ -14,18 +13,5 @@ inline constexpr const char* appTitle = "Nightdial - Privacy-First Fullscreen Cl
 
 /// appTitle with every " - " replaced by a line break.
 std::string appTitleLines();
-
-/// The app's light theme: generated from the seed 0xFF2E5A88, with a dark
-/// floating snack bar.
-const Theme& appLightTheme();
-
-/// The dark theme of the fullscreen and desktop clocks: the same seed with
-/// dark brightness on a pure black surface.
-const Theme& clockTheme();
-
-/// The style class that gives a page `clockTheme`; `useClockTheme` puts it
-/// on a widget (and makes sure the theme's style rules exist).
-inline constexpr const char* clockThemeClass = "nightdial-clock-theme";
-void useClockTheme(Gtk::Widget& widget);
 
 }  // namespace nightdial

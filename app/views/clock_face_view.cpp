@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/services/clock_prefs.h"
+#include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_style_sheet.h"
 #include "platform/settings.h"
 #include "platform/start_timing.h"
@@ -25,11 +26,6 @@ Rgba toRgba(const Gdk::RGBA& c) { return {c.get_red(), c.get_green(), c.get_blue
 constexpr int redrawPadding = 4;
 
 long long secondOfDay(const WallTime& t) { return (t.hour * 60LL + t.minute) * 60 + t.second; }
-
-// The halo round strokes and texts: dark and a little see-through, so that
-// it separates light strokes from a light background; on a dark one it
-// hardly shows.
-constexpr Rgba haloColour{0, 0, 0, 0.8};
 
 void setAccessibleType(void* klass, void*) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), clockFaceAccessibleType());
@@ -62,7 +58,8 @@ ClockFaceView::~ClockFaceView() {
 void ClockFaceView::setHalo(bool on) {
   if (on == halo()) return;
   if (on) {
-    _colours.halo = haloColour;
+    // Dark and a little see-through, as the theme's halo class says.
+    _colours.halo = toRgba(styleClassColour(*this, styleClass::halo));
   } else {
     _colours.halo.reset();
   }
@@ -163,6 +160,7 @@ void ClockFaceView::_readStyle() {
   } else {
     _colours.accent = style->lookup_color("theme_primary", accent) ? toRgba(accent) : fallbackAccent;
   }
+  if (_colours.halo) _colours.halo = toRgba(styleClassColour(*this, styleClass::halo));
   const std::string family = get_pango_context()->get_font_description().get_family();
   _face.setFont(family.empty() ? "Sans" : family);
   if (before != _colours) queue_draw();

@@ -4,13 +4,16 @@
 
 #include <vector>
 
+#include "frame/views/theme/style_classes.h"
+
 namespace nightdial {
 
 /// Lets the desktop show through a widget: every widget from it up to its
 /// top-level window (the window itself, the app's view, the themed root, the
 /// navigator's stack, the page) gets a style class whose rule paints no
-/// background, from a style sheet that outranks the app's theme. Only the
-/// layers' own backgrounds go; what they draw on top stays.
+/// background, from the theme's rule that outranks the rest of its style
+/// sheet (seeThroughLayerCss()). Only the layers' own backgrounds go; what
+/// they draw on top stays.
 class SeeThroughLayers {
  public:
   SeeThroughLayers() = default;
@@ -31,7 +34,7 @@ class SeeThroughLayers {
   static bool possible(Gtk::Widget& widget);
 
   /// The style class of a cleared layer.
-  static constexpr const char* layerClass = "nightdial-see-through-layer";
+  static constexpr const char* layerClass = styleClass::seeThroughLayer;
 
  private:
   std::vector<GtkWidget*> _layers;  // each holds a reference

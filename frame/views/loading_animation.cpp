@@ -5,15 +5,17 @@
 
 #include <cmath>
 
+#include "frame/views/theme/style_classes.h"
+#include "frame/views/theme/theme_style_sheet.h"
+
 namespace nightdial {
 namespace {
 
 constexpr double loopSeconds = 1.4;
 constexpr double pi = 3.14159265358979323846;
 
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                      ((argb >> 24) & 0xFF) / 255.0);
+void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& c) {
+  cr->set_source_rgba(c.get_red(), c.get_green(), c.get_blue(), c.get_alpha());
 }
 
 // A smooth pulse from 0 up to 1 and back over one loop.
@@ -58,16 +60,19 @@ void LoadingAnimation::on_unmap() {
 bool LoadingAnimation::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double width = get_allocated_width();
   const double height = get_allocated_height();
+  // Each dot or bar in the colour the style sheet gives it.
+  ShapeColours colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = styleClassColour(*this, styleClass::loadingShape[i]);
   if (_kind == LoadingAnimationKind::wavingBars) {
-    drawWavingBars(cr, width, height);
+    drawWavingBars(cr, width, height, colours);
   } else {
-    drawOrbitingDots(cr, width, height);
+    drawOrbitingDots(cr, width, height, colours);
   }
   return true;
 }
 
-void LoadingAnimation::drawOrbitingDots(const Cairo::RefPtr<Cairo::Context>& cr, double width,
-                                        double height) const {
+void LoadingAnimation::drawOrbitingDots(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                                        const ShapeColours& colours) const {
   const double side = std::min(width, height);
   const double cx = width / 2;
   const double cy = height / 2;
@@ -82,13 +87,14 @@ void LoadingAnimation::drawOrbitingDots(const Cairo::RefPtr<Cairo::Context>& cr,
     const double eased = p - std::sin(2 * pi * p) / (2 * pi) * 0.6;
     const double angle = 2 * pi * eased - pi / 2;
     const double radius = largest * (0.55 + 0.45 * (1 - i / 5.0));
-    setSource(cr, loadingAnimationColours[i]);
+    setSource(cr, colours[i]);
     cr->arc(cx + orbit * std::cos(angle), cy + orbit * std::sin(angle), radius, 0, 2 * pi);
     cr->fill();
   }
 }
 
-void LoadingAnimation::drawWavingBars(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height) const {
+void LoadingAnimation::drawWavingBars(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                                      const ShapeColours& colours) const {
   const double side = std::min(width, height);
   const double barWidth = side * 0.11;
   const double gap = side * 0.06;
@@ -101,7 +107,7 @@ void LoadingAnimation::drawWavingBars(const Cairo::RefPtr<Cairo::Context>& cr, d
     const double h = tallest * (0.25 + 0.75 * pulse(p));
     const double x = left + i * (barWidth + gap);
     const double r = barWidth / 2;
-    setSource(cr, loadingAnimationColours[i]);
+    setSource(cr, colours[i]);
     // A bar with round ends, centred on the middle line.
     cr->begin_new_sub_path();
     cr->arc(x + r, cy - h / 2 + r, r, pi, 2 * pi);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gdkmm/rgba.h>
 #include <gtkmm/drawingarea.h>
 
-#include <cstdint>
+#include <array>
 
 namespace nightdial {
 
@@ -19,9 +20,6 @@ enum class LoadingAnimationKind {
 /// back to the orbiting dots.
 LoadingAnimationKind loadingAnimationKindFor(int animationIndex);
 
-/// The five colours both animations are drawn in, as 0xAARRGGBB.
-inline constexpr std::uint32_t loadingAnimationColours[5] = {0xFF075799, 0xFF40A351, 0xFFBE4E0E, 0xFF30384D,
-                                                             0xFF61B2CE};
 
 /// A looping loading animation painted with Cairo. It advances with the
 /// widget's frame clock, and only while it is mapped, so a hidden animation
@@ -42,8 +40,11 @@ class LoadingAnimation final : public Gtk::DrawingArea {
   void on_unmap() override;
 
  private:
-  void drawOrbitingDots(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height) const;
-  void drawWavingBars(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height) const;
+  using ShapeColours = std::array<Gdk::RGBA, 5>;
+  void drawOrbitingDots(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                        const ShapeColours& colours) const;
+  void drawWavingBars(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                      const ShapeColours& colours) const;
 
   LoadingAnimationKind _kind;
   double _phase = 0;

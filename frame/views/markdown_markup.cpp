@@ -315,6 +315,11 @@ bool labelAccepts(const std::string& markup) {
 
 }  // namespace
 
+std::string markdownPlainText(std::string_view markdown) {
+  // The plain text does not depend on the links' colour.
+  return markdownToMarkup(markdown, std::string()).plainText;
+}
+
 MarkdownMarkup markdownToMarkup(std::string_view source, const std::string& linkColour) {
   std::string valid;
   std::string_view markdown = source;

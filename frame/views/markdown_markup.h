@@ -20,9 +20,13 @@ struct MarkdownMarkup {
 };
 
 /// Renders `markdown` (CommonMark, raw HTML shown as text) to Pango markup.
-/// `linkColour` is a colour Pango understands ("#37618E"). Should the markup
-/// still not parse, it is the plain text, escaped: never blank.
+/// `linkColour` is a colour Pango understands (as markupColour() writes
+/// it). Should the markup still not parse, it is the plain text, escaped:
+/// never blank.
 MarkdownMarkup markdownToMarkup(std::string_view markdown, const std::string& linkColour);
+
+/// The text of `markdown` without any markup (MarkdownMarkup::plainText).
+std::string markdownPlainText(std::string_view markdown);
 
 /// Whether `message` holds a markdown link, "[text](address)".
 bool hasMarkdownLink(const std::string& message);

@@ -119,7 +119,7 @@ Gtk::Label* MarkdownTooltip::popupLabel() const { return _label; }
 void MarkdownTooltip::updateAccessibleText() {
   auto* child = get_child();
   if (child == nullptr) return;
-  const auto plain = markdownToMarkup(shownMarkdown(), "#000000").plainText;
+  const auto plain = markdownPlainText(shownMarkdown());
   // The text goes to the accessible description, and to GTK's tooltip text
   // with GTK's own tooltip switched off, so that it is not shown twice.
   child->set_tooltip_text(plain);

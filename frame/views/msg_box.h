@@ -11,7 +11,7 @@ class Widget;
 namespace nightdial {
 
 /// A grey message box for a page: `text` in white 15-point type, wrapping and
-/// aligned to the start, on 0xFF737373 with corners of radius 20 and an inner
+/// aligned to the start, on the theme's message grey (MessageTheme) with corners of radius 20 and an inner
 /// space of 20, with an outer space left and right of 1 % of the width of
 /// the window it is shown in (followed as the window is resized). The widget
 /// is managed: the container it is added to owns it. `context` is the screen

@@ -8,15 +8,18 @@
 #include <gtkmm/revealer.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css.h"
-#include "frame/views/widget_style.h"
 #include "platform/log.h"
 #include "platform/timer.h"
 
 namespace nightdial {
 namespace {
+
+// The tones beside the standard one, which is the panel's own class.
+constexpr SnackBarTone otherTones[] = {SnackBarTone::error, SnackBarTone::inverse, SnackBarTone::success,
+                                       SnackBarTone::failure, SnackBarTone::login};
 
 // The message area: one per overlay, created on first use and kept, so that
 // a new message simply replaces the text and restarts the timer.
@@ -30,8 +33,9 @@ class SnackBarArea final : public Gtk::Revealer {
     set_transition_duration(150);
     set_reveal_child(false);
 
-    // The theme's snack-bar rule gives the panel its text colour and size,
-    // corners, elevation and, when it floats, its distance from the edges.
+    // The theme's snack-bar rule gives the panel its colours, text size,
+    // corners, elevation and, when it floats, its distance from the edges;
+    // a tone's rule (snackBarToneClass) its own colours and border.
     _panel.get_style_context()->add_class(snackBarClass);
     _label.set_line_wrap(true);
     _label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
@@ -52,26 +56,17 @@ class SnackBarArea final : public Gtk::Revealer {
     atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(_panel.gobj())), ATK_ROLE_NOTIFICATION);
   }
 
-  void showMessage(const std::string& message, const SnackBarLook& look, std::chrono::milliseconds duration) {
+  void showMessage(const std::string& message, SnackBarTone tone, std::chrono::milliseconds duration,
+                   const std::optional<std::string>& action) {
     _label.set_text(message);
     _panel.get_accessible()->set_name(message);
-    // The caller's colours take the place of the theme's, as a message's
-    // own colours do; everything not given stays the theme's.
-    std::string panel = "background-color: " + cssColour(look.background) + ";";
-    if (look.border && look.borderWidth > 0)
-      panel += " border: " + std::to_string(look.borderWidth) + "px solid " + cssColour(*look.border) + ";";
-    if (look.cornerRadius >= 0) panel += " border-radius: " + std::to_string(look.cornerRadius) + "px;";
-    setWidgetCss(_panel, panel);
-    std::string text;
-    if (look.text) text += "color: " + cssColour(*look.text) + ";";
-    if (look.weight > 0) text += " font-weight: " + std::to_string(look.weight) + ";";
-    setWidgetCss(_label, text);
-    if (look.action) {
-      _action.set_label(*look.action);
-      _action.get_accessible()->set_name(*look.action);
-      setWidgetCss(_action, look.actionColour ? "color: " + cssColour(*look.actionColour) + ";" : std::string());
-      if (auto* label = dynamic_cast<Gtk::Label*>(_action.get_child()))
-        setWidgetCss(*label, look.actionColour ? "color: " + cssColour(*look.actionColour) + ";" : std::string());
+    // The tone is one style class beside the panel's own.
+    auto style = _panel.get_style_context();
+    for (auto other : otherTones) style->remove_class(snackBarToneClass(other));
+    if (tone != SnackBarTone::standard) style->add_class(snackBarToneClass(tone));
+    if (action) {
+      _action.set_label(*action);
+      _action.get_accessible()->set_name(*action);
       _action.show();
     } else {
       _action.hide();
@@ -113,11 +108,22 @@ SnackBarArea* findArea(Gtk::Overlay& overlay) {
 
 }  // namespace
 
-void showSnackBar(const WidgetContext& context, const std::string& message, const Gdk::RGBA& background,
-                  std::chrono::milliseconds duration) {
-  SnackBarLook look;
-  look.background = background;
-  showSnackBar(context, message, look, duration);
+const char* snackBarToneClass(SnackBarTone tone) {
+  switch (tone) {
+    case SnackBarTone::standard:
+      return snackBarClass;
+    case SnackBarTone::error:
+      return styleClass::snackBarError;
+    case SnackBarTone::inverse:
+      return styleClass::snackBarInverse;
+    case SnackBarTone::success:
+      return styleClass::snackBarSuccess;
+    case SnackBarTone::failure:
+      return styleClass::snackBarFailure;
+    case SnackBarTone::login:
+      return styleClass::snackBarLogin;
+  }
+  return snackBarClass;
 }
 
 void hideSnackBar(const WidgetContext& context) {
@@ -127,8 +133,8 @@ void hideSnackBar(const WidgetContext& context) {
   if (area) area->dismiss();
 }
 
-void showSnackBar(const WidgetContext& context, const std::string& message, const SnackBarLook& look,
-                  std::chrono::milliseconds duration) {
+void showSnackBar(const WidgetContext& context, const std::string& message, SnackBarTone tone,
+                  std::chrono::milliseconds duration, const std::optional<std::string>& action) {
   if (!context.shown()) return;
   auto* overlay = nearestOverlay(*context.widget());
   if (overlay == nullptr) {
@@ -157,7 +163,7 @@ void showSnackBar(const WidgetContext& context, const std::string& message, cons
         },
         false);
   }
-  area->showMessage(message, look, duration);
+  area->showMessage(message, tone, duration, action);
 }
 
 Gtk::Revealer* snackBarArea(Gtk::Overlay& overlay) { return findArea(overlay); }

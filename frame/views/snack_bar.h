@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gdkmm/rgba.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -15,35 +13,37 @@ class Revealer;
 
 namespace nightdial {
 
-/// Shows `message` as plain text on `background` at the bottom of the window
-/// of `context` for `duration`, then hides it. The message area is a
+/// The look of a message, as a style class of the generated style sheet
+/// (see snackBarToneClass): the theme's snack-bar colours, or one of the
+/// tones a message takes to say what it is.
+enum class SnackBarTone {
+  /// The theme's snack-bar colours.
+  standard,
+  /// On the theme's error colour.
+  error,
+  /// In the theme's inverse surface colours.
+  inverse,
+  /// A success or a failure in a colour of its own, the same in every theme.
+  success,
+  failure,
+  /// The login screen's own look.
+  login,
+};
+
+/// The style class that gives the snack bar's panel `tone`.
+const char* snackBarToneClass(SnackBarTone tone);
+
+/// Shows `message` as plain text in `tone` at the bottom of the window of
+/// `context` for `duration`, then hides it; with an `action` label, a
+/// button that only dismisses the message ("OK"). The message area is a
 /// revealer in the nearest Gtk::Overlay around the context's widget (the
 /// app's root view is one). A new message replaces the one shown. Nothing
 /// happens, and nothing is thrown, when the context's screen is no longer
 /// shown or has no overlay around it.
-void showSnackBar(const WidgetContext& context, const std::string& message, const Gdk::RGBA& background,
-                  std::chrono::milliseconds duration = std::chrono::seconds(4));
-
-/// A message's own look, for screens with colours of their own (the login
-/// screen). What is not given comes from the theme's snack-bar rule.
-struct SnackBarLook {
-  Gdk::RGBA background;
-  std::optional<Gdk::RGBA> text;
-  /// Font weight of the text (400 normal, 500 medium); 0 keeps the theme's.
-  int weight = 0;
-  std::optional<Gdk::RGBA> border;
-  double borderWidth = 0;
-  /// Corner radius; negative keeps the theme's.
-  double cornerRadius = -1;
-  /// The label of an action that only dismisses the message, and its colour.
-  std::optional<std::string> action;
-  std::optional<Gdk::RGBA> actionColour;
-};
-
-/// The same with a look of its own: colours, border, weight and an optional
-/// dismissing action ("OK").
-void showSnackBar(const WidgetContext& context, const std::string& message, const SnackBarLook& look,
-                  std::chrono::milliseconds duration);
+void showSnackBar(const WidgetContext& context, const std::string& message,
+                  SnackBarTone tone = SnackBarTone::standard,
+                  std::chrono::milliseconds duration = std::chrono::seconds(4),
+                  const std::optional<std::string>& action = std::nullopt);
 
 /// Hides the message shown in the window of `context`, if any.
 void hideSnackBar(const WidgetContext& context);

@@ -366,10 +366,8 @@ TEST_F(InitialSetupTest, LoginWithAnIncompletePodOpensTheWizard) {
 TEST_F(InitialSetupTest, RealClicksReachTheFieldsAndTheirTogglesWhileAMessageShows) {
   openNewPodWizard();
   auto& form = wizard()->body().form();
-  SnackBarLook look;
-  look.background = Gdk::RGBA("#323232");
-  look.action = "OK";
-  showSnackBar(form, initialStructureSnackbarMsg("Nightdial"), look, std::chrono::seconds(60));
+  showSnackBar(form, initialStructureSnackbarMsg("Nightdial"), SnackBarTone::standard, std::chrono::seconds(60),
+               std::string("OK"));
   auto* overlay = dynamic_cast<Gtk::Overlay*>(form.get_ancestor(Gtk::Overlay::get_type()));
   ASSERT_NE(overlay, nullptr);
   ASSERT_TRUE(test::pumpUntil([&] {

@@ -60,7 +60,10 @@ TEST_F(LoginAppRootTest, ChosenLoginPageShowsTheAppsHeadingButtonsAndOpensHomeWi
   EXPECT_EQ(login->titleLabel().get_text(), "Nightdial\nPrivacy-First Fullscreen Clock");
   EXPECT_EQ(login->config().appDirectory, "nightdial");
   EXPECT_TRUE(login->config().skipLoginByDefault);
-  EXPECT_EQ(login->config().loginButtonStyle.background, 0xFFB2FF59u);
+  EXPECT_TRUE(login->config().loginButtonStyle.accented);
+  auto* loginButton = test::findNamed(window, "Login");
+  ASSERT_NE(loginButton, nullptr);
+  EXPECT_TRUE(loginButton->get_style_context()->has_class("nightdial-pod-button-accent"));
   ASSERT_NE(login->continueButton(), nullptr);
   EXPECT_EQ(login->continueButton()->get_accessible()->get_name(), "Clock");
   login->continueButton()->clicked();

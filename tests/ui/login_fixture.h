@@ -62,7 +62,7 @@ class LoginFixture : public testing::Test {
     SolidLoginConfig config;
     config.title = "Nightdial\nPrivacy-First Fullscreen Clock";
     config.loginButtonStyle.text = "Login";
-    config.loginButtonStyle.background = 0xFFB2FF59;
+    config.loginButtonStyle.accented = true;
     config.registerButtonStyle.text = "Register";
     config.continueButtonStyle.visible = true;
     config.continueButtonStyle.text = "Clock";

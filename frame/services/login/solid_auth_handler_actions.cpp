@@ -8,7 +8,6 @@
 #include "frame/services/profile/solid_profile_service.h"
 #include "frame/views/login/logout_dialog.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
 #include "frame/base/widget_context.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
@@ -30,13 +29,7 @@ void resetSecurityKeyStatus() { SecurityKeyNotifier::instance().reset(); }
 
 void showAuthError(const WidgetContext& context, const std::string& error) {
   debugLog("SolidAuthHandler", "handleAuthAction: " + error);
-  Gdk::RGBA background("#323232");
-  if (const auto& theme = ThemeStyleSheet::instance().active()) {
-    const auto argb = theme->snackBar.background;
-    background.set_rgba_u(static_cast<gushort>(((argb >> 16) & 0xFF) * 257),
-                          static_cast<gushort>(((argb >> 8) & 0xFF) * 257), static_cast<gushort>((argb & 0xFF) * 257));
-  }
-  showSnackBar(context, "Authentication error: " + error, background);
+  showSnackBar(context, "Authentication error: " + error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "frame/views/about/markdown_blocks.h"
 #include "frame/views/icons/material_icon.h"
+#include "frame/views/theme/about_style.h"
 #include "frame/views/widget_style.h"
 
 namespace nightdial {
@@ -54,8 +55,8 @@ ChangelogDialog::ChangelogDialog(Gtk::Window* parent, const std::string& changel
   const int parentWidth = parent ? parent->get_allocated_width() : 800;
   set_default_size(std::min(800, std::max(320, parentWidth - 48)), std::max(240, parentHeight * 8 / 10));
 
-  const Gdk::RGBA primary = parent ? themePrimaryColour(*parent) : argb(0xFF37618E);
-  setWidgetCss(_band, "background-color: " + cssColour(primary) + "; padding: 8px 8px 8px 16px;");
+  const Gdk::RGBA primary = themePrimaryColour(parent ? static_cast<Gtk::Widget&>(*parent) : *this);
+  _band.get_style_context()->add_class(aboutClass::changelogBand);
   _heading.set_text("Changelog");
   _heading.set_xalign(0);
   Pango::AttrList attributes;

@@ -1,9 +1,13 @@
 #include "frame/views/about/version_widget.h"
 
+#include <cmath>
+
 #include "frame/services/version/changelog_date.h"
 #include "frame/services/version/version_check_session.h"
 #include "frame/views/about/changelog_dialog.h"
 #include "frame/views/markdown_tooltip.h"
+#include "frame/views/theme/about_style.h"
+#include "frame/views/theme/theme_style_sheet.h"
 
 namespace nightdial {
 
@@ -61,19 +65,18 @@ std::string VersionWidget::tooltipText(const std::string& version, VersionStatus
   return head + "According to the CHANGELOG from the app\n    repository " + verdict + " " + tapHint + "\n\n    ";
 }
 
-std::uint32_t VersionWidget::colourOf(VersionStatus status) {
-  // Material grey 500, blue 500 and red 500: a newer version is the one
-  // state that asks the user to act.
+const char* VersionWidget::colourClassOf(VersionStatus status) {
+  // A newer version is the one state that asks the user to act.
   switch (status) {
     case VersionStatus::checking:
-      return 0xFF9E9E9E;
+      return aboutClass::versionChecking;
     case VersionStatus::outdated:
-      return 0xFFF44336;
+      return aboutClass::versionOutdated;
     case VersionStatus::current:
     case VersionStatus::unknown:
       break;
   }
-  return 0xFF2196F3;
+  return aboutClass::versionCurrent;
 }
 
 VersionStatus VersionWidget::status() const { return _session->result().status; }
@@ -85,13 +88,14 @@ void VersionWidget::refresh() {
   const std::string& version = _session->version();
   const std::string text = labelText(version, result.status, result.date);
   _label.set_text(text);
-  const std::uint32_t colour = colourOf(result.status);
-  const auto channel = [colour](int shift) { return static_cast<guint16>(((colour >> shift) & 0xFF) * 257); };
+  const Gdk::RGBA colour = styleClassColour(_label, colourClassOf(result.status));
+  const auto channel = [](double value) { return static_cast<guint16>(std::lround(value * 0xFFFF)); };
   Pango::AttrList attributes;
   auto size = Pango::Attribute::create_attr_size(16 * PANGO_SCALE);
   auto weight = Pango::Attribute::create_attr_weight(result.status == VersionStatus::outdated ? Pango::WEIGHT_BOLD
                                                                                                  : Pango::WEIGHT_NORMAL);
-  auto foreground = Pango::Attribute::create_attr_foreground(channel(16), channel(8), channel(0));
+  auto foreground = Pango::Attribute::create_attr_foreground(channel(colour.get_red()), channel(colour.get_green()),
+                                                              channel(colour.get_blue()));
   attributes.insert(size);
   attributes.insert(weight);
   attributes.insert(foreground);

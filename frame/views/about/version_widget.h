@@ -36,8 +36,8 @@ class VersionWidget : public Gtk::Box {
   static std::string labelText(const std::string& version, VersionStatus status, const std::string& date);
   /// The tooltip for a state.
   static std::string tooltipText(const std::string& version, VersionStatus status, const std::string& latest);
-  /// 0xAARRGGBB of the text for a status.
-  static std::uint32_t colourOf(VersionStatus status);
+  /// The style class whose colour the text takes for a status.
+  static const char* colourClassOf(VersionStatus status);
 
   VersionStatus status() const;
   const VersionCheckResult& result() const;

@@ -9,7 +9,6 @@
 #include "frame/views/account/account_dialog.h"
 #include "frame/views/security_key/secret_text_field.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/widget_style.h"
 #include "platform/log.h"
 #include "pod/base/pod_exceptions.h"
 
@@ -49,10 +48,8 @@ std::string valueOf(const SecretValues& values, const char* field) {
 /// so.
 void report(PopupState& state, const AccountOutcome& outcome, const AccountOutcomeMessage& message) {
   if (outcome.kind == AccountOutcomeKind::done) state.succeeded = true;
-  SnackBarLook look;
-  look.background = argb(message.colour);
-  look.text = argb(accountMessageTextColour);
-  showSnackBar(state.context, message.text, look, message.duration);
+  showSnackBar(state.context, message.text, message.success ? SnackBarTone::success : SnackBarTone::failure,
+               message.duration);
   if (message.closesDialog) state.formKey->close();
 }
 
@@ -177,10 +174,7 @@ void offerChangePasswordPopup(Gtk::Widget& context) {
     try {
       std::rethrow_exception(result.error);
     } catch (const NotLoggedInException&) {
-      SnackBarLook look;
-      look.background = argb(accountFailureColour);
-      look.text = argb(accountMessageTextColour);
-      showSnackBar(where, signInToChangePasswordMessage, look, std::chrono::seconds(4));
+      showSnackBar(where, signInToChangePasswordMessage, SnackBarTone::failure, std::chrono::seconds(4));
     } catch (const std::exception& error) {
       debugLog(kOwner, std::string("changePasswordPopup() failed: ") + error.what());
     }

@@ -62,7 +62,7 @@ std::string DynamicOverflowMenu::themeEntryText(ThemeMode mode) {
 std::string DynamicOverflowMenu::actionEntryText(const std::string& label) {
   // The label is the action's markdown tooltip, a bold name and a
   // paragraph; a menu entry shows the name.
-  const std::string plain = markdownToMarkup(label, "#000000").plainText;
+  const std::string plain = markdownPlainText(label);
   const auto start = plain.find_first_not_of(" \t\n");
   if (start == std::string::npos) return "";
   const auto end = plain.find('\n', start);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 namespace nightdial {
 
-/// The set-up wizard's style classes (their rules are in the generated style
-/// sheet, theme_css_initial_setup.cpp) and its fixed colours.
+/// The set-up wizard's style classes (their rules, with the wizard's fixed
+/// colours, are in the generated style sheet, theme_css_initial_setup.cpp).
 namespace setupStyle {
 inline constexpr const char* screen = "nightdial-setup-screen";
 inline constexpr const char* keyField = "nightdial-setup-key-field";
@@ -23,12 +21,13 @@ inline constexpr const char* resourcesCard = "nightdial-resources-card";
 inline constexpr const char* resourcesWithin = "nightdial-resources-within";
 inline constexpr const char* resourcesList = "nightdial-resources-list";
 
-/// The welcome block's circle and the icon in it.
-inline constexpr std::uint32_t welcomeCircle = 0xFF78DB89;
-inline constexpr std::uint32_t welcomeIcon = 0xFFFFFFFF;
-/// The resource list's icons: amber folders, blue files.
-inline constexpr std::uint32_t folderIcon = 0xFFFFC107;
-inline constexpr std::uint32_t fileIcon = 0xFF2196F3;
+/// The welcome block's circle and the icon in it (drawn in the colours
+/// these classes give).
+inline constexpr const char* welcomeCircle = "nightdial-setup-welcome-circle";
+inline constexpr const char* welcomeIcon = "nightdial-setup-welcome-icon";
+/// The resource list's icons: folders and files.
+inline constexpr const char* folderIcon = "nightdial-resources-folder-icon";
+inline constexpr const char* fileIcon = "nightdial-resources-file-icon";
 
 /// The Material icons the wizard and its dialog draw.
 namespace setupIcons {

@@ -9,7 +9,7 @@
 #include "frame/views/initial_setup/initial_setup_style.h"
 #include "frame/views/msg_box.h"
 #include "frame/views/selectable_label.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/theme_style_sheet.h"
 
 namespace nightdial {
 namespace {
@@ -30,13 +30,14 @@ class WelcomeBadge final : public Gtk::DrawingArea {
     const double side = std::min(get_allocated_width(), get_allocated_height());
     const double cx = get_allocated_width() / 2.0;
     const double cy = get_allocated_height() / 2.0;
-    const Gdk::RGBA green = argb(setupStyle::welcomeCircle);
+    const Gdk::RGBA green = styleClassColour(*this, setupStyle::welcomeCircle);
     cr->arc(cx, cy, side / 2.0, 0, 2 * M_PI);
     cr->set_source_rgba(green.get_red(), green.get_green(), green.get_blue(), green.get_alpha());
     cr->fill();
     cr->save();
     cr->translate(cx - circleIconSize / 2.0, cy - circleIconSize / 2.0);
-    drawMaterialIcon(cr, _icon, circleIconSize, argb(setupStyle::welcomeIcon), get_pango_context());
+    drawMaterialIcon(cr, _icon, circleIconSize, styleClassColour(*this, setupStyle::welcomeIcon),
+                     get_pango_context());
     cr->restore();
     return true;
   }

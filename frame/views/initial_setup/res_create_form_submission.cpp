@@ -8,8 +8,6 @@
 #include "frame/views/animation_dialog.h"
 #include "frame/views/initial_setup/enc_key_input_form.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
-#include "frame/views/widget_style.h"
 #include "platform/async.h"
 #include "platform/gtk/navigator.h"
 #include "platform/log.h"
@@ -44,18 +42,13 @@ struct WipedKey {
   std::string text;
 };
 
-Gdk::RGBA snackBarBackground() {
-  if (const auto& theme = ThemeStyleSheet::instance().active()) return argb(theme->snackBar.background);
-  return argb(0xFF323232);
-}
-
 void finished(const std::shared_ptr<SubmissionState>& state, const std::optional<std::string>& error) {
   state->running = false;
   state->dialog.close();
   if (state->alive.expired() || !state->context.shown()) return;
   if (error) {
     debugLog("InitialSetupScreen", "Error initialising Pod: " + *error);
-    showSnackBar(state->context, initialSetupTexts::setupFailedPrefix + *error, snackBarBackground(),
+    showSnackBar(state->context, initialSetupTexts::setupFailedPrefix + *error, SnackBarTone::standard,
                  std::chrono::seconds(setupFailedSeconds));
     return;
   }

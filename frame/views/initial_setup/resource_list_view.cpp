@@ -2,7 +2,6 @@
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/initial_setup/initial_setup_style.h"
-#include "frame/views/widget_style.h"
 
 namespace nightdial {
 namespace {
@@ -26,9 +25,10 @@ ResourceListView::ResourceListView(const std::vector<std::string>& names) : _nam
     auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     if (i + 1 < names.size()) line->set_margin_bottom(rowGap);
-    line->pack_start(*Gtk::make_managed<MaterialIcon>(folder ? setupStyle::setupIcons::folder : setupStyle::setupIcons::file, 20,
-                                                       argb(folder ? setupStyle::folderIcon : setupStyle::fileIcon)),
-                     Gtk::PACK_SHRINK);
+    auto* icon =
+        Gtk::make_managed<MaterialIcon>(folder ? setupStyle::setupIcons::folder : setupStyle::setupIcons::file, 20);
+    icon->get_style_context()->add_class(folder ? setupStyle::folderIcon : setupStyle::fileIcon);
+    line->pack_start(*icon, Gtk::PACK_SHRINK);
     auto* text = Gtk::make_managed<Gtk::Label>(name);
     text->set_xalign(0);
     text->set_ellipsize(Pango::ELLIPSIZE_MIDDLE);

@@ -3,7 +3,7 @@
 #include <gtkmm/label.h>
 
 #include "frame/views/markdown_tooltip.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/login_screen_style.h"
 
 namespace nightdial {
 
@@ -14,11 +14,8 @@ PodButton::PodButton(const PodButtonStyle& style, std::function<void()> onPresse
   set_size_request(88, 48);
   set_hexpand(true);
   get_accessible()->set_name(style.text);
-  setWidgetCss(*this, "background-image: none; background-color: " + cssColour(argb(style.background)) +
-                          "; border: 1px solid " + cssColour(argb(0xFFBDBDBD)) +
-                          "; border-radius: 8px; padding: 12px 16px; box-shadow: none;");
-  setWidgetCss(*label, "color: " + cssColour(argb(style.foreground)) +
-                           "; font-size: 16px; font-weight: 500; letter-spacing: 2px;");
+  get_style_context()->add_class(loginScreenClass::button);
+  if (style.accented) get_style_context()->add_class(loginScreenClass::accentButton);
   signal_clicked().connect([onPressed = std::move(onPressed)] {
     if (onPressed) onPressed();
   });

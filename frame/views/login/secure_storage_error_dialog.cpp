@@ -10,7 +10,7 @@
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/selectable_label.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/login_screen_style.h"
 
 namespace nightdial {
 namespace {
@@ -42,7 +42,9 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
 
   // The heading: a lock in the error colour and the title.
   auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  heading->pack_start(*Gtk::make_managed<MaterialIcon>("lock", 24, argb(0xFFB3261E)), Gtk::PACK_SHRINK);
+  auto* lock = Gtk::make_managed<MaterialIcon>("lock", 24);
+  lock->get_style_context()->add_class(loginScreenClass::secureStorageLock);
+  heading->pack_start(*lock, Gtk::PACK_SHRINK);
   auto* title = Gtk::make_managed<Gtk::Label>();
   title->set_markup("<b>Cannot access secure storage</b>");
   title->set_xalign(0);
@@ -70,7 +72,7 @@ Gtk::Dialog* showSecureStorageErrorDialog(const WidgetContext& context, const st
     const std::string text = *content.command;
     copy->signal_clicked().connect([copy, text] {
       Gtk::Clipboard::get()->set_text(text);
-      showSnackBar(*copy, commandCopiedMessage, argb(0xFF212121), std::chrono::seconds(4));
+      showSnackBar(*copy, commandCopiedMessage, SnackBarTone::standard, std::chrono::seconds(4));
     });
     box->pack_start(*Gtk::make_managed<MarkdownTooltip>(*copy, copyCommandTooltip), Gtk::PACK_SHRINK);
     column->pack_start(*box, Gtk::PACK_SHRINK);

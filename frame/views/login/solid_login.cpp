@@ -24,10 +24,11 @@
 #include "frame/views/login/solid_server_field.h"
 #include "frame/views/markdown_tooltip.h"
 #include "frame/views/snack_bar.h"
+#include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
+#include "frame/views/theme/theme_style_sheet.h"
 #include "frame/base/theme_mode.h"
-#include "frame/views/widget_style.h"
 #include "platform/async.h"
 #include "platform/desktop_brightness.h"
 #include "platform/log.h"
@@ -109,6 +110,7 @@ SolidLogin::SolidLogin(SolidLoginConfig config, std::optional<bool> startupSkip)
   _spinner.set_vexpand(true);
   _spinner.get_accessible()->set_name("Loading");
   _spinner.start();
+  _progressPage.get_style_context()->add_class(loginScreenClass::progress);
   _progressPage.pack_start(_spinner, Gtk::PACK_EXPAND_WIDGET);
   _root.add(_progressPage, "progress");
 
@@ -189,18 +191,20 @@ void SolidLogin::buildPanel() {
   _cardScroller.set_overlay_scrolling(false);
   keepFocusInView(_cardScroller);
   _card.set_name("login-card");
+  _card.get_style_context()->add_class(loginScreenClass::card);
   _card.set_valign(Gtk::ALIGN_CENTER);
   _card.set_margin_top(shadowRoom);
   _card.set_margin_bottom(shadowRoom);
   _card.set_margin_start(shadowRoom);
   _card.set_margin_end(shadowRoom);
   _panel.set_name("login-panel");
+  _panel.get_style_context()->add_class(loginScreenClass::panel);
   _panel.set_size_request(-1, 500);
   _card.pack_start(_panel, Gtk::PACK_EXPAND_WIDGET);
   _cardScroller.add(_card);
   // Only the card shows: the scroll view and its viewport are see-through.
-  setWidgetCss(_cardScroller, "background-color: transparent; background-image: none;");
-  if (auto* viewport = _cardScroller.get_child()) setWidgetCss(*viewport, "background-color: transparent;");
+  _cardScroller.get_style_context()->add_class(loginScreenClass::seeThrough);
+  if (auto* viewport = _cardScroller.get_child()) viewport->get_style_context()->add_class(loginScreenClass::seeThrough);
   _layers.add_overlay(_cardScroller);
 
   // The logo, 200 wide.
@@ -211,11 +215,13 @@ void SolidLogin::buildPanel() {
   _logo.set_halign(Gtk::ALIGN_CENTER);
   _logo.get_accessible()->set_name("Logo");
   _panel.pack_start(_logo, Gtk::PACK_SHRINK);
+  _divider.get_style_context()->add_class(loginScreenClass::divider);
   _divider.set_margin_top(6);
   _divider.set_margin_bottom(6);
   _panel.pack_start(_divider, Gtk::PACK_SHRINK);
 
   _title.set_text(_config.title);
+  _title.get_style_context()->add_class(loginScreenClass::title);
   _title.set_justify(Gtk::JUSTIFY_CENTER);
   _title.set_line_wrap(true);
   _title.set_halign(Gtk::ALIGN_CENTER);
@@ -253,6 +259,7 @@ void SolidLogin::buildPanel() {
 
   // "Stay signed in" and "Try another WebID", side by side, wrapping.
   _stayLabel.set_text("Stay signed in");
+  _stayLabel.get_style_context()->add_class(loginScreenClass::option);
   _stay.add(_stayLabel);
   _stay.set_active(_staySignedIn);
   _stay.get_accessible()->set_name("Stay signed in");
@@ -261,6 +268,8 @@ void SolidLogin::buildPanel() {
     SolidLoginAuthHandler::setStaySignedIn(_staySignedIn);
   });
   _tryAnotherLabel.set_markup("<u>Try another WebID</u>");
+  _tryAnotherLabel.get_style_context()->add_class(loginScreenClass::option);
+  _tryAnotherLabel.get_style_context()->add_class(loginScreenClass::tryAnother);
   _tryAnother.add(_tryAnotherLabel);
   _tryAnother.set_relief(Gtk::RELIEF_NONE);
   _tryAnother.get_accessible()->set_name("Try another WebID");
@@ -286,6 +295,7 @@ void SolidLogin::buildPanel() {
   _panel.pack_start(_extras, Gtk::PACK_SHRINK);
 
   _version.set_text("Version " + _appVersion);
+  _version.get_style_context()->add_class(loginScreenClass::version);
   _version.set_selectable(true);
   _version.set_can_focus(false);
   _version.set_halign(Gtk::ALIGN_CENTER);
@@ -339,9 +349,8 @@ bool SolidLogin::drawPicture(const Cairo::RefPtr<Cairo::Context>& cr) {
   const int width = _picture.get_allocated_width();
   const int height = _picture.get_allocated_height();
   const auto layout = SolidLoginLayout::forWidth(width);
-  const auto& mode = _config.themeConfig.forDark(dark());
   // Beside the picture, the panel's column in the panel's colour.
-  const auto background = argb(mode.backgroundColor);
+  const auto background = styleClassColour(_picture, loginScreenClass::panelColour);
   cr->set_source_rgba(background.get_red(), background.get_green(), background.get_blue(), 1);
   cr->paint();
   const int areaWidth = layout.sideBySide ? layout.pictureWidth : width;
@@ -366,20 +375,8 @@ bool SolidLogin::dark() const {
 }
 
 void SolidLogin::applyColours() {
-  const auto& mode = _config.themeConfig.forDark(dark());
-  const auto css = [](std::uint32_t colour) { return cssColour(argb(colour)); };
-  setWidgetCss(_card, "background-color: " + css(mode.cardColor) + "; border-radius: 15px; box-shadow: 0 8px " +
-                          std::to_string(shadowRoom - 2) + "px " + css(mode.shadowColor) + ";");
-  setWidgetCss(_panel, "background-color: " + css(mode.backgroundColor) + "; border-radius: 15px; padding: 30px;");
-  setWidgetCss(_divider, "background-color: " + css(mode.dividerColor) + "; min-height: 2px;");
-  setWidgetCss(_title, "color: " + css(mode.titleTextColor) + "; font-size: 20px; font-weight: bold;");
-  setWidgetCss(_stayLabel, "color: " + css(mode.textColor) + "; font-size: 14px;");
-  auto faded = argb(mode.textColor);
-  faded.set_alpha(0.7);
-  setWidgetCss(_tryAnotherLabel, "color: " + cssColour(faded) + "; font-size: 14px;");
-  setWidgetCss(_version, "color: " + css(mode.versionTextColor) + ";");
-  setWidgetCss(_progressPage, "background-color: " + css(mode.backgroundColor) + ";");
-  _server->setColours(mode);
+  // The style sheet colours the screen for the theme's brightness; the
+  // picture's column and the toggle are drawn here.
   updateThemeToggle();
   _picture.queue_draw();
 }
@@ -389,7 +386,10 @@ void SolidLogin::updateThemeToggle() {
   const bool lightDesktop = desktopBrightness().brightness() == Brightness::light;
   const bool sun = next == ThemeMode::light || (next == ThemeMode::system && lightDesktop);
   _themeIcon->setName(sun ? "wb_sunny" : "dark_mode");
-  _themeIcon->setColour(argb(sun ? 0xFFFFC107 : 0xFF607D8B));
+  auto iconStyle = _themeIcon->get_style_context();
+  iconStyle->remove_class(sun ? themeToggleClass::moon : themeToggleClass::sun);
+  iconStyle->add_class(sun ? themeToggleClass::sun : themeToggleClass::moon);
+  _themeIcon->queue_draw();
   _themeToggle.get_accessible()->set_name(SolidThemeToggleHelpers::actionLabelForNextMode(next));
   _themeTooltip->setMessage(next == ThemeMode::dark    ? loginTexts::themeToDark
                             : next == ThemeMode::light ? loginTexts::themeToLight
@@ -518,22 +518,8 @@ void SolidLogin::showSnackbar(const std::string& message, std::optional<millisec
 
 void showLoginSnackbar(const WidgetContext& context, const SolidLoginConfig& config, const std::string& message,
                        std::optional<milliseconds> duration, bool showAction) {
-  const bool isDark =
-      themeBrightness(solidThemeNotifier().themeMode(), desktopBrightness().brightness()) == Brightness::dark;
-  const auto& mode = config.themeConfig.forDark(isDark);
-  SnackBarLook look;
-  // Opaque: at 90 % or 70 % the controls behind showed through the text.
-  look.background = argb(mode.backgroundColor);
-  look.text = argb(snackbarTextColour(config.snackbarConfig, mode));
-  look.weight = 500;
-  look.border = argb(mode.dividerColor);
-  look.borderWidth = 0.5;
-  look.cornerRadius = config.snackbarConfig.borderRadius;
-  if (showAction) {
-    look.action = "OK";
-    look.actionColour = argb(snackbarActionColour(config.snackbarConfig, mode));
-  }
-  showSnackBar(context, message, look, duration.value_or(seconds(config.snackbarConfig.durationSeconds)));
+  showSnackBar(context, message, SnackBarTone::login, duration.value_or(seconds(config.snackbarConfig.durationSeconds)),
+               showAction ? std::optional<std::string>("OK") : std::nullopt);
 }
 
 void SolidLogin::login() {

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace nightdial {
 
-/// One of the panel's text buttons: whether it shows, its label, colours
-/// (0xAARRGGBB) and markdown tooltip.
+/// One of the panel's text buttons: whether it shows, its label, whether it
+/// takes the accent colour instead of white (the style sheet's colours) and
+/// its markdown tooltip.
 struct PodButtonStyle {
   bool visible = true;
   std::string text;
-  std::uint32_t background = 0xFFFFFFFF;
-  std::uint32_t foreground = 0xFF000000;
+  bool accented = false;
   std::string tooltip;
 };
 

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "frame/views/login/solid_login_button_styles.h"
-#include "frame/views/login/solid_login_theme.h"
 
 namespace nightdial {
 
 class Page;
+
+/// How long the login screen's messages show. Their look is the style
+/// sheet's (theme_css_login.cpp).
+struct SnackbarConfig {
+  int durationSeconds = 3;
+};
 
 /// Everything the app hands its login screen, in the order the screen
 /// describes it.
@@ -34,7 +39,6 @@ struct SolidLoginConfig {
   std::function<std::unique_ptr<Page>()> child;
   /// The app's folder in the Pod and its name at login.
   std::string appDirectory;
-  SolidLoginTheme themeConfig;
   SnackbarConfig snackbarConfig;
   std::string clientIdDocumentUrl;
   std::vector<std::string> redirectUris;

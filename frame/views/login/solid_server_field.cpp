@@ -6,7 +6,7 @@
 #include "frame/views/login/server_autocomplete.h"
 #include "frame/views/login/solid_login_button_styles.h"
 #include "frame/views/markdown_tooltip.h"
-#include "frame/views/widget_style.h"
+#include "frame/views/theme/login_screen_style.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/trim.h"
@@ -22,17 +22,20 @@ SolidServerField::SolidServerField(const std::string& defaultServer, std::vector
   set_name("solid-server-field");
   _label.set_text(label);
   _label.set_xalign(0);
+  _label.get_style_context()->add_class(loginScreenClass::serverLabel);
   pack_start(_label, Gtk::PACK_SHRINK);
 
   _entry.set_placeholder_text(hint);
   _entry.set_hexpand(true);
   _entry.set_activates_default(false);
   _entry.set_input_purpose(Gtk::INPUT_PURPOSE_URL);
+  _entry.get_style_context()->add_class(loginScreenClass::serverEntry);
   _entry.get_accessible()->set_name(label);
   _entry.get_accessible()->set_description(hint);
   _row.pack_start(_entry, Gtk::PACK_EXPAND_WIDGET);
 
   _arrow = Gtk::make_managed<MaterialIcon>("arrow_drop_down", 20);
+  _arrow->get_style_context()->add_class(loginScreenClass::serverArrow);
   _listButton.add(*_arrow);
   _listButton.set_relief(Gtk::RELIEF_NONE);
   _listButton.set_valign(Gtk::ALIGN_CENTER);
@@ -51,11 +54,14 @@ SolidServerField::SolidServerField(const std::string& defaultServer, std::vector
     text->set_margin_end(12);
     text->set_margin_top(6);
     text->set_margin_bottom(6);
+    text->get_style_context()->add_class(loginScreenClass::serverItem);
     row->add(*text);
     row->get_accessible()->set_name(server);
     _list.append(*row);
   }
   _list.set_selection_mode(Gtk::SELECTION_NONE);
+  _list.get_style_context()->add_class(loginScreenClass::serverList);
+  _scroller.get_style_context()->add_class(loginScreenClass::serverListFrame);
   _list.set_activate_on_single_click(true);
   _list.get_accessible()->set_name("Known Solid servers");
   _list.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
@@ -82,6 +88,7 @@ SolidServerField::SolidServerField(const std::string& defaultServer, std::vector
     _entry.set_text(defaultServer);
   }
   _programmatic = false;
+  floatLabel();
 
   // Before GTK inserts the text, which is when "changed" runs.
   _entry.signal_insert_text().connect(
@@ -90,7 +97,7 @@ SolidServerField::SolidServerField(const std::string& defaultServer, std::vector
       },
       false);
   _entry.signal_changed().connect([this] {
-    if (_mode) colourLabel();
+    floatLabel();
     if (_programmatic) return;
     remember();
     // Only typing completes: after a deletion the user wants fewer
@@ -151,29 +158,14 @@ void SolidServerField::setListOpen(bool open) {
   _listButton.get_accessible()->set_name(open ? "Hide known servers" : "Known servers");
 }
 
-void SolidServerField::colourLabel() {
+void SolidServerField::floatLabel() {
   // The label floats above a text in the text's colour; over an empty field
   // it is a hint.
-  const bool floating = !_entry.get_text().empty();
-  setWidgetCss(_label, "color: " + cssColour(argb(floating ? _mode->textColor : _mode->hintTextColor)) +
-                           "; font-size: 12px;");
-}
-
-void SolidServerField::setColours(const SolidLoginThemeMode& mode) {
-  _mode = mode;
-  colourLabel();
-  setWidgetCss(_entry, "color: " + cssColour(argb(mode.textColor)) +
-                           "; font-size: 16px; background-color: transparent; background-image: none; "
-                           "box-shadow: none; border: none; border-bottom: 1px solid " +
-                           cssColour(argb(mode.inputBorderColor)) + "; border-radius: 4px 4px 0 0;");
-  _arrow->setColour(argb(mode.hintTextColor));
-  setWidgetCss(_scroller, "background-color: " + cssColour(argb(mode.cardColor)) +
-                              "; border-radius: 0 0 8px 8px; box-shadow: 0 2px 4px rgba(0,0,0,0.3);");
-  setWidgetCss(_list, "background-color: " + cssColour(argb(mode.cardColor)) + ";");
-  for (auto* row : _list.get_children()) {
-    if (auto* r = dynamic_cast<Gtk::ListBoxRow*>(row))
-      if (auto* text = dynamic_cast<Gtk::Label*>(r->get_child()))
-        setWidgetCss(*text, "color: " + cssColour(argb(mode.textColor)) + "; font-size: 13px;");
+  auto style = _label.get_style_context();
+  if (_entry.get_text().empty()) {
+    style->remove_class(loginScreenClass::serverLabelFloating);
+  } else {
+    style->add_class(loginScreenClass::serverLabelFloating);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/views/login/solid_login_theme.h"
 #include "platform/async.h"
 
 namespace nightdial {
@@ -28,9 +27,6 @@ class SolidServerField final : public Gtk::Box {
   SolidServerField(const std::string& defaultServer, std::vector<std::string> knownServers,
                    std::function<void()> onSubmitted);
 
-  /// Applies a colour set.
-  void setColours(const SolidLoginThemeMode& mode);
-
   std::string text() const { return _entry.get_text(); }
   void setText(const std::string& text);
   Gtk::Entry& entry() { return _entry; }
@@ -47,14 +43,13 @@ class SolidServerField final : public Gtk::Box {
   void remember();
   void complete();
   void choose(const std::string& server);
-  void colourLabel();
+  void floatLabel();
 
   std::vector<std::string> _known;
   std::function<void()> _onSubmitted;
   bool _listOpen = false;
   bool _programmatic = false;
   bool _typed = false;
-  std::optional<SolidLoginThemeMode> _mode;
   Gtk::Label _label;
   Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Entry _entry;

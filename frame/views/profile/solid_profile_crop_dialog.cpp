@@ -42,7 +42,7 @@ SolidProfileCropDialog* SolidProfileCropDialog::show(Gtk::Widget& context, const
     debugLog("SolidProfileCropDialog", std::string("Crop failed: ") + e.what());
   }
   if (!picture) {
-    showSnackBar(context, "Failed to crop image", themeRoleColour(context, "error"));
+    showSnackBar(context, "Failed to crop image", SnackBarTone::error);
     if (done) done(std::nullopt);
     return nullptr;
   }
@@ -205,7 +205,7 @@ void SolidProfileCropDialog::confirm() {
   _working = false;
   _confirm->set_sensitive(true);
   _cancel->set_sensitive(true);
-  showSnackBar(_content, "Failed to crop image", themeRoleColour(_content, "error"));
+  showSnackBar(_content, "Failed to crop image", SnackBarTone::error);
 }
 
 void SolidProfileCropDialog::finish(std::optional<std::string> png) {

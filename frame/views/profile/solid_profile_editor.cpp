@@ -13,7 +13,6 @@
 #include "frame/views/profile/solid_profile_avatar.h"
 #include "frame/views/profile/solid_profile_crop_dialog.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/log.h"
 #include "platform/trim.h"
 
@@ -269,14 +268,11 @@ void SolidProfileEditor::update() {
 }
 
 void SolidProfileEditor::showMessage(const std::string& text) {
-  showSnackBar(_content, text, themeRoleColour(_content, "error"));
+  showSnackBar(_content, text, SnackBarTone::error);
 }
 
 void SolidProfileEditor::showNotice(const std::string& text) {
-  SnackBarLook look;
-  look.background = themeRoleColour(_content, "inverseSurface");
-  look.text = themeRoleColour(_content, "inverseOnSurface");
-  showSnackBar(_content, text, look, std::chrono::seconds(4));
+  showSnackBar(_content, text, SnackBarTone::inverse);
 }
 
 void SolidProfileEditor::choosePicture() {
@@ -373,12 +369,7 @@ void SolidProfileEditor::finishSave(std::exception_ptr error) {
     return showMessage("Failed to save profile: " + text);
   }
   // The editor closes: the window below says that the change was kept.
-  if (auto* below = _opener.widget()) {
-    SnackBarLook look;
-    look.background = themeRoleColour(*below, "inverseSurface");
-    look.text = themeRoleColour(*below, "inverseOnSurface");
-    showSnackBar(_opener, savedMessage, look, std::chrono::seconds(4));
-  }
+  showSnackBar(_opener, savedMessage, SnackBarTone::inverse, std::chrono::seconds(4));
   response(Gtk::RESPONSE_OK);
 }
 

@@ -10,7 +10,6 @@
 #include "frame/views/profile/solid_profile_avatar.h"
 #include "frame/views/profile/solid_profile_editor.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/log.h"
 #include "platform/trim.h"
 
@@ -200,7 +199,7 @@ void SolidProfileMenuChip::choose(const std::string& id) {
   } else if (id == "change_password") {
     if (_config.changePassword) {
       _config.changePassword(context, [this] {
-        showSnackBar(*this, notSignedInMessage, themeRoleColour(*this, "error"));
+        showSnackBar(*this, notSignedInMessage, SnackBarTone::error);
       });
     } else {
       notAvailable("Change Pod Password");

@@ -2,10 +2,10 @@
 
 #include "frame/views/icons/material_icon.h"
 #include "frame/views/login/solid_login_button_styles.h"
+#include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/solid_theme_notifier.h"
 #include "frame/views/theme/solid_theme_toggle_helpers.h"
 #include "frame/base/theme_mode.h"
-#include "frame/views/widget_style.h"
 #include "platform/desktop_brightness.h"
 
 namespace nightdial {
@@ -25,7 +25,10 @@ void CardThemeToggle::update() {
   const ThemeMode next = nextThemeMode(solidThemeNotifier().themeMode(), desktop);
   const bool sun = next == ThemeMode::light || (next == ThemeMode::system && desktop == Brightness::light);
   _icon->setName(sun ? "wb_sunny" : "dark_mode");
-  _icon->setColour(argb(sun ? 0xFFFFC107 : 0xFF607D8B));
+  auto iconStyle = _icon->get_style_context();
+  iconStyle->remove_class(sun ? themeToggleClass::moon : themeToggleClass::sun);
+  iconStyle->add_class(sun ? themeToggleClass::sun : themeToggleClass::moon);
+  _icon->queue_draw();
   get_accessible()->set_name(SolidThemeToggleHelpers::actionLabelForNextMode(next));
   _tooltip->setMessage(next == ThemeMode::dark    ? loginTexts::themeToDark
                        : next == ThemeMode::light ? loginTexts::themeToLight

@@ -3,7 +3,6 @@
 #include "frame/services/login/login_backend_access.h"
 #include "frame/views/security_key/security_key_prompt.h"
 #include "frame/views/snack_bar.h"
-#include "frame/views/theme/theme_style_sheet.h"
 #include "platform/async.h"
 #include "platform/log.h"
 
@@ -17,12 +16,7 @@ std::weak_ptr<void> entryAlive() {
 }
 
 void sayHeld(const WidgetContext& context) {
-  Gtk::Widget* widget = context.shown() ? context.widget() : nullptr;
-  if (!widget) return;
-  SnackBarLook look;
-  look.background = themeRoleColour(*widget, "inverseSurface");
-  look.text = themeRoleColour(*widget, "inverseOnSurface");
-  showSnackBar(context, securityKeyHeldMessage, look, std::chrono::seconds(4));
+  showSnackBar(context, securityKeyHeldMessage, SnackBarTone::inverse, std::chrono::seconds(4));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void setUpIconButton(Gtk::Button& button, MaterialIcon& icon) {
 
 std::string SolidPreferencesButtonItem::plainNameFor(const std::string& label) {
   // An action's label is its markdown tooltip: its first line names it.
-  std::string text = markdownToMarkup(label, "#000000").plainText;
+  std::string text = markdownPlainText(label);
   text = text.substr(0, text.find('\n'));
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return "";

@@ -24,6 +24,8 @@ std::string shadow(double elevation);
 
 /// One declaration on its own line: decl("padding", "4px").
 std::string decl(std::string_view property, const std::string& value);
+/// `argb`'s colour at `alpha` (0..1) exactly as given: "rgba(255,255,255,0.7)".
+std::string withAlpha(std::uint32_t argb, double alpha);
 /// A colour declaration: colour("color", 0xFF191C20).
 std::string colour(std::string_view property, std::uint32_t argb);
 

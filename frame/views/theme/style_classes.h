@@ -52,8 +52,29 @@ inline constexpr const char* tooltipWindow = "nightdial-tooltip-window";
 inline constexpr const char* tooltipPanel = "nightdial-tooltip";
 inline constexpr const char* composited = "composited";
 inline constexpr const char* solid = "solid";
+/// The tones of a snack bar, beside its own class (snackBarClass): on the
+/// error colour, in the inverse surface colours, a success and a failure,
+/// and the login screen's.
+inline constexpr const char* snackBarError = "nightdial-snackbar-error";
+inline constexpr const char* snackBarInverse = "nightdial-snackbar-inverse";
+inline constexpr const char* snackBarSuccess = "nightdial-snackbar-success";
+inline constexpr const char* snackBarFailure = "nightdial-snackbar-failure";
+inline constexpr const char* snackBarLogin = "nightdial-snackbar-login";
 /// The grey message box and its text.
 inline constexpr const char* msgBox = "nightdial-msg-box";
+/// The five dots or bars of the busy dialog's loading animation, each in
+/// its colour.
+inline constexpr const char* loadingShape[5] = {"nightdial-loading-1", "nightdial-loading-2", "nightdial-loading-3",
+                                                "nightdial-loading-4", "nightdial-loading-5"};
+/// A layer of a see-through window (the desktop clock's): it paints no
+/// background. Its rule outranks the rest of the style sheet and the window
+/// manager's window background (see seeThroughLayerCss()).
+inline constexpr const char* seeThroughLayer = "nightdial-see-through-layer";
+/// The colour of a halo round light strokes and texts (the clocks' over a
+/// see-through window): the shadow role, a little see-through, so that it
+/// separates light strokes from a light background and hardly shows on a
+/// dark one. Drawings read it as the class's `color`.
+inline constexpr const char* halo = "nightdial-halo";
 /// The busy dialog's window (with `composited` or `solid`) and its message.
 inline constexpr const char* busyDialog = "nightdial-busy-dialog";
 inline constexpr const char* busyMessage = "nightdial-busy-message";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/views/theme/colour_scheme.h"
@@ -40,6 +41,13 @@ struct MessageTheme {
   double boxRadius = 20;
   std::uint32_t busyPanel = 0xEB212121;
   std::uint32_t busyText = 0xFFFFFFFF;
+  /// A success's and a failure's snack bar (the account dialogs'): a green
+  /// and a red dark enough for their white text to read at 4.5 : 1 or more.
+  std::uint32_t successBackground = 0xFF2E7D32;
+  std::uint32_t failureBackground = 0xFFD32F2F;
+  std::uint32_t outcomeText = 0xFFFFFFFF;
+  /// The busy dialog's loading animation, one colour per dot or bar.
+  std::array<std::uint32_t, 5> loadingShapes{0xFF075799, 0xFF40A351, 0xFFBE4E0E, 0xFF30384D, 0xFF61B2CE};
 
   bool operator==(const MessageTheme&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/views/theme/css_rule_writer.h"
+#include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css_rules.h"
 
 namespace nightdial {
@@ -28,6 +29,12 @@ std::string shadow(double elevation) {
 
 std::string decl(std::string_view property, const std::string& value) {
   return "  " + std::string(property) + ": " + value + ";\n";
+}
+
+std::string withAlpha(std::uint32_t argb, double alpha) {
+  char text[48];
+  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%g)", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha);
+  return text;
 }
 
 std::string colour(std::string_view property, std::uint32_t argb) { return decl(property, cssColour(argb)); }
@@ -81,6 +88,12 @@ void writeNamedColours(std::ostringstream& out, const Theme& theme) {
 }
 
 }  // namespace
+
+std::string seeThroughLayerCss() {
+  const std::string layer = std::string(".") + styleClass::seeThroughLayer;
+  return layer + ", " + layer + ".background, window" + layer +
+         " { background-color: transparent; background-image: none; box-shadow: none; }";
+}
 
 std::string roleClass(const std::string& roleName) {
   std::string name = snakeCase(roleName);

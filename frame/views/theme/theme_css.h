@@ -27,6 +27,12 @@ inline constexpr const char* seeThroughClass = "nightdial-see-through";
 /// The snack bar's panel: the overlay at the window's bottom carries it.
 inline constexpr const char* snackBarClass = "nightdial-snackbar";
 
+/// The rule for see-through layers (styleClass::seeThroughLayer), loaded
+/// above the style sheet and the window manager's window background (both
+/// at the application priority), so that a cleared layer stays clear
+/// whatever order they were loaded in.
+std::string seeThroughLayerCss();
+
 /// A colour as GTK CSS: "#rrggbb" when opaque, else "rgba(r,g,b,a)".
 std::string cssColour(std::uint32_t argb);
 

@@ -2,6 +2,7 @@
 // dialogs and menus, tooltips and messages, and the role classes.
 #include <string>
 
+#include "frame/views/theme/login_screen_style.h"
 #include "frame/views/theme/style_classes.h"
 #include "frame/views/theme/theme_css_rules.h"
 
@@ -173,6 +174,27 @@ void writeMessageRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(snackBarClass) + " button"}, decl("background-color", "transparent") + noShadows +
                                               decl("border-color", "transparent") +
                                               colour("color", c.inversePrimary));
+  // Its tones: the error colour, the inverse surface, a success and a
+  // failure, and the login screen's.
+  const std::string tone = cls(snackBarClass);
+  w.rule({tone + cls(styleClass::snackBarError)}, colour("background-color", c.error));
+  w.rule({tone + cls(styleClass::snackBarInverse)},
+         colour("background-color", c.inverseSurface) + colour("color", c.inverseOnSurface));
+  w.rule({tone + cls(styleClass::snackBarSuccess)},
+         colour("background-color", m.successBackground) + colour("color", m.outcomeText));
+  w.rule({tone + cls(styleClass::snackBarFailure)},
+         colour("background-color", m.failureBackground) + colour("color", m.outcomeText));
+  // The login screen's: its panel colour, opaque (see-through, the
+  // controls behind showed through the text), with a thin border in its
+  // divider's colour; the text medium, the action in its heading's colour.
+  const LoginScreenColours& login = LoginScreenColours::forBrightness(theme.brightness);
+  const std::string onLogin = tone + cls(styleClass::snackBarLogin);
+  w.rule({onLogin}, colour("background-color", login.background) +
+                        decl("border", "0.5px solid " + cssColour(login.divider)) + decl("border-radius", "10px") +
+                        colour("color", login.text));
+  w.rule({onLogin + " label"}, decl("font-weight", "500"));
+  w.rule({onLogin + " button", onLogin + " button:hover", onLogin + " button:active", onLogin + " button label"},
+         colour("color", login.title));
 
   // The grey message box inside a page.
   w.rule({cls(styleClass::msgBox)}, colour("background-color", m.boxBackground) +
@@ -185,6 +207,8 @@ void writeMessageRules(RuleWriter& w, const Theme& theme) {
   w.rule({busy + cls(styleClass::composited)},
          colour("background-color", m.busyPanel) + decl("border-radius", "16px"));
   w.rule({cls(styleClass::busyMessage)}, colour("color", m.busyText) + decl("font-size", "20pt"));
+  for (std::size_t i = 0; i < m.loadingShapes.size(); ++i)
+    w.rule({cls(styleClass::loadingShape[i])}, colour("color", m.loadingShapes[i]));
 }
 
 void writeRoleClassRules(RuleWriter& w, const Theme& theme) {
@@ -195,6 +219,7 @@ void writeRoleClassRules(RuleWriter& w, const Theme& theme) {
     const std::string selector = "." + roleClass(role.name);
     w.rule({selector}, colour("color", c.*role.field));
   }
+  w.rule({cls(styleClass::halo)}, colour("color", withOpacity(c.shadow, 0.8)));
 }
 
 void writeRules(RuleWriter& w, const Theme& theme) {
@@ -216,6 +241,8 @@ void writeRules(RuleWriter& w, const Theme& theme) {
   writeProgressRules(w, theme);
   writeSecurityKeyRules(w, theme);
   writeBackupRules(w, theme);
+  writeAboutRules(w, theme);
+  writeLoginScreenRules(w, theme);
   // Last, so that no family's own outline rules undo the ring.
   writeFocusRules(w, theme);
   writeRoleClassRules(w, theme);

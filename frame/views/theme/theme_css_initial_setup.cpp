@@ -56,6 +56,13 @@ void writeInitialSetupRules(RuleWriter& w, const Theme& theme) {
   w.rule({cls(setupStyle::resourcesWithin)}, colour("color", grey));
   w.rule({cls(setupStyle::resourcesList), cls(setupStyle::resourcesList) + " row"},
          decl("background-color", "transparent"));
+  // Amber folders and blue files, in both themes.
+  w.rule({cls(setupStyle::folderIcon)}, colour("color", 0xFFFFC107));
+  w.rule({cls(setupStyle::fileIcon)}, colour("color", 0xFF2196F3));
+
+  // The welcome block: a white icon in a green circle, in both themes.
+  w.rule({cls(setupStyle::welcomeCircle)}, colour("color", 0xFF78DB89));
+  w.rule({cls(setupStyle::welcomeIcon)}, colour("color", 0xFFFFFFFF));
 }
 
 }  // namespace nightdial::css

@@ -48,6 +48,10 @@ void writeMessageRules(RuleWriter& w, const Theme& theme);
 void writeInitialSetupRules(RuleWriter& w, const Theme& theme);
 /// The security key card (theme_css_security_key.cpp).
 void writeSecurityKeyRules(RuleWriter& w, const Theme& theme);
+/// The login screen and its messages (theme_css_login.cpp).
+void writeLoginScreenRules(RuleWriter& w, const Theme& theme);
+/// The version label and the changelog dialog (theme_css_about.cpp).
+void writeAboutRules(RuleWriter& w, const Theme& theme);
 /// The backup dialogs (theme_css_backup.cpp).
 void writeBackupRules(RuleWriter& w, const Theme& theme);
 /// One colour class per role (see roleClass()).

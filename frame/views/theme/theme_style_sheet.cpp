@@ -44,6 +44,13 @@ void ThemeStyleSheet::reload() {
                                           error.what().raw());
         });
     Gtk::StyleContext::add_provider_for_screen(screen, _provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    _above = Gtk::CssProvider::create();
+    try {
+      _above->load_from_data(seeThroughLayerCss());
+    } catch (const Glib::Error& error) {
+      debugLog("ThemeStyleSheet", std::string("see-through layers: ") + error.what().raw());
+    }
+    Gtk::StyleContext::add_provider_for_screen(screen, _above, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     followFocusVisibleOnEveryWindow();
   }
   _css = buildThemeCss(*_active, _subtrees);
@@ -60,9 +67,13 @@ void useSubtreeTheme(Gtk::Widget& widget, const std::string& cssClass) {
 }
 
 Gdk::RGBA themeRoleColour(Gtk::Widget& widget, const std::string& role) {
+  return styleClassColour(widget, roleClass(role));
+}
+
+Gdk::RGBA styleClassColour(Gtk::Widget& widget, const std::string& cssClass) {
   auto context = widget.get_style_context();
   context->context_save();
-  context->add_class(roleClass(role));
+  context->add_class(cssClass);
   const Gdk::RGBA colour = context->get_color(context->get_state());
   context->context_restore();
   return colour;

@@ -13,7 +13,8 @@ namespace nightdial {
 
 /// The one style sheet of the app: the active theme turned into CSS, held by
 /// a Gtk::CssProvider at the default screen with APPLICATION priority, so
-/// that it wins over the GTK theme. UI thread only.
+/// that it wins over the GTK theme, and the see-through layers' rule just
+/// above it. UI thread only.
 class ThemeStyleSheet {
  public:
   static ThemeStyleSheet& instance();
@@ -38,6 +39,8 @@ class ThemeStyleSheet {
   void reload();
 
   Glib::RefPtr<Gtk::CssProvider> _provider;
+  /// The rules that outrank the sheet (seeThroughLayerCss()).
+  Glib::RefPtr<Gtk::CssProvider> _above;
   std::optional<Theme> _active;
   std::vector<SubtreeTheme> _subtrees;
   std::string _css;
@@ -47,6 +50,12 @@ class ThemeStyleSheet {
 /// Gives `widget` and everything inside it the subtree theme registered
 /// under `cssClass`, as the clocks wrap their pages in the clock theme.
 void useSubtreeTheme(Gtk::Widget& widget, const std::string& cssClass);
+
+/// The `color` the style sheet gives a widget with the style class
+/// `cssClass` where `widget` sits: read from the widget's own style context
+/// with the class added for the moment of the query. For drawings that take
+/// a colour of the sheet (an icon, a painted area).
+Gdk::RGBA styleClassColour(Gtk::Widget& widget, const std::string& cssClass);
 
 /// The colour of a scheme role ("primary", "onSurface", ...) in the theme
 /// that applies where `widget` sits: its subtree's theme, else the app's.

@@ -99,12 +99,9 @@ TEST_P(MessageContrast, TheGreyMessageBoxReads) {
 }
 
 TEST_P(MessageContrast, TheAccountSnackBarsRead) {
-  for (const std::uint32_t background : {accountSuccessColour, accountFailureColour}) {
-    SCOPED_TRACE(background);
-    SnackBarLook look;
-    look.background = argb(background);
-    look.text = argb(accountMessageTextColour);
-    showSnackBar(*page, "Successfully changed the account password!", look, std::chrono::seconds(30));
+  for (const SnackBarTone tone : {SnackBarTone::success, SnackBarTone::failure}) {
+    SCOPED_TRACE(snackBarToneClass(tone));
+    showSnackBar(*page, "Successfully changed the account password!", tone, std::chrono::seconds(30));
     auto* area = snackBarArea(*overlay);
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(test::pumpUntil([&] { return area->get_child_revealed(); }));

@@ -65,7 +65,7 @@ class MessagesTest : public testing::Test {
 };
 
 TEST_F(MessagesTest, SnackBarShowsForItsDurationAtTheBottom) {
-  showSnackBar(*_button, "Saved.", argb(0xFF323232), 2500ms);
+  showSnackBar(*_button, "Saved.", SnackBarTone::standard, 2500ms);
   EXPECT_EQ(shownSnackBarText(*_overlay), "Saved.");
   auto* area = snackBarArea(*_overlay);
   ASSERT_NE(area, nullptr);
@@ -87,7 +87,7 @@ TEST_F(MessagesTest, SnackBarShowsForItsDurationAtTheBottom) {
 }
 
 TEST_F(MessagesTest, SnackBarTakesTheThemesTextColourCornersElevationAndFloats) {
-  showSnackBar(*_button, "Saved to the Pod.", argb(0xFF212121));
+  showSnackBar(*_button, "Saved to the Pod.");
   auto* area = snackBarArea(*_overlay);
   ASSERT_NE(area, nullptr);
   ASSERT_TRUE(test::pumpUntil([&] { return area->get_child_revealed(); }));
@@ -131,10 +131,43 @@ TEST_F(MessagesTest, SnackBarTakesTheThemesTextColourCornersElevationAndFloats) 
   EXPECT_EQ(brightest, 0xE0u) << "the text is drawn in 0xFFE0E0E0";
 }
 
+TEST_F(MessagesTest, EachToneDrawsItsThemesColoursAndANewMessageTakesItsOwn) {
+  const Theme theme = appTheme();
+  const ColourScheme& c = theme.colours;
+  struct Case {
+    SnackBarTone tone;
+    std::uint32_t background;
+    std::uint32_t text;
+  };
+  const Case cases[] = {
+      {SnackBarTone::error, c.error, theme.snackBar.textColour},
+      {SnackBarTone::inverse, c.inverseSurface, c.inverseOnSurface},
+      {SnackBarTone::success, theme.messages.successBackground, theme.messages.outcomeText},
+      {SnackBarTone::failure, theme.messages.failureBackground, theme.messages.outcomeText},
+      {SnackBarTone::standard, theme.snackBar.background, theme.snackBar.textColour},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(snackBarToneClass(test.tone));
+    showSnackBar(*_button, "Saved.", test.tone);
+    auto* area = snackBarArea(*_overlay);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return area->get_child_revealed(); }));
+    test::settle();
+    auto* panel = area->get_child();
+    const int margin = panel->get_style_context()->get_margin(Gtk::STATE_FLAG_NORMAL).get_bottom();
+    EXPECT_EQ(test::pixelAt(*panel, margin + 4, panel->get_allocated_height() / 2), test.background);
+    auto* label = dynamic_cast<Gtk::Label*>(static_cast<Gtk::Box*>(panel)->get_children().front());
+    ASSERT_NE(label, nullptr);
+    const auto text = label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
+    EXPECT_EQ(std::lround(text.get_red() * 255), (test.text >> 16) & 0xFF);
+    EXPECT_EQ(std::lround(text.get_blue() * 255), test.text & 0xFF);
+  }
+}
+
 TEST_F(MessagesTest, DefaultDurationIsFourSecondsAndANewMessageReplacesTheShownOne) {
-  showSnackBar(*_button, "First", argb(0xFF323232));
+  showSnackBar(*_button, "First");
   EXPECT_EQ(_timers->pending().front().delay, 4000ms);
-  showSnackBar(*_button, "Second", argb(0xFFB00020), 1000ms);
+  showSnackBar(*_button, "Second", SnackBarTone::error, 1000ms);
   EXPECT_EQ(shownSnackBarText(*_overlay), "Second");
   // One message area, and only the new message's timer.
   int areas = 0;
@@ -145,7 +178,7 @@ TEST_F(MessagesTest, DefaultDurationIsFourSecondsAndANewMessageReplacesTheShownO
 }
 
 TEST_F(MessagesTest, SnackBarTextIsPlainText) {
-  showSnackBar(*_button, "<b>not bold</b> & more", argb(0xFF323232));
+  showSnackBar(*_button, "<b>not bold</b> & more");
   EXPECT_EQ(shownSnackBarText(*_overlay), "<b>not bold</b> & more");
 }
 
@@ -158,7 +191,7 @@ TEST_F(MessagesTest, SnackBarForAScreenThatHasGoneDoesNothing) {
   delete gone;
   EXPECT_FALSE(context.shown());
   EXPECT_EQ(context.widget(), nullptr);
-  EXPECT_NO_THROW(showSnackBar(context, "Too late", argb(0xFF323232)));
+  EXPECT_NO_THROW(showSnackBar(context, "Too late"));
   EXPECT_EQ(snackBarArea(*_overlay), nullptr);
 
   // Taken out of the window but still alive.
@@ -166,18 +199,18 @@ TEST_F(MessagesTest, SnackBarForAScreenThatHasGoneDoesNothing) {
   _page->pack_start(*detached, Gtk::PACK_SHRINK);
   WidgetContext later(*detached);
   _page->remove(*detached);
-  EXPECT_NO_THROW(showSnackBar(later, "Too late", argb(0xFF323232)));
+  EXPECT_NO_THROW(showSnackBar(later, "Too late"));
   EXPECT_EQ(snackBarArea(*_overlay), nullptr);
 
   // A window without an overlay has nowhere to show it.
   Gtk::Window plain;
   Gtk::Button inPlain("x");
   plain.add(inPlain);
-  EXPECT_NO_THROW(showSnackBar(inPlain, "Nowhere", argb(0xFF323232)));
+  EXPECT_NO_THROW(showSnackBar(inPlain, "Nowhere"));
   EXPECT_TRUE(_timers->pending().empty());
 
   // A context that outlives its widget after the message was shown.
-  showSnackBar(*_button, "Shown", argb(0xFF323232));
+  showSnackBar(*_button, "Shown");
   _window.reset();
   EXPECT_TRUE(_timers->pending().empty()) << "the message's timer outlived its window";
 }
@@ -191,7 +224,7 @@ TEST_F(MessagesTest, MsgBoxHasOnePercentMarginsAndWhiteWrappingText) {
   EXPECT_EQ(box->get_margin_end(), 10);
   // The wrapping text does not force the window to grow when the window is
   // laid out again (here for a snack bar).
-  showSnackBar(*_button, "Saved.", argb(0xFF323232));
+  showSnackBar(*_button, "Saved.");
   test::settle();
   EXPECT_EQ(_window->get_allocated_height(), 600);
   auto* label = dynamic_cast<Gtk::Label*>(static_cast<Gtk::Box*>(box)->get_children().front());

@@ -127,12 +127,11 @@ TEST(AccountOutcomeMessagesTest, EachOutcomeHasItsMessageColourTimeAndDialogStat
   struct Case {
     AccountOutcomeMessage got;
     std::string text;
-    std::uint32_t colour;
+    bool success;
     int seconds;
     bool closes;
   };
-  // Dark enough for white text at 4.5 : 1.
-  const std::uint32_t green = 0xFF2E7D32, red = 0xFFD32F2F;
+  const bool green = true, red = false;
   const std::vector<Case> cases = {
       {createAccountMessage({K::done, "http://localhost:3000/carol/", ""}),
        "Account and Pod created successfully!\nPod URL: http://localhost:3000/carol/", green, 6, true},
@@ -156,7 +155,7 @@ TEST(AccountOutcomeMessagesTest, EachOutcomeHasItsMessageColourTimeAndDialogStat
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.got.text, c.text);
-    EXPECT_EQ(c.got.colour, c.colour);
+    EXPECT_EQ(c.got.success, c.success);
     EXPECT_EQ(c.got.duration.count(), c.seconds);
     EXPECT_EQ(c.got.closesDialog, c.closes);
   }
