@@ -31,6 +31,12 @@ wait_window() {
         xwininfo -id "$w" 2>/dev/null | grep -E 'Window id|Map State|Width|Height'
       done
       xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST 2>&1
+      if [ -n "${NIGHTDIAL_DESKTOP_WM_PID:-}" ]; then
+        echo "the window manager:"
+        ps -o pid,stat,wchan:24,etime,time,args -p "$NIGHTDIAL_DESKTOP_WM_PID" 2>&1
+        command -v gdb >/dev/null &&
+          timeout 30 gdb -q -batch -p "$NIGHTDIAL_DESKTOP_WM_PID" -ex 'bt 15' 2>/dev/null | grep -E '^#' | head -20
+      fi
       command -v gdb >/dev/null &&
         timeout 30 gdb -q -batch -p "$pid" -ex 'thread apply all bt 15' 2>/dev/null | grep -E '^(Thread|#)' | head -120
     fi
