@@ -147,7 +147,10 @@ Glib::RefPtr<Gdk::Pixbuf> photograph(Gtk::Window& window, const std::string& fil
   return Gdk::Pixbuf::create_from_file(file);
 }
 
+/// The pixel at (x, y) as 0xFFRRGGBB, or 0 outside the picture (one taken
+/// while the window is still being placed may be smaller).
 std::uint32_t pixel(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
+  if (x < 0 || y < 0 || x >= picture->get_width() || y >= picture->get_height()) return 0;
   const guint8* p = picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
   return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
 }
